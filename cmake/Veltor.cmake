@@ -1,0 +1,41 @@
+# Shared build helpers.
+
+# Precompiled Qt headers for a library or program: the Qt headers dominate compile time.
+function(veltor_pch target)
+    set(options WIDGETS)
+    cmake_parse_arguments(PCH "${options}" "" "" ${ARGN})
+    set(headers <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QList>
+                <QtCore/QHash> <QtCore/QObject> <QtCore/QDateTime> <vector> <memory> <functional>)
+    if(PCH_WIDGETS)
+        list(APPEND headers <QtWidgets/QWidget> <QtWidgets/QDialog>)
+    endif()
+    target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
+# A library of one layer: veltor_library(name SOURCES ... LIBS ...)
+function(veltor_library name)
+    cmake_parse_arguments(LIB "WIDGETS" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} STATIC ${LIB_SOURCES})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${LIB_LIBS})
+    if(LIB_WIDGETS)
+        veltor_pch(${name} WIDGETS)
+    else()
+        veltor_pch(${name})
+    endif()
+endfunction()
+
+# A test program of one suite: veltor_test(name SOURCES ... LIBS ...)
+# Tests run headless and each gets a label after its folder.
+function(veltor_test name)
+    cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 300)
+    endif()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELTOR_TEST=1")
+endfunction()

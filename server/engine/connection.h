@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+
+namespace engine {
+
+enum class Dialect { Sqlite, Postgres };
+
+// Rows of one statement, read forward. Values are null (invalid QVariant), qint64, double,
+// QString or QByteArray.
+class Cursor
+{
+public:
+    virtual ~Cursor() = default;
+    virtual bool next() = 0;
+    virtual int columnCount() const = 0;
+    virtual QString columnName(int i) const = 0;
+    virtual QVariant value(int i) const = 0;
+    // The declared type of a result column that comes straight from a table column, else empty.
+    virtual QString declaredType(int i) const = 0;
+    // The table and column a result column comes from, when the engine can tell; else empty.
+    virtual QString originTable(int i) const = 0;
+    virtual QString originColumn(int i) const = 0;
+};
+
+// One connection to one database. Every failure throws common::Error with the engine's text.
+class Connection
+{
+public:
+    virtual ~Connection() = default;
+    virtual Dialect dialect() const = 0;
+    virtual QString path() const = 0;
+
+    virtual void execute(const QString &sql, const QVariantList &params = {}) = 0;
+    virtual std::unique_ptr<Cursor> query(const QString &sql, const QVariantList &params = {}) = 0;
+    // The first column of the first row, or null when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &params = {});
+    // Rows changed by the last write statement.
+    virtual qint64 changes() const = 0;
+
+    // Transactions: begin takes the write lock at once, so that read-then-write figures cannot
+    // interleave with another connection's.
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual bool inTransaction() const = 0;
+    virtual void savepoint(const QString &name) = 0;
+    virtual void release(const QString &name) = 0;
+    virtual void rollbackTo(const QString &name) = 0;
+};
+
+// Begins on construction and rolls back unless committed.
+class Transaction
+{
+public:
+    explicit Transaction(Connection &c) : m_c(c) { m_c.begin(); }
+    ~Transaction()
+    {
+        if (!m_done) {
+            try {
+                m_c.rollback();
+            } catch (...) {
+            }
+        }
+    }
+    void commit()
+    {
+        m_c.commit();
+        m_done = true;
+    }
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+private:
+    Connection &m_c;
+    bool m_done = false;
+};
+
+// A savepoint inside a transaction: rolled back to (and released) unless released.
+class Savepoint
+{
+public:
+    Savepoint(Connection &c, QString name) : m_c(c), m_name(std::move(name)) { m_c.savepoint(m_name); }
+    ~Savepoint()
+    {
+        if (!m_done) {
+            try {
+                m_c.rollbackTo(m_name);
+                m_c.release(m_name);
+            } catch (...) {
+            }
+        }
+    }
+    void release()
+    {
+        m_c.release(m_name);
+        m_done = true;
+    }
+    Savepoint(const Savepoint &) = delete;
+    Savepoint &operator=(const Savepoint &) = delete;
+
+private:
+    Connection &m_c;
+    QString m_name;
+    bool m_done = false;
+};
+
+} // namespace engine

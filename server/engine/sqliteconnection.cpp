@@ -1,0 +1,295 @@
+#include "sqliteconnection.h"
+
+#include "error.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QMutex>
+
+#include <sqlite3.h>
+
+namespace engine {
+
+namespace {
+
+QMutex setupMutex;
+std::vector<SqliteConnection::Setup> &setups()
+{
+    static std::vector<SqliteConnection::Setup> s;
+    return s;
+}
+
+[[noreturn]] void fail(sqlite3 *db, const QString &context = {})
+{
+    QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("database error");
+    if (!context.isEmpty())
+        msg = context + QStringLiteral(": ") + msg;
+    throw common::Error(msg);
+}
+
+void bindValue(sqlite3 *db, sqlite3_stmt *st, int i, const QVariant &v)
+{
+    int rc = SQLITE_OK;
+    if (v.isNull() || !v.isValid()) {
+        rc = sqlite3_bind_null(st, i);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(st, i, v.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+            rc = sqlite3_bind_int64(st, i, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(st, i, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob64(st, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDate: {
+            const QByteArray t = v.toDate().toString(Qt::ISODate).toUtf8();
+            rc = sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDateTime: {
+            const QByteArray t = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+            rc = sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray t = v.toString().toUtf8();
+            rc = sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        fail(db);
+}
+
+// Prepares exactly one statement: text after it (other than blanks and a ';') is refused.
+sqlite3_stmt *prepareOne(sqlite3 *db, const QString &sql, const QVariantList &params)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt *st = nullptr;
+    const char *tail = nullptr;
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st, &tail) != SQLITE_OK)
+        fail(db);
+    if (!st)
+        throw common::Error(QStringLiteral("empty statement"));
+    for (const char *p = tail; p && *p; ++p) {
+        if (!isspace(static_cast<unsigned char>(*p)) && *p != ';') {
+            sqlite3_finalize(st);
+            throw common::Error(QStringLiteral("only one statement per call"));
+        }
+    }
+    for (int i = 0; i < params.size(); ++i) {
+        try {
+            bindValue(db, st, i + 1, params[i]);
+        } catch (...) {
+            sqlite3_finalize(st);
+            throw;
+        }
+    }
+    return st;
+}
+
+class SqliteCursor : public Cursor
+{
+public:
+    SqliteCursor(sqlite3 *db, sqlite3_stmt *st) : m_db(db), m_st(st) {}
+    ~SqliteCursor() override { sqlite3_finalize(m_st); }
+
+    bool next() override
+    {
+        if (m_done)
+            return false;
+        const int rc = sqlite3_step(m_st);
+        if (rc == SQLITE_ROW)
+            return true;
+        m_done = true;
+        if (rc == SQLITE_DONE)
+            return false;
+        fail(m_db);
+    }
+    int columnCount() const override { return sqlite3_column_count(m_st); }
+    QString columnName(int i) const override { return QString::fromUtf8(sqlite3_column_name(m_st, i)); }
+    QVariant value(int i) const override
+    {
+        switch (sqlite3_column_type(m_st, i)) {
+        case SQLITE_INTEGER:
+            return QVariant(qint64(sqlite3_column_int64(m_st, i)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(m_st, i));
+        case SQLITE_TEXT: {
+            const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_st, i));
+            return QVariant(QString::fromUtf8(t, sqlite3_column_bytes(m_st, i)));
+        }
+        case SQLITE_BLOB: {
+            const auto *b = static_cast<const char *>(sqlite3_column_blob(m_st, i));
+            return QVariant(QByteArray(b, sqlite3_column_bytes(m_st, i)));
+        }
+        default:
+            return {};
+        }
+    }
+    QString declaredType(int i) const override
+    {
+        const char *t = sqlite3_column_decltype(m_st, i);
+        return t ? QString::fromLatin1(t) : QString();
+    }
+    QString originTable(int i) const override
+    {
+        const char *t = sqlite3_column_table_name(m_st, i);
+        return t ? QString::fromUtf8(t) : QString();
+    }
+    QString originColumn(int i) const override
+    {
+        const char *t = sqlite3_column_origin_name(m_st, i);
+        return t ? QString::fromUtf8(t) : QString();
+    }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_st;
+    bool m_done = false;
+};
+
+QString quotedName(const QString &name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+} // namespace
+
+SqliteConnection::SqliteConnection(const QString &path, Open mode, int busyTimeoutMs)
+    : m_path(path)
+{
+    if (mode == Open::ExistingOnly && !QFileInfo(path).isFile())
+        throw common::Error(QStringLiteral("database file not found: %1").arg(path));
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (mode == Open::CreateIfMissing)
+        flags |= SQLITE_OPEN_CREATE;
+    const QByteArray p = path.toUtf8();
+    if (sqlite3_open_v2(p.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw common::Error(QStringLiteral("cannot open %1: %2").arg(path, msg));
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    try {
+        // WAL lets readers go on while one connection posts.
+        query(QStringLiteral("PRAGMA journal_mode=WAL"))->next();
+        execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        execute(QStringLiteral("PRAGMA foreign_keys=OFF"));
+        QMutexLocker lock(&setupMutex);
+        for (const auto &s : setups())
+            s(*this);
+    } catch (...) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw;
+    }
+}
+
+SqliteConnection::~SqliteConnection()
+{
+    if (m_db) {
+        if (!sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(m_db);
+    }
+}
+
+void SqliteConnection::addSetup(Setup setup)
+{
+    QMutexLocker lock(&setupMutex);
+    setups().push_back(std::move(setup));
+}
+
+void SqliteConnection::execute(const QString &sql, const QVariantList &params)
+{
+    sqlite3_stmt *st = prepareOne(m_db, sql, params);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        fail(m_db);
+}
+
+void SqliteConnection::executeScript(const QString &sql)
+{
+    char *err = nullptr;
+    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString msg = err ? QString::fromUtf8(err) : QStringLiteral("script failed");
+        sqlite3_free(err);
+        throw common::Error(msg);
+    }
+}
+
+std::unique_ptr<Cursor> SqliteConnection::query(const QString &sql, const QVariantList &params)
+{
+    return std::make_unique<SqliteCursor>(m_db, prepareOne(m_db, sql, params));
+}
+
+qint64 SqliteConnection::changes() const { return sqlite3_changes64(m_db); }
+
+void SqliteConnection::begin() { execute(QStringLiteral("BEGIN IMMEDIATE")); }
+void SqliteConnection::commit() { execute(QStringLiteral("COMMIT")); }
+void SqliteConnection::rollback()
+{
+    if (!sqlite3_get_autocommit(m_db))
+        execute(QStringLiteral("ROLLBACK"));
+}
+bool SqliteConnection::inTransaction() const { return !sqlite3_get_autocommit(m_db); }
+void SqliteConnection::savepoint(const QString &name) { execute(QStringLiteral("SAVEPOINT ") + quotedName(name)); }
+void SqliteConnection::release(const QString &name) { execute(QStringLiteral("RELEASE ") + quotedName(name)); }
+void SqliteConnection::rollbackTo(const QString &name)
+{
+    execute(QStringLiteral("ROLLBACK TO ") + quotedName(name));
+}
+
+void sqliteBackup(SqliteConnection &from, const QString &toPath)
+{
+    if (QFileInfo::exists(toPath))
+        throw common::Error(QStringLiteral("backup file already exists: %1").arg(toPath));
+    sqlite3 *dest = nullptr;
+    const QByteArray p = toPath.toUtf8();
+    if (sqlite3_open_v2(p.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(dest));
+        sqlite3_close(dest);
+        throw common::Error(QStringLiteral("cannot create %1: %2").arg(toPath, msg));
+    }
+    sqlite3_backup *b = sqlite3_backup_init(dest, "main", from.handle(), "main");
+    if (!b) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(dest));
+        sqlite3_close(dest);
+        throw common::Error(msg);
+    }
+    int rc;
+    while ((rc = sqlite3_backup_step(b, 256)) == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        sqlite3_sleep(5);
+    sqlite3_backup_finish(b);
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(dest));
+    sqlite3_close(dest);
+    if (rc != SQLITE_DONE)
+        throw common::Error(QStringLiteral("backup failed: %1").arg(msg));
+}
+
+} // namespace engine

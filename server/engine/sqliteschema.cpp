@@ -1,0 +1,100 @@
+#include "sqliteschema.h"
+
+#include "connection.h"
+
+namespace engine {
+
+namespace {
+
+QString q(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+QString columnDdl(const schema::Column &c)
+{
+    using schema::FieldType;
+    const QString n = q(c.qname());
+    switch (c.type) {
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+    case FieldType::Boolean:
+        // A relative update of a null figure would keep it null for good: numbers are never null.
+        return n + QStringLiteral(" INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0");
+    case FieldType::Float:
+    case FieldType::Decimal:
+        return n + QStringLiteral(" REAL NOT NULL ON CONFLICT REPLACE DEFAULT 0");
+    case FieldType::Text:
+        if (c.secret())
+            return n + QStringLiteral(" TEXT");
+        return n + QStringLiteral(" TEXT COLLATE NOCASE CHECK (length(%1) <= %2)").arg(n).arg(c.size);
+    case FieldType::Memo:
+        return n + QStringLiteral(" TEXT COLLATE NOCASE");
+    case FieldType::Date:
+    case FieldType::DateTime:
+        return n + QStringLiteral(" TEXT");
+    case FieldType::Blob:
+        return n + QStringLiteral(" BLOB");
+    }
+    return n;
+}
+
+QString uniqueIndex(const schema::Table &t, const QString &suffix, const QString &columns,
+                    const QString &where = {})
+{
+    QString s = QStringLiteral("CREATE UNIQUE INDEX %1 ON %2(%3)")
+                    .arg(q(QStringLiteral("ux_") + t.name + QLatin1Char('_') + suffix), q(t.name), columns);
+    if (!where.isEmpty())
+        s += QStringLiteral(" WHERE ") + where;
+    return s;
+}
+
+QString plainIndex(const schema::Table &t, const QString &suffix, const QString &columns)
+{
+    return QStringLiteral("CREATE INDEX %1 ON %2(%3)")
+        .arg(q(QStringLiteral("ix_") + t.name + QLatin1Char('_') + suffix), q(t.name), columns);
+}
+
+} // namespace
+
+QStringList sqliteTableDdl(const schema::Table &t)
+{
+    QStringList cols;
+    for (const schema::Column *c : t.columns)
+        cols << columnDdl(*c);
+    QStringList out;
+    out << QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(q(t.name), cols.join(QStringLiteral(",\n  ")));
+
+    const schema::Column *id = t.column(u"ID");
+    switch (t.role) {
+    case schema::TableRole::Header:
+        out << uniqueIndex(t, QStringLiteral("ID"), q(id->qname()));
+        // The opening-balance pseudo documents (negative ID) all carry the same bill number.
+        out << uniqueIndex(t, QStringLiteral("DJBH"), q(QStringLiteral("DJBH")), q(id->qname()) + QStringLiteral(" > 0"));
+        break;
+    case schema::TableRole::Base:
+        out << uniqueIndex(t, QStringLiteral("ID"), q(id->qname()));
+        break;
+    case schema::TableRole::Line:
+        out << uniqueIndex(t, QStringLiteral("line"), QStringLiteral("\"ZBID\", \"HH\""));
+        break;
+    case schema::TableRole::Stock:
+        out << uniqueIndex(t, QStringLiteral("item"), QStringLiteral("\"HPID\", \"CKID\""));
+        break;
+    case schema::TableRole::Plain:
+        if (t.hasColumn(u"ZBID"))
+            out << plainIndex(t, QStringLiteral("ZBID"), QStringLiteral("\"ZBID\""));
+        break;
+    }
+    if (t.name.compare(QLatin1String("Inv_Itemlist"), Qt::CaseInsensitive) == 0) {
+        out << plainIndex(t, QStringLiteral("item"), QStringLiteral("\"HPID\", \"CKID\", \"RQ\""));
+        out << plainIndex(t, QStringLiteral("DJBH"), QStringLiteral("\"DJBH\""));
+    }
+    return out;
+}
+
+void createSqliteTables(Connection &c, const QList<schema::Table> &tables)
+{
+    for (const auto &t : tables)
+        for (const QString &s : sqliteTableDdl(t))
+            c.execute(s);
+}
+
+} // namespace engine

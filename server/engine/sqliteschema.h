@@ -1,0 +1,19 @@
+#pragma once
+
+#include "catalogue.h"
+
+#include <QStringList>
+
+namespace engine {
+
+class Connection;
+
+// CREATE TABLE and CREATE INDEX statements of one table for SQLite. Numbers and yes/no columns
+// are never null (a null written becomes 0), text(n) holds at most n characters and compares
+// without regard to case, dates are ISO text.
+QStringList sqliteTableDdl(const schema::Table &table);
+
+// Creates every table of the list on an empty database.
+void createSqliteTables(Connection &c, const QList<schema::Table> &tables);
+
+} // namespace engine

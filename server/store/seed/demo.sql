@@ -1,0 +1,1 @@
+-- Sample base data of the demo account set.
