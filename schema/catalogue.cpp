@@ -97,6 +97,14 @@ const Catalogue &Catalogue::instance()
 
 std::span<const Dataset> Catalogue::datasets() const { return data::datasets(); }
 
+std::span<const Dataset> Catalogue::systemDatasets() const { return data::systemDatasets(); }
+
+bool Catalogue::isSystemDataset(const Dataset *d) const
+{
+    const auto sys = data::systemDatasets();
+    return d >= sys.data() && d < sys.data() + sys.size();
+}
+
 const Table *Catalogue::table(QStringView name) const
 {
     const int i = index().tables.value(name.toString().toLower(), -1);
@@ -118,7 +126,12 @@ const Dataset *Catalogue::dataset(QStringView name) const
 const Dataset *Catalogue::datasetByProvider(QStringView provider) const
 {
     const int i = index().providers.value(provider.toString().toLower(), -1);
-    return i < 0 ? nullptr : &data::datasets()[size_t(i)];
+    if (i >= 0)
+        return &data::datasets()[size_t(i)];
+    for (const Dataset &d : data::systemDatasets())
+        if (provider.compare(QLatin1String(d.provider), Qt::CaseInsensitive) == 0)
+            return &d;
+    return nullptr;
 }
 
 QString fieldTypeName(FieldType type)

@@ -94,13 +94,15 @@ public:
 
     const QList<Table> &tables() const { return m_tables; }
     const QList<Table> &systemTables() const { return m_systemTables; }
-    std::span<const Dataset> datasets() const;
+    std::span<const Dataset> datasets() const;       // datasets of an account set
+    std::span<const Dataset> systemDatasets() const; // datasets of the system database
+    bool isSystemDataset(const Dataset *d) const;
 
     // Lookups ignore case, as the database does.
     const Table *table(QStringView name) const;
     const Table *systemTable(QStringView name) const;
     const Dataset *dataset(QStringView name) const;
-    const Dataset *datasetByProvider(QStringView provider) const;
+    const Dataset *datasetByProvider(QStringView provider) const; // system datasets included
 
 private:
     Catalogue();

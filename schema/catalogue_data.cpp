@@ -2313,8 +2313,14 @@ const Dataset kDatasets[] = {
      kD_Gz_JJGZ, RowMatch::Default, false},
 };
 
+// The account-set list of the system database; its provider's name breaks the "p" + name rule.
+const Dataset kSystemDatasets[] = {
+    {"adsAccounts", "dspAccounts", "Act_QXSys", "select * from Act_QXSys", kS_Act_QXSys, RowMatch::Default, false},
+};
+
 std::span<const TableEntry> tables() { return kTables; }
 std::span<const TableEntry> systemTables() { return kSystemTables; }
 std::span<const Dataset> datasets() { return kDatasets; }
+std::span<const Dataset> systemDatasets() { return kSystemDatasets; }
 
 } // namespace schema::data

@@ -16,5 +16,6 @@ struct TableEntry {
 std::span<const TableEntry> tables();
 std::span<const TableEntry> systemTables();
 std::span<const Dataset> datasets();
+std::span<const Dataset> systemDatasets();
 
 } // namespace schema::data
