@@ -327,6 +327,9 @@ const Column kD_Hp[] = {
     {"IsProduct", FieldType::Boolean, 0, WriteFlag::W, Stored, "", ""},
     {"BARCODE", FieldType::Text, 20, WriteFlag::W, Wide|Stored, "", ""},
     {"Tmp", FieldType::Integer, 0, WriteFlag::R, 0, "", ""},
+    // The item statement reads this flag ("iif(XZBZ,...)"), which the column list leaves out; without
+    // it the statement cannot run at all.
+    {"XZBZ", FieldType::Boolean, 0, WriteFlag::W, Stored, "", ""},
 };
 
 // dataset Hpkc

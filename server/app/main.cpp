@@ -1,15 +1,55 @@
-// appserver: the application server. It owns every database connection of the system.
+// appserver: the application server. It owns every database connection of the system, serves
+// account sets to clients and keeps stock, costs and balances posted.
 #include "accountstore.h"
 #include "error.h"
+#include "postings.h"
+#include "posting.h"
+#include "rpcserver.h"
+#include "serversettings.h"
+#include "servercontext.h"
+#include "statementlog.h"
+#include "tdatas.h"
+#include "tdatasbb.h"
+#include "translator.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QSocketNotifier>
 #include <QTextStream>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
-QString defaultDataDir() { return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data")); }
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] auto n = ::write(signalPipe[1], &c, 1);
+}
+
+// SIGTERM and SIGINT end the event loop; the server then closes its connections cleanly.
+void quitOnSignals(QCoreApplication &app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
+        char c;
+        [[maybe_unused]] auto n = ::read(signalPipe[0], &c, 1);
+        app.quit();
+    });
+    struct sigaction sa = {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
 
 int fail(const QString &message)
 {
@@ -24,30 +64,53 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("appserver"));
     QCoreApplication::setApplicationVersion(QStringLiteral("0.1"));
+    const QDir programDir(QCoreApplication::applicationDirPath());
 
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral(
-        "The application server: serves account sets to clients and keeps stock, costs and balances posted.\n"
+        "The application server: serves account sets to clients over WebSocket (ws:// or wss://) and keeps\n"
+        "stock, costs and balances posted. Settings come from a settings file (INI keys listen, port, data,\n"
+        "tls-cert, tls-key, db-password, headless; default: appserver.ini beside the program), then from the\n"
+        "options below. The database password may also come from the environment (VELTOR_DB_PASSWORD).\n"
         "Administration: --init, --new-account-set CODE NAME [--demo] [--company NAME], --list-account-sets."));
     p.addHelpOption();
     p.addVersionOption();
-    QCommandLineOption dataOpt(QStringList{QStringLiteral("d"), QStringLiteral("data")},
-                               QStringLiteral("Data folder (default: data/ beside the program)."),
-                               QStringLiteral("DIR"), defaultDataDir());
-    QCommandLineOption initOpt(QStringLiteral("init"),
-                               QStringLiteral("Create the data folder and the system database, then exit."));
-    QCommandLineOption newOpt(QStringLiteral("new-account-set"),
-                              QStringLiteral("Create account set CODE named NAME (the next argument), then exit."),
-                              QStringLiteral("CODE"));
-    QCommandLineOption demoOpt(QStringLiteral("demo"), QStringLiteral("With --new-account-set: add sample base data."));
-    QCommandLineOption companyOpt(QStringLiteral("company"),
-                                  QStringLiteral("With --new-account-set: the company name."), QStringLiteral("NAME"));
-    QCommandLineOption listOpt(QStringLiteral("list-account-sets"), QStringLiteral("List the account sets, then exit."));
-    p.addOptions({dataOpt, initOpt, newOpt, demoOpt, companyOpt, listOpt});
+    const QCommandLineOption configOpt(QStringLiteral("config"), QStringLiteral("Settings file."), QStringLiteral("FILE"));
+    const QCommandLineOption listenOpt(QStringLiteral("listen"),
+                                       QStringLiteral("Address to listen on (default 127.0.0.1; 0.0.0.0 for a network)."),
+                                       QStringLiteral("ADDRESS"));
+    const QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("Port (default 2110; 0 picks a free one)."),
+                                     QStringLiteral("PORT"));
+    const QCommandLineOption dataOpt(QStringList{QStringLiteral("d"), QStringLiteral("data")},
+                                     QStringLiteral("Data folder (default: data/ beside the program)."),
+                                     QStringLiteral("DIR"));
+    const QCommandLineOption certOpt(QStringLiteral("tls-cert"), QStringLiteral("TLS certificate (PEM): serve wss://."),
+                                     QStringLiteral("FILE"));
+    const QCommandLineOption keyOpt(QStringLiteral("tls-key"), QStringLiteral("TLS private key (PEM)."),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption headlessOpt(QStringLiteral("headless"), QStringLiteral("Run without a window."));
+    const QCommandLineOption initOpt(QStringLiteral("init"),
+                                     QStringLiteral("Create the data folder and the system database, then exit."));
+    const QCommandLineOption newOpt(QStringLiteral("new-account-set"),
+                                    QStringLiteral("Create account set CODE named NAME (the next argument), then exit."),
+                                    QStringLiteral("CODE"));
+    const QCommandLineOption demoOpt(QStringLiteral("demo"), QStringLiteral("With --new-account-set: add sample base data."));
+    const QCommandLineOption companyOpt(QStringLiteral("company"),
+                                        QStringLiteral("With --new-account-set: the company name."), QStringLiteral("NAME"));
+    const QCommandLineOption listOpt(QStringLiteral("list-account-sets"),
+                                     QStringLiteral("List the account sets (code, name, company), then exit."));
+    p.addOptions({configOpt, listenOpt, portOpt, dataOpt, certOpt, keyOpt, headlessOpt, initOpt, newOpt, demoOpt,
+                  companyOpt, listOpt});
     p.addPositionalArgument(QStringLiteral("NAME"), QStringLiteral("The account-set name for --new-account-set."));
     p.process(app);
 
-    store::AccountStore accounts(p.value(dataOpt));
+    ServerSettings settings;
+    const QString error = settings.load(p, programDir.filePath(QStringLiteral("appserver.ini")),
+                                        programDir.filePath(QStringLiteral("data")));
+    if (!error.isEmpty())
+        return fail(error);
+
+    store::AccountStore accounts(settings.dataDir);
     try {
         if (p.isSet(initOpt)) {
             accounts.init();
@@ -70,8 +133,43 @@ int main(int argc, char **argv)
                 out << a.code << '\t' << a.name << '\t' << a.companyName << Qt::endl;
             return 0;
         }
+        accounts.init();
     } catch (const common::Error &e) {
         return fail(e.message());
     }
-    return fail(QStringLiteral("serving is not built yet; see --help"));
+
+    module::StatementLog log;
+    log.setEcho(true);
+    jetsql::registerSqliteSupport();
+    const jetsql::Translator translator;
+    module::PostingRegistry postings;
+    posting::registerAll(postings);
+    module::SessionRegistry sessions;
+    module::ServerContext context{accounts, log, translator, postings, sessions};
+
+    module::RpcServer server(context);
+    server.addModule(QStringLiteral("/datas"), [](module::ServerContext &ctx, const QString &peer) {
+        return std::make_unique<module::TDatas>(ctx, peer);
+    });
+    server.addModule(QStringLiteral("/datasbb"), [](module::ServerContext &ctx, const QString &peer) {
+        return std::make_unique<module::TDatasBb>(ctx, peer);
+    });
+    module::RpcServer::Options options;
+    options.address = settings.listen;
+    options.port = settings.port;
+    options.certificateFile = settings.tlsCert;
+    options.keyFile = settings.tlsKey;
+    try {
+        server.listen(options);
+    } catch (const common::Error &e) {
+        return fail(e.message());
+    }
+    QTextStream(stdout) << "appserver listening on " << (server.secure() ? "wss://" : "ws://")
+                        << settings.listen.toString() << ':' << server.port() << " (data: " << accounts.dataDir()
+                        << ")" << Qt::endl;
+    quitOnSignals(app);
+    const int rc = app.exec();
+    server.shutdown();
+    QTextStream(stdout) << "appserver stopped" << Qt::endl;
+    return rc;
 }

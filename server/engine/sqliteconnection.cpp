@@ -1,11 +1,13 @@
 #include "sqliteconnection.h"
 
+#include "catalogue.h"
 #include "error.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QMutex>
+#include <QSet>
 
 #include <sqlite3.h>
 
@@ -166,6 +168,45 @@ private:
     bool m_done = false;
 };
 
+// Secret columns of the catalogue as "table.column" and their tables, in lower case.
+struct Secrets {
+    QSet<QByteArray> columns, tables;
+};
+
+const Secrets &secrets()
+{
+    static const Secrets s = [] {
+        Secrets out;
+        for (const auto &t : schema::Catalogue::instance().tables())
+            for (const schema::Column *c : t.columns)
+                if (c->secret()) {
+                    const QByteArray table = t.name.toLower().toUtf8();
+                    out.columns.insert(table + '.' + QByteArray(c->name).toLower());
+                    out.tables.insert(table);
+                }
+        return out;
+    }();
+    return s;
+}
+
+int clientGuard(void *, int action, const char *a, const char *b, const char *, const char *)
+{
+    auto lower = [](const char *t) { return t ? QByteArray(t).toLower() : QByteArray(); };
+    switch (action) {
+    case SQLITE_READ:
+        return secrets().columns.contains(lower(a) + '.' + lower(b)) ? SQLITE_IGNORE : SQLITE_OK;
+    case SQLITE_UPDATE:
+        return secrets().columns.contains(lower(a) + '.' + lower(b)) ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_INSERT:
+        return secrets().tables.contains(lower(a)) ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+        return SQLITE_DENY;
+    default:
+        return SQLITE_OK;
+    }
+}
+
 QString quotedName(const QString &name)
 {
     QString n = name;
@@ -214,6 +255,11 @@ SqliteConnection::~SqliteConnection()
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(m_db);
     }
+}
+
+void SqliteConnection::setClientGuard(bool on)
+{
+    sqlite3_set_authorizer(m_db, on ? clientGuard : nullptr, nullptr);
 }
 
 void SqliteConnection::addSetup(Setup setup)

@@ -30,6 +30,10 @@ public:
     void release(const QString &name) override;
     void rollbackTo(const QString &name) override;
 
+    // While on, statements a client wrote cannot read or write password columns (they read as
+    // null), cannot insert into a table that has one, and cannot attach other files.
+    void setClientGuard(bool on);
+
     // Runs a script of several statements; for the server's own scripts only, never client text.
     void executeScript(const QString &sql);
 

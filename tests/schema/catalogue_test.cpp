@@ -17,7 +17,7 @@ TEST(Catalogue, HoldsEveryDatasetTableAndColumn)
     size_t columns = 0;
     for (const auto &d : cat().datasets())
         columns += d.columns.size();
-    EXPECT_EQ(columns, 1371u);
+    EXPECT_EQ(columns, 1371u + 1); // the listed columns and HP.XZBZ, which the item statement reads
     // 90 tables defined by datasets and 15 that only client statements reach.
     EXPECT_EQ(cat().tables().size(), 105);
     ASSERT_NE(cat().systemTable(u"act_qxsys"), nullptr);

@@ -1,0 +1,175 @@
+#include "wire.h"
+
+#include <QCborArray>
+#include <QCborStreamReader>
+#include <QDate>
+#include <QDateTime>
+
+namespace wire {
+
+namespace {
+const QString kId = QStringLiteral("id");
+const QString kMethod = QStringLiteral("method");
+const QString kParams = QStringLiteral("params");
+const QString kResult = QStringLiteral("result");
+const QString kError = QStringLiteral("error");
+const QString kCode = QStringLiteral("code");
+const QString kMessage = QStringLiteral("message");
+
+bool parseMap(const QByteArray &frame, QCborMap &out, QString *why)
+{
+    QCborParserError err;
+    const QCborValue v = QCborValue::fromCbor(frame, &err);
+    if (err.error != QCborError::NoError) {
+        if (why)
+            *why = QStringLiteral("malformed CBOR at byte %1: %2").arg(err.offset).arg(err.errorString());
+        return false;
+    }
+    if (!v.isMap()) {
+        if (why)
+            *why = QStringLiteral("a message must be a CBOR map");
+        return false;
+    }
+    out = v.toMap();
+    return true;
+}
+} // namespace
+
+QCborValue toCbor(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QCborValue(QCborValue::Null);
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return QCborValue(v.toBool());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        return QCborValue(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QCborValue(v.toDouble());
+    case QMetaType::QByteArray:
+        return QCborValue(v.toByteArray());
+    case QMetaType::QDate:
+        return QCborValue(QCborTag(kTagDate), v.toDate().toString(Qt::ISODate));
+    case QMetaType::QDateTime:
+        return QCborValue(QCborKnownTags::DateTimeString,
+                          v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+    default:
+        return QCborValue(v.toString());
+    }
+}
+
+QVariant fromCbor(const QCborValue &v)
+{
+    switch (v.type()) {
+    case QCborValue::Integer:
+        return QVariant(qint64(v.toInteger()));
+    case QCborValue::Double:
+        return QVariant(v.toDouble());
+    case QCborValue::String:
+        return QVariant(v.toString());
+    case QCborValue::ByteArray:
+        return QVariant(v.toByteArray());
+    case QCborValue::True:
+        return QVariant(true);
+    case QCborValue::False:
+        return QVariant(false);
+    case QCborValue::DateTime: {
+        // Date-times travel without a zone: they are the wall-clock time the user entered.
+        const QString text = v.taggedValue().toString();
+        QDateTime dt = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        return dt.isValid() ? QVariant(dt) : QVariant();
+    }
+    case QCborValue::Tag:
+        if (v.tag() == QCborTag(kTagDate)) {
+            const QDate d = QDate::fromString(v.taggedValue().toString(), Qt::ISODate);
+            return d.isValid() ? QVariant(d) : QVariant();
+        }
+        if (v.tag() == QCborTag(QCborKnownTags::DateTimeString)) {
+            const QString text = v.taggedValue().toString();
+            QDateTime dt = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+            return dt.isValid() ? QVariant(dt) : QVariant();
+        }
+        return fromCbor(v.taggedValue());
+    default:
+        return {};
+    }
+}
+
+QByteArray encodeRequest(const Request &r)
+{
+    QCborMap m;
+    m.insert(kId, r.id);
+    m.insert(kMethod, r.method);
+    m.insert(kParams, r.params);
+    return m.toCborValue().toCbor();
+}
+
+QByteArray encodeResult(qint64 id, const QCborValue &result)
+{
+    QCborMap m;
+    m.insert(kId, id);
+    m.insert(kResult, result);
+    return m.toCborValue().toCbor();
+}
+
+QByteArray encodeError(qint64 id, int code, const QString &message)
+{
+    QCborMap e;
+    e.insert(kCode, code);
+    e.insert(kMessage, message);
+    QCborMap m;
+    m.insert(kId, id);
+    m.insert(kError, e);
+    return m.toCborValue().toCbor();
+}
+
+bool decodeRequest(const QByteArray &frame, Request &out, QString *why)
+{
+    QCborMap m;
+    if (!parseMap(frame, m, why))
+        return false;
+    const QCborValue id = m.value(kId), method = m.value(kMethod), params = m.value(kParams);
+    if (!id.isInteger() || !method.isString() || !(params.isMap() || params.isUndefined() || params.isNull())) {
+        if (why)
+            *why = QStringLiteral("a request needs an integer id, a method name and a params map");
+        out.id = id.isInteger() ? id.toInteger() : 0;
+        return false;
+    }
+    out.id = id.toInteger();
+    out.method = method.toString();
+    out.params = params.isMap() ? params.toMap() : QCborMap();
+    return true;
+}
+
+bool decodeReply(const QByteArray &frame, Reply &out, QString *why)
+{
+    QCborMap m;
+    if (!parseMap(frame, m, why))
+        return false;
+    out.id = m.value(kId).toInteger();
+    if (m.contains(kError)) {
+        const QCborMap e = m.value(kError).toMap();
+        out.ok = false;
+        out.errorCode = int(e.value(kCode).toInteger());
+        out.errorMessage = e.value(kMessage).toString();
+        return true;
+    }
+    if (!m.contains(kResult)) {
+        if (why)
+            *why = QStringLiteral("a reply needs a result or an error");
+        return false;
+    }
+    out.ok = true;
+    out.result = m.value(kResult);
+    return true;
+}
+
+} // namespace wire

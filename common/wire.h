@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QCborMap>
+#include <QCborValue>
+#include <QString>
+#include <QVariant>
+
+// The wire protocol between client and server: WebSocket binary frames, each one CBOR message
+// shaped like JSON-RPC 2.0 (docs/protocol.md).
+namespace wire {
+
+// The largest message either side accepts.
+constexpr qint64 kMaxMessageBytes = 64 * 1024 * 1024;
+
+// Error codes of a reply.
+enum ErrorCode : int {
+    ParseError = -32700,    // the frame is not a CBOR map
+    InvalidRequest = -32600, // not shaped like a request
+    MethodNotFound = -32601,
+    InvalidParams = -32602,
+    ServerError = -32000,   // the operation failed; the message is for the user
+    NotLoggedIn = -32001,   // the operation needs a logged-in session
+    NoAccountSet = -32002,  // the operation needs an account set (ConnectAct)
+};
+
+// CBOR tags of dates: RFC 8943 full-date text for dates, RFC 3339 text (tag 0) for date-times.
+constexpr quint64 kTagDate = 1004;
+
+// Values: null, integer, double, text, boolean, QDate, QDateTime, bytes.
+QCborValue toCbor(const QVariant &v);
+QVariant fromCbor(const QCborValue &v);
+
+struct Request {
+    qint64 id = 0;
+    QString method;
+    QCborMap params;
+};
+
+struct Reply {
+    qint64 id = 0;
+    bool ok = true;
+    QCborValue result;
+    int errorCode = 0;
+    QString errorMessage;
+};
+
+QByteArray encodeRequest(const Request &r);
+QByteArray encodeResult(qint64 id, const QCborValue &result);
+QByteArray encodeError(qint64 id, int code, const QString &message);
+
+// Decoding fails (returns false and says why) on anything that is not a well-formed message.
+bool decodeRequest(const QByteArray &frame, Request &out, QString *why = nullptr);
+bool decodeReply(const QByteArray &frame, Reply &out, QString *why = nullptr);
+
+} // namespace wire

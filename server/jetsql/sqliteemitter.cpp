@@ -1,0 +1,790 @@
+#include "sqliteemitter.h"
+
+#include "catalogue.h"
+#include "error.h"
+#include "jetdate.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <optional>
+
+namespace jetsql {
+
+using namespace ast;
+
+namespace {
+
+QString quote(const QString &name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+QString text(const QString &value)
+{
+    QString v = value;
+    v.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+const char *opText(BinaryOp op)
+{
+    switch (op) {
+    case BinaryOp::Eq:
+        return "=";
+    case BinaryOp::Ne:
+        return "<>";
+    case BinaryOp::Lt:
+        return "<";
+    case BinaryOp::Le:
+        return "<=";
+    case BinaryOp::Gt:
+        return ">";
+    case BinaryOp::Ge:
+        return ">=";
+    default:
+        return "";
+    }
+}
+
+// a op b read as b op' a
+BinaryOp mirror(BinaryOp op)
+{
+    switch (op) {
+    case BinaryOp::Lt:
+        return BinaryOp::Gt;
+    case BinaryOp::Le:
+        return BinaryOp::Ge;
+    case BinaryOp::Gt:
+        return BinaryOp::Lt;
+    case BinaryOp::Ge:
+        return BinaryOp::Le;
+    default:
+        return op;
+    }
+}
+
+bool isLiteral(const Expr &e, LiteralKind k)
+{
+    return e.kind == ExprKind::Literal && e.literal == k;
+}
+
+// A date literal without time stands for midnight. Stored values carry no time ('2008-01-31') or
+// one ('2008-01-31 00:00:00', '2008-01-31 10:00:00'); comparing the text with the right one of
+// 'D' and 'D 00:00:00' gives Jet's answer for both forms and keeps indexes usable.
+QString dateComparison(const QString &x, BinaryOp op, const QString &iso, bool hasTime)
+{
+    if (hasTime)
+        return QStringLiteral("(%1 %2 %3)").arg(x, QLatin1String(opText(op)), text(iso));
+    const QString midnight = text(iso + QLatin1String(" 00:00:00"));
+    switch (op) {
+    case BinaryOp::Eq:
+        return QStringLiteral("(%1 IN (%2, %3))").arg(x, text(iso), midnight);
+    case BinaryOp::Ne:
+        return QStringLiteral("(%1 NOT IN (%2, %3))").arg(x, text(iso), midnight);
+    case BinaryOp::Lt:
+    case BinaryOp::Ge:
+        return QStringLiteral("(%1 %2 %3)").arg(x, QLatin1String(opText(op)), text(iso));
+    default: // <= and >
+        return QStringLiteral("(%1 %2 %3)").arg(x, QLatin1String(opText(op)), midnight);
+    }
+}
+
+// The date a literal compared with a date stands for: a #date# literal, or text Jet would convert.
+std::optional<JetDate> dateOf(const Expr &e, const Expr &other)
+{
+    if (e.kind != ExprKind::Literal)
+        return std::nullopt;
+    if (e.literal == LiteralKind::Date)
+        return JetDate::parse(e.text);
+    if (e.literal == LiteralKind::Text && other.type == ValueType::Date)
+        return JetDate::parse(e.text);
+    return std::nullopt;
+}
+
+bool truthLiteral(const Expr &e, const Expr &other, bool &value)
+{
+    if (isLiteral(e, LiteralKind::Boolean)) {
+        value = e.boolean;
+        return true;
+    }
+    // Jet stores true as -1, and clients compare with it.
+    if (other.type == ValueType::Boolean && e.kind == ExprKind::Unary && e.unary == UnaryOp::Neg
+        && isLiteral(*e.args[0], LiteralKind::Integer) && e.args[0]->integer == 1) {
+        value = true;
+        return true;
+    }
+    return false;
+}
+
+bool hasColumns(const Expr &e)
+{
+    if (e.kind == ExprKind::Column || e.query)
+        return true;
+    for (const ExprPtr &a : e.args)
+        if (hasColumns(*a))
+            return true;
+    return false;
+}
+
+const FromItem *firstOtherTable(const FromItem &f, const QString &target)
+{
+    if (f.kind == FromItem::Kind::Join) {
+        if (const FromItem *l = firstOtherTable(*f.left, target))
+            return l;
+        return firstOtherTable(*f.right, target);
+    }
+    if (f.kind == FromItem::Kind::Table && f.exposedName().compare(target, Qt::CaseInsensitive) != 0)
+        return &f;
+    return nullptr;
+}
+
+[[noreturn]] void argumentError(const Expr &e, const char *expected)
+{
+    throw common::Error(QStringLiteral("%1() at position %2 takes %3")
+                            .arg(e.function)
+                            .arg(e.pos)
+                            .arg(QLatin1String(expected)));
+}
+
+} // namespace
+
+QString SqliteEmitter::write(const Statement &st)
+{
+    switch (st.kind) {
+    case StatementKind::Select:
+        return query(*st.select);
+    case StatementKind::Insert:
+        return insert(*st.insert);
+    case StatementKind::Update:
+        return update(*st.update);
+    case StatementKind::Delete:
+        return remove(*st.remove);
+    case StatementKind::Other:
+        break;
+    }
+    throw common::Error(QStringLiteral("Nothing to translate"));
+}
+
+// ---- queries ------------------------------------------------------------------------------------
+
+QString SqliteEmitter::query(const Query &q)
+{
+    if (q.parts.size() == 1)
+        return select(q.parts.front(), &q.orderBy);
+    QString out;
+    for (size_t i = 0; i < q.parts.size(); ++i) {
+        if (i > 0)
+            out += q.unionAll[i - 1] ? QLatin1String(" UNION ALL ") : QLatin1String(" UNION ");
+        const QString part = select(q.parts[i], nullptr);
+        // SQLite takes no LIMIT on one part of a compound select.
+        out += q.parts[i].top >= 0 ? QStringLiteral("SELECT * FROM (%1)").arg(part) : part;
+    }
+    QStringList order;
+    for (const OrderItem &o : q.orderBy)
+        if (o.ordinal > 0)
+            order << QString::number(o.ordinal) + (o.descending ? QLatin1String(" DESC") : QLatin1String(""));
+    if (!order.isEmpty())
+        out += QLatin1String(" ORDER BY ") + order.join(QLatin1String(", "));
+    return out;
+}
+
+QString SqliteEmitter::select(const Select &s, const std::vector<OrderItem> *orderBy)
+{
+    if (s.topPercent)
+        throw common::Error(QStringLiteral("TOP %1 PERCENT is not supported").arg(s.top));
+    QString out = QStringLiteral("SELECT ");
+    if (s.distinct)
+        out += QLatin1String("DISTINCT ");
+    for (size_t i = 0; i < s.items.size(); ++i) {
+        const SelectItem &item = s.items[i];
+        if (i > 0)
+            out += QLatin1String(", ");
+        out += expr(*item.expr);
+        if (item.expr->kind != ExprKind::Star && !item.outputName.isEmpty())
+            out += QLatin1String(" AS ") + quote(item.outputName);
+    }
+    if (!s.from.empty())
+        out += QLatin1String(" FROM ") + fromList(s.from);
+    if (s.where)
+        out += QLatin1String(" WHERE ") + expr(*s.where);
+    if (!s.groupBy.empty()) {
+        QStringList g;
+        for (const ExprPtr &e : s.groupBy) {
+            QString t = expr(*e);
+            if (e->type == ValueType::Text && e->kind != ExprKind::Column)
+                t += QLatin1String(" COLLATE NOCASE");
+            g << t;
+        }
+        out += QLatin1String(" GROUP BY ") + g.join(QLatin1String(", "));
+    }
+    if (s.having)
+        out += QLatin1String(" HAVING ") + expr(*s.having);
+    if (orderBy && !orderBy->empty()) {
+        QStringList o;
+        for (const OrderItem &item : *orderBy)
+            if (item.expr->kind != ExprKind::Literal) // Jet sorts by a constant, which changes nothing
+                o << orderTerm(item);
+        if (!o.isEmpty())
+            out += QLatin1String(" ORDER BY ") + o.join(QLatin1String(", "));
+    }
+    if (s.top >= 0)
+        out += QLatin1String(" LIMIT ") + QString::number(s.top);
+    return out;
+}
+
+QString SqliteEmitter::orderTerm(const OrderItem &o)
+{
+    QString t = expr(*o.expr);
+    if (o.expr->type == ValueType::Text && o.expr->kind != ExprKind::Column)
+        t += QLatin1String(" COLLATE NOCASE");
+    if (o.descending)
+        t += QLatin1String(" DESC");
+    return t;
+}
+
+QString SqliteEmitter::fromList(const std::vector<FromPtr> &items)
+{
+    QString out;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            out += QLatin1String(", ");
+        const bool wrap = i > 0 && items[i]->kind == FromItem::Kind::Join;
+        out += wrap ? QLatin1Char('(') + fromItem(*items[i]) + QLatin1Char(')') : fromItem(*items[i]);
+    }
+    return out;
+}
+
+QString SqliteEmitter::fromItem(const FromItem &f)
+{
+    switch (f.kind) {
+    case FromItem::Kind::Table:
+        return f.alias.isEmpty() ? quote(f.table) : quote(f.table) + QLatin1String(" AS ") + quote(f.alias);
+    case FromItem::Kind::Derived: {
+        QString out = QLatin1Char('(') + query(*f.query) + QLatin1Char(')');
+        if (!f.alias.isEmpty())
+            out += QLatin1String(" AS ") + quote(f.alias);
+        return out;
+    }
+    case FromItem::Kind::Join: {
+        const char *kw = f.join == JoinType::Inner ? " JOIN "
+            : f.join == JoinType::Left             ? " LEFT JOIN "
+                                                   : " RIGHT JOIN ";
+        QString right = fromItem(*f.right);
+        if (f.right->kind == FromItem::Kind::Join)
+            right = QLatin1Char('(') + right + QLatin1Char(')');
+        return fromItem(*f.left) + QLatin1String(kw) + right + QLatin1String(" ON ") + expr(*f.on);
+    }
+    }
+    return {};
+}
+
+// ---- writes -------------------------------------------------------------------------------------
+
+// A value written into a column: yes/no as 0/1 and dates as ISO text whatever form Jet accepted.
+QString SqliteEmitter::assignedValue(const Expr &value, const schema::Column *target)
+{
+    if (target && target->isDate() && isLiteral(value, LiteralKind::Text)) {
+        if (const auto d = JetDate::parse(value.text))
+            return text(d->iso());
+    }
+    if (target && target->type == schema::FieldType::Boolean && value.type == ValueType::Boolean
+        && value.kind != ExprKind::Literal && value.kind != ExprKind::Column)
+        return QStringLiteral("(%1 <> 0)").arg(expr(value));
+    return expr(value);
+}
+
+QString SqliteEmitter::insert(const Insert &ins)
+{
+    QString out = QLatin1String("INSERT INTO ") + quote(ins.table);
+    std::vector<const schema::Column *> targets;
+    if (!ins.columns.empty()) {
+        QStringList cols;
+        for (const QString &c : ins.columns) {
+            cols << quote(c);
+            targets.push_back(ins.catalogueTable ? ins.catalogueTable->column(c) : nullptr);
+        }
+        out += QLatin1String(" (") + cols.join(QLatin1String(", ")) + QLatin1Char(')');
+    } else if (ins.catalogueTable) {
+        for (const schema::Column *c : ins.catalogueTable->columns)
+            targets.push_back(c);
+    }
+    if (ins.query)
+        return out + QLatin1Char(' ') + query(*ins.query);
+    QStringList values;
+    for (size_t i = 0; i < ins.values.size(); ++i)
+        values << assignedValue(*ins.values[i], i < targets.size() ? targets[i] : nullptr);
+    return out + QLatin1String(" VALUES (") + values.join(QLatin1String(", ")) + QLatin1Char(')');
+}
+
+QString SqliteEmitter::update(const Update &u)
+{
+    if (u.joined)
+        return joinedUpdate(u);
+    const FromItem &t = *u.from.front();
+    QString out = QLatin1String("UPDATE ") + fromItem(t) + QLatin1String(" SET ");
+    for (size_t i = 0; i < u.assignments.size(); ++i) {
+        const Assignment &a = u.assignments[i];
+        if (i > 0)
+            out += QLatin1String(", ");
+        out += quote(a.column->name) + QLatin1String(" = ") + assignedValue(*a.value, a.column->column);
+    }
+    if (u.where)
+        out += QLatin1String(" WHERE ") + expr(*u.where);
+    return out;
+}
+
+// Jet changes the target row once for every joined row; SQLite's UPDATE ... FROM only once. The
+// joined rows are therefore grouped per target row first: an additive assignment adds the sum of
+// its terms over the group (two lines of one item move the stock twice); any other assignment
+// takes the values of one joined row: the first line of the other table (lowest rowid), which for
+// "K.JQJ = J.JDJ" restores the price held before the first line changed it.
+QString SqliteEmitter::joinedUpdate(const Update &u)
+{
+    const QString target = quote(u.target);
+    const QString rid = target + QLatin1String(".rowid");
+    QStringList inner{rid + QLatin1String(" AS \"__rid\"")};
+    QStringList sets;
+    bool pick = false;
+    for (size_t i = 0; i < u.assignments.size(); ++i) {
+        const Assignment &a = u.assignments[i];
+        const QString col = quote(a.column->name);
+        if (a.kind == AssignKind::Additive) {
+            if (a.terms.empty()) {
+                sets << col + QLatin1String(" = ") + target + QLatin1Char('.') + col;
+                continue;
+            }
+            QString sum;
+            for (size_t k = 0; k < a.terms.size(); ++k) {
+                const QString t = expr(*a.terms[k].expr);
+                if (k == 0)
+                    sum = a.terms[k].negative ? QLatin1String("-") + t : t;
+                else
+                    sum += (a.terms[k].negative ? QLatin1String(" - ") : QLatin1String(" + ")) + t;
+            }
+            const QString name = QStringLiteral("__d%1").arg(i);
+            inner << QStringLiteral("coalesce(sum(%1), 0) AS %2").arg(sum, quote(name));
+            sets << QStringLiteral("%1 = %2.%1 + \"__u\".%3").arg(col, target, quote(name));
+        } else if (!hasColumns(*a.value)) {
+            sets << col + QLatin1String(" = ") + assignedValue(*a.value, a.column->column);
+        } else {
+            const QString name = QStringLiteral("__v%1").arg(i);
+            inner << assignedValue(*a.value, a.column->column) + QLatin1String(" AS ") + quote(name);
+            sets << QStringLiteral("%1 = \"__u\".%2").arg(col, quote(name));
+            pick = true;
+        }
+    }
+    if (pick) {
+        const FromItem *other = nullptr;
+        for (const FromPtr &f : u.from)
+            if (!other)
+                other = firstOtherTable(*f, u.target);
+        // With one min() in the query, SQLite takes the other values from that row.
+        if (other)
+            inner << QStringLiteral("min(%1.rowid) AS \"__pick\"").arg(quote(other->exposedName()));
+    }
+    QString derived = QLatin1String("SELECT ") + inner.join(QLatin1String(", ")) + QLatin1String(" FROM ")
+        + fromList(u.from);
+    if (u.where)
+        derived += QLatin1String(" WHERE ") + expr(*u.where);
+    derived += QLatin1String(" GROUP BY ") + rid;
+    return QStringLiteral("UPDATE %1 AS %2 SET %3 FROM (%4) AS \"__u\" WHERE %5 = \"__u\".\"__rid\"")
+        .arg(quote(u.targetTable), target, sets.join(QLatin1String(", ")), derived, rid);
+}
+
+QString SqliteEmitter::remove(const Delete &d)
+{
+    if (!d.joined) {
+        QString out = QLatin1String("DELETE FROM ") + fromItem(*d.from.front());
+        if (d.where)
+            out += QLatin1String(" WHERE ") + expr(*d.where);
+        return out;
+    }
+    QString out = QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT %2.rowid FROM %3")
+                      .arg(quote(d.targetTable), quote(d.targetExposed), fromList(d.from));
+    if (d.where)
+        out += QLatin1String(" WHERE ") + expr(*d.where);
+    return out + QLatin1Char(')');
+}
+
+// ---- expressions --------------------------------------------------------------------------------
+
+QString SqliteEmitter::expr(const Expr &e)
+{
+    switch (e.kind) {
+    case ExprKind::Literal:
+        switch (e.literal) {
+        case LiteralKind::Null:
+            return QStringLiteral("NULL");
+        case LiteralKind::Integer:
+            return QString::number(e.integer);
+        case LiteralKind::Float:
+            return e.text;
+        case LiteralKind::Text:
+        case LiteralKind::Date:
+            return text(e.text);
+        case LiteralKind::Boolean:
+            return e.boolean ? QStringLiteral("1") : QStringLiteral("0");
+        }
+        break;
+    case ExprKind::Column:
+        if (!e.source.isEmpty())
+            return quote(e.source) + QLatin1Char('.') + quote(e.name);
+        if (!e.qualifier.isEmpty() && !e.outer)
+            return quote(e.qualifier) + QLatin1Char('.') + quote(e.name);
+        return quote(e.name);
+    case ExprKind::Star:
+        return e.qualifier.isEmpty() ? QStringLiteral("*") : quote(e.qualifier) + QLatin1String(".*");
+    case ExprKind::Unary: {
+        const QString a = expr(*e.args[0]);
+        switch (e.unary) {
+        case UnaryOp::Neg:
+            return QStringLiteral("(-%1)").arg(a);
+        case UnaryOp::Plus:
+            return a;
+        case UnaryOp::Not:
+            return QStringLiteral("(NOT %1)").arg(a);
+        }
+        break;
+    }
+    case ExprKind::Binary:
+        return binary(e);
+    case ExprKind::IsNull:
+        return QStringLiteral("(%1 IS %2NULL)")
+            .arg(expr(*e.args[0]), e.negated ? QLatin1String("NOT ") : QLatin1String(""));
+    case ExprKind::Between:
+        return between(e);
+    case ExprKind::InList: {
+        QStringList items;
+        for (size_t i = 1; i < e.args.size(); ++i) {
+            const auto d = dateOf(*e.args[i], *e.args[0]);
+            items << (d ? text(d->iso()) : expr(*e.args[i]));
+        }
+        QString l = expr(*e.args[0]);
+        if (e.args[0]->type == ValueType::Text)
+            l += QLatin1String(" COLLATE NOCASE");
+        return QStringLiteral("(%1 %2IN (%3))")
+            .arg(l, e.negated ? QLatin1String("NOT ") : QLatin1String(""), items.join(QLatin1String(", ")));
+    }
+    case ExprKind::InQuery: {
+        QString l = expr(*e.args[0]);
+        if (e.args[0]->type == ValueType::Text)
+            l += QLatin1String(" COLLATE NOCASE");
+        return QStringLiteral("(%1 %2IN (%3))")
+            .arg(l, e.negated ? QLatin1String("NOT ") : QLatin1String(""), query(*e.query));
+    }
+    case ExprKind::Exists:
+        return QStringLiteral("EXISTS (%1)").arg(query(*e.query));
+    case ExprKind::Subquery:
+        return QStringLiteral("(%1)").arg(query(*e.query));
+    case ExprKind::Call:
+        return call(e);
+    }
+    return {};
+}
+
+QString SqliteEmitter::concatOperand(const Expr &e)
+{
+    if (isLiteral(e, LiteralKind::Null))
+        return QStringLiteral("''");
+    if (isLiteral(e, LiteralKind::Text))
+        return expr(e);
+    if (e.type == ValueType::Text || e.type == ValueType::Date)
+        return QStringLiteral("coalesce(%1, '')").arg(expr(e));
+    return QStringLiteral("coalesce(jet_str(%1), '')").arg(expr(e));
+}
+
+QString SqliteEmitter::binary(const Expr &e)
+{
+    const Expr &l = *e.args[0];
+    const Expr &r = *e.args[1];
+    if (isComparison(e.binary))
+        return comparison(e.binary, l, r);
+    switch (e.binary) {
+    case BinaryOp::Add:
+        if (e.type == ValueType::Date)
+            return l.type == ValueType::Date ? QStringLiteral("jet_date_add(%1, %2)").arg(expr(l), expr(r))
+                                             : QStringLiteral("jet_date_add(%1, %2)").arg(expr(r), expr(l));
+        if (e.type == ValueType::Text)
+            return QStringLiteral("(%1 || %2)").arg(expr(l), expr(r));
+        return QStringLiteral("(%1 + %2)").arg(expr(l), expr(r));
+    case BinaryOp::Sub:
+        if (l.type == ValueType::Date && r.type == ValueType::Date)
+            return QStringLiteral("jet_date_diff(%1, %2)").arg(expr(l), expr(r));
+        if (e.type == ValueType::Date)
+            return QStringLiteral("jet_date_add(%1, -(%2))").arg(expr(l), expr(r));
+        return QStringLiteral("(%1 - %2)").arg(expr(l), expr(r));
+    case BinaryOp::Mul:
+        return QStringLiteral("(%1 * %2)").arg(expr(l), expr(r));
+    case BinaryOp::Div:
+        // Jet's '/' always divides as floating point; '\' is its integer division.
+        return QStringLiteral("(CAST(%1 AS REAL) / %2)").arg(expr(l), expr(r));
+    case BinaryOp::IntDiv:
+        return QStringLiteral("(jet_cint(%1) / jet_cint(%2))").arg(expr(l), expr(r));
+    case BinaryOp::Mod:
+        return QStringLiteral("(jet_cint(%1) % jet_cint(%2))").arg(expr(l), expr(r));
+    case BinaryOp::Pow:
+        return QStringLiteral("jet_pow(%1, %2)").arg(expr(l), expr(r));
+    case BinaryOp::Concat:
+        return QStringLiteral("(%1 || %2)").arg(concatOperand(l), concatOperand(r));
+    case BinaryOp::Like:
+        return like(e);
+    case BinaryOp::And:
+        return QStringLiteral("(%1 AND %2)").arg(expr(l), expr(r));
+    case BinaryOp::Or:
+        return QStringLiteral("(%1 OR %2)").arg(expr(l), expr(r));
+    case BinaryOp::Xor:
+        return QStringLiteral("((%1 <> 0) <> (%2 <> 0))").arg(expr(l), expr(r));
+    case BinaryOp::Eqv:
+        return QStringLiteral("((%1 <> 0) = (%2 <> 0))").arg(expr(l), expr(r));
+    case BinaryOp::Imp:
+        return QStringLiteral("((NOT %1) OR %2)").arg(expr(l), expr(r));
+    default:
+        break;
+    }
+    return {};
+}
+
+QString SqliteEmitter::comparison(BinaryOp op, const Expr &l, const Expr &r)
+{
+    bool truth = false;
+    const bool lTruth = truthLiteral(l, r, truth);
+    if (lTruth || truthLiteral(r, l, truth)) {
+        const Expr &other = lTruth ? r : l;
+        if (op == BinaryOp::Eq || op == BinaryOp::Ne) {
+            // A yes/no value is true when it is not 0, whether it holds 1 or Jet's -1.
+            const bool wantTrue = (op == BinaryOp::Eq) == truth;
+            return QStringLiteral("(%1 %2 0)")
+                .arg(expr(other), wantTrue ? QLatin1String("<>") : QLatin1String("="));
+        }
+        // Ordering against True compares with Jet's -1.
+        const QString t = truth ? QStringLiteral("-1") : QStringLiteral("0");
+        return lTruth ? QStringLiteral("(%1 %2 %3)").arg(t, QLatin1String(opText(op)), expr(r))
+                      : QStringLiteral("(%1 %2 %3)").arg(expr(l), QLatin1String(opText(op)), t);
+    }
+    if (const auto d = dateOf(r, l))
+        return dateComparison(expr(l), op, d->iso(), d->hasTime());
+    if (const auto d = dateOf(l, r))
+        return dateComparison(expr(r), mirror(op), d->iso(), d->hasTime());
+    QString left = expr(l);
+    if (l.type == ValueType::Text || r.type == ValueType::Text)
+        left += QLatin1String(" COLLATE NOCASE");
+    return QStringLiteral("(%1 %2 %3)").arg(left, QLatin1String(opText(op)), expr(r));
+}
+
+QString SqliteEmitter::between(const Expr &e)
+{
+    const Expr &x = *e.args[0];
+    const Expr &lo = *e.args[1];
+    const Expr &hi = *e.args[2];
+    QString low, high;
+    if (const auto d = dateOf(lo, x))
+        low = text(d->iso());
+    else
+        low = expr(lo);
+    if (const auto d = dateOf(hi, x))
+        high = text(d->hasTime() ? d->iso() : d->iso() + QLatin1String(" 00:00:00"));
+    else
+        high = expr(hi);
+    QString v = expr(x);
+    if (x.type == ValueType::Text || lo.type == ValueType::Text)
+        v += QLatin1String(" COLLATE NOCASE");
+    return QStringLiteral("(%1 %2BETWEEN %3 AND %4)")
+        .arg(v, e.negated ? QLatin1String("NOT ") : QLatin1String(""), low, high);
+}
+
+// Jet takes both '%' and '*' for any run of characters and '_' for one; SQLite's LIKE already
+// ignores case. Patterns with [..] classes, or built at run time, go to jet_like().
+QString SqliteEmitter::like(const Expr &e)
+{
+    const Expr &l = *e.args[0];
+    const Expr &r = *e.args[1];
+    const QString no = e.negated ? QStringLiteral("NOT ") : QString();
+    if (isLiteral(r, LiteralKind::Text) && !r.text.contains(QLatin1Char('['))) {
+        QString p = r.text;
+        p.replace(QLatin1Char('*'), QLatin1Char('%'));
+        return QStringLiteral("(%1 %2LIKE %3)").arg(expr(l), no, text(p));
+    }
+    return QStringLiteral("(%1jet_like(%2, %3))").arg(no, expr(l), expr(r));
+}
+
+QString SqliteEmitter::call(const Expr &e)
+{
+    const QString &f = e.function;
+    const size_t n = e.args.size();
+    QStringList a;
+    for (const ExprPtr &x : e.args)
+        a << expr(*x);
+    const auto need = [&](size_t lo, size_t hi, const char *what) {
+        if (n < lo || n > hi)
+            argumentError(e, what);
+    };
+    const auto plain = [&](const char *name) -> QString {
+        return QLatin1String(name) + QLatin1Char('(') + a.join(QLatin1String(", ")) + QLatin1Char(')');
+    };
+
+    if (f == QLatin1String("iif")) {
+        need(3, 3, "3 arguments");
+        return QStringLiteral("(CASE WHEN %1 THEN %2 ELSE %3 END)").arg(a[0], a[1], a[2]);
+    }
+    if (f == QLatin1String("switch")) {
+        if (n == 0 || n % 2)
+            argumentError(e, "pairs of condition and value");
+        QString out = QStringLiteral("(CASE");
+        for (size_t i = 0; i < n; i += 2)
+            out += QStringLiteral(" WHEN %1 THEN %2").arg(a[int(i)], a[int(i + 1)]);
+        return out + QLatin1String(" END)"); // no condition true: Null
+    }
+    if (f == QLatin1String("choose")) {
+        if (n < 2)
+            argumentError(e, "an index and at least one value");
+        QString out = QStringLiteral("(CASE jet_cint(%1)").arg(a[0]);
+        for (size_t i = 1; i < n; ++i)
+            out += QStringLiteral(" WHEN %1 THEN %2").arg(i).arg(a[int(i)]);
+        return out + QLatin1String(" END)");
+    }
+    if (f == QLatin1String("val") && n == 1) {
+        // Val(Format(x, "0.00")) is how the client rounds money; no need to go through text.
+        const Expr &inner = *e.args[0];
+        if (inner.kind == ExprKind::Call && inner.function == QLatin1String("format")
+            && inner.args.size() == 2 && isLiteral(*inner.args[1], LiteralKind::Text)) {
+            static const QRegularExpression plainDecimals(QStringLiteral("^[0#]*(\\.[0#]*)?$"));
+            const QString &pattern = inner.args[1]->text;
+            if (!pattern.isEmpty() && plainDecimals.match(pattern).hasMatch()) {
+                const qsizetype point = pattern.indexOf(QLatin1Char('.'));
+                const qsizetype places = point < 0 ? 0 : pattern.size() - point - 1;
+                return QStringLiteral("jet_valround(%1, %2)").arg(expr(*inner.args[0])).arg(places);
+            }
+        }
+    }
+    if (f == QLatin1String("isnull")) {
+        need(1, 1, "1 argument");
+        return QStringLiteral("(%1 IS NULL)").arg(a[0]);
+    }
+    if (f == QLatin1String("nz")) {
+        need(1, 2, "1 or 2 arguments");
+        if (n == 2)
+            return QStringLiteral("coalesce(%1, %2)").arg(a[0], a[1]);
+        return QStringLiteral("coalesce(%1, %2)")
+            .arg(a[0], e.args[0]->type == ValueType::Text ? QStringLiteral("''") : QStringLiteral("0"));
+    }
+    if (f == QLatin1String("count")) {
+        if (e.star)
+            return QStringLiteral("count(*)");
+        need(1, 1, "1 argument");
+        return plain("count");
+    }
+    if (f == QLatin1String("cbool")) {
+        need(1, 1, "1 argument");
+        return QStringLiteral("(%1 <> 0)").arg(a[0]);
+    }
+    if (f == QLatin1String("cdbl") || f == QLatin1String("csng") || f == QLatin1String("ccur")) {
+        need(1, 1, "1 argument");
+        return QStringLiteral("CAST(%1 AS REAL)").arg(a[0]);
+    }
+    if (f == QLatin1String("left")) {
+        need(2, 2, "2 arguments");
+        return QStringLiteral("substr(%1, 1, %2)").arg(a[0], a[1]);
+    }
+    if (f == QLatin1String("mid")) {
+        need(2, 3, "2 or 3 arguments");
+        return plain("substr");
+    }
+    if (f == QLatin1String("instr")) {
+        need(2, 4, "2 to 4 arguments");
+        if (n == 2)
+            return QStringLiteral("jet_instr(1, %1, %2)").arg(a[0], a[1]);
+        return QStringLiteral("jet_instr(%1, %2, %3)").arg(a[0], a[1], a[2]);
+    }
+    if (f == QLatin1String("format")) {
+        need(1, 2, "1 or 2 arguments");
+        return n == 1 ? QStringLiteral("jet_str(%1)").arg(a[0]) : plain("jet_format");
+    }
+    if (f == QLatin1String("str")) {
+        need(1, 1, "1 argument");
+        return QStringLiteral("jet_str(%1, 1)").arg(a[0]);
+    }
+    if (f == QLatin1String("now")) {
+        need(0, 0, "no argument");
+        return QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')");
+    }
+    if (f == QLatin1String("date")) {
+        need(0, 0, "no argument");
+        return QStringLiteral("date('now', 'localtime')");
+    }
+    if (f == QLatin1String("time")) {
+        need(0, 0, "no argument");
+        return QStringLiteral("('1899-12-30 ' || time('now', 'localtime'))");
+    }
+    if (f == QLatin1String("isdate")) {
+        need(1, 1, "1 argument");
+        return QStringLiteral("(jet_cdate(%1) IS NOT NULL)").arg(a[0]);
+    }
+
+    // The rest map one to one; the parts of a date are jet_datepart() with Jet's interval codes.
+    struct Simple {
+        const char *sqlName;
+        size_t min, max;
+        const char *prefix; // a first argument the engine function takes before the Jet ones
+    };
+    static const QHash<QString, Simple> simple = {
+        {QStringLiteral("val"), {"jet_val", 1, 1, nullptr}},
+        {QStringLiteral("cstr"), {"jet_str", 1, 1, nullptr}},
+        {QStringLiteral("cint"), {"jet_cint", 1, 1, nullptr}},
+        {QStringLiteral("clng"), {"jet_cint", 1, 1, nullptr}},
+        {QStringLiteral("int"), {"jet_int", 1, 1, nullptr}},
+        {QStringLiteral("fix"), {"jet_fix", 1, 1, nullptr}},
+        {QStringLiteral("abs"), {"abs", 1, 1, nullptr}},
+        {QStringLiteral("sgn"), {"jet_sgn", 1, 1, nullptr}},
+        {QStringLiteral("sqr"), {"jet_sqr", 1, 1, nullptr}},
+        {QStringLiteral("round"), {"jet_round", 1, 2, nullptr}},
+        {QStringLiteral("len"), {"length", 1, 1, nullptr}},
+        {QStringLiteral("right"), {"jet_right", 2, 2, nullptr}},
+        {QStringLiteral("trim"), {"trim", 1, 1, nullptr}},
+        {QStringLiteral("ltrim"), {"ltrim", 1, 1, nullptr}},
+        {QStringLiteral("rtrim"), {"rtrim", 1, 1, nullptr}},
+        {QStringLiteral("ucase"), {"upper", 1, 1, nullptr}},
+        {QStringLiteral("lcase"), {"lower", 1, 1, nullptr}},
+        {QStringLiteral("space"), {"jet_space", 1, 1, nullptr}},
+        {QStringLiteral("string"), {"jet_string", 2, 2, nullptr}},
+        {QStringLiteral("chr"), {"char", 1, 1, nullptr}},
+        {QStringLiteral("asc"), {"unicode", 1, 1, nullptr}},
+        {QStringLiteral("isnumeric"), {"jet_isnumeric", 1, 1, nullptr}},
+        {QStringLiteral("cdate"), {"jet_cdate", 1, 1, nullptr}},
+        {QStringLiteral("datevalue"), {"jet_cdate", 1, 1, nullptr}},
+        {QStringLiteral("year"), {"jet_datepart", 1, 1, "'yyyy'"}},
+        {QStringLiteral("month"), {"jet_datepart", 1, 1, "'m'"}},
+        {QStringLiteral("day"), {"jet_datepart", 1, 1, "'d'"}},
+        {QStringLiteral("hour"), {"jet_datepart", 1, 1, "'h'"}},
+        {QStringLiteral("minute"), {"jet_datepart", 1, 1, "'n'"}},
+        {QStringLiteral("second"), {"jet_datepart", 1, 1, "'s'"}},
+        {QStringLiteral("weekday"), {"jet_datepart", 1, 1, "'w'"}},
+        {QStringLiteral("datepart"), {"jet_datepart", 2, 2, nullptr}},
+        {QStringLiteral("datediff"), {"jet_datediff", 3, 3, nullptr}},
+        {QStringLiteral("dateadd"), {"jet_dateadd", 3, 3, nullptr}},
+        {QStringLiteral("dateserial"), {"jet_dateserial", 3, 3, nullptr}},
+        {QStringLiteral("sum"), {"sum", 1, 1, nullptr}},
+        {QStringLiteral("avg"), {"avg", 1, 1, nullptr}},
+        {QStringLiteral("min"), {"min", 1, 1, nullptr}},
+        {QStringLiteral("max"), {"max", 1, 1, nullptr}},
+        {QStringLiteral("first"), {"jet_first", 1, 1, nullptr}},
+        {QStringLiteral("last"), {"jet_last", 1, 1, nullptr}},
+    };
+    const auto it = simple.constFind(f);
+    if (it == simple.constEnd())
+        throw common::Error(QStringLiteral("Unknown function %1() at position %2").arg(f).arg(e.pos));
+    if (n < it->min || n > it->max)
+        argumentError(e,
+                      it->min == it->max ? (it->min == 1       ? "1 argument"
+                                                : it->min == 2 ? "2 arguments"
+                                                               : "3 arguments")
+                                         : "another number of arguments");
+    if (it->prefix)
+        a.prepend(QLatin1String(it->prefix));
+    return QLatin1String(it->sqlName) + QLatin1Char('(') + a.join(QLatin1String(", ")) + QLatin1Char(')');
+}
+
+} // namespace jetsql

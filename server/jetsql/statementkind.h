@@ -1,0 +1,7 @@
+#pragma once
+
+namespace jetsql {
+
+enum class StatementKind { Select, Insert, Update, Delete, Other };
+
+} // namespace jetsql

@@ -1,0 +1,59 @@
+#include "translator.h"
+
+#include "analyzer.h"
+#include "catalogue.h"
+#include "error.h"
+#include "parser.h"
+#include "sqliteemitter.h"
+#include "translationcache.h"
+
+namespace jetsql {
+
+namespace {
+// Statements carry their values, so most texts are seen once or a few times; the cache is for
+// the read statements and postings that repeat.
+constexpr qsizetype kCacheCapacity = 2048;
+} // namespace
+
+struct Translator::Impl {
+    engine::Dialect dialect;
+    TranslationCache cache{kCacheCapacity};
+};
+
+Translator::Translator(engine::Dialect dialect) : m_impl(std::make_shared<Impl>())
+{
+    m_impl->dialect = dialect;
+}
+
+Translator::~Translator() = default;
+
+Translation Translator::translate(const QString &jetSql) const
+{
+    if (auto hit = m_impl->cache.find(jetSql))
+        return *hit;
+
+    ast::Statement st = Parser(jetSql).parse();
+    Analyzer(schema::Catalogue::instance()).analyze(st);
+    std::unique_ptr<Emitter> emitter;
+    switch (m_impl->dialect) {
+    case engine::Dialect::Sqlite:
+        emitter = std::make_unique<SqliteEmitter>();
+        break;
+    case engine::Dialect::Postgres:
+        throw common::Error(QStringLiteral("Statements cannot be translated for PostgreSQL yet"));
+    }
+    Translation t;
+    t.sql = emitter->write(st);
+    t.kind = st.kind;
+    // A write names the table it changes: for a joined update that is not the first one named.
+    if (st.kind == StatementKind::Update)
+        t.firstTable = st.update->targetTable;
+    else if (st.kind == StatementKind::Delete)
+        t.firstTable = st.remove->targetTable;
+    else
+        t.firstTable = st.firstTable;
+    m_impl->cache.insert(jetSql, t);
+    return t;
+}
+
+} // namespace jetsql

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "connection.h"
+#include "statementkind.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace jetsql {
+
+struct Translation {
+    QString sql; // the statement in the engine's dialect
+    StatementKind kind = StatementKind::Other;
+    QString
+        firstTable; // the first table named after FROM (or the target of INSERT/UPDATE/DELETE), as written
+    QStringList parameters; // empty for now
+};
+
+// Translates the Jet SQL the client builds into the engine's dialect, with the effect the
+// original engine had. Translations are kept in a bounded cache keyed by the statement text,
+// shared by the copies of a translator; one translator may serve many threads at once.
+class Translator
+{
+public:
+    explicit Translator(engine::Dialect dialect = engine::Dialect::Sqlite);
+    ~Translator();
+
+    // One statement per call. Throws common::Error naming the position and the token where the
+    // statement cannot be read, or what the engine cannot do.
+    Translation translate(const QString &jetSql) const;
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> m_impl;
+};
+
+// Registers the SQL functions the SQLite emitter relies on; call once at start (uses
+// SqliteConnection::addSetup, so every connection opened afterwards has them).
+void registerSqliteSupport();
+
+} // namespace jetsql

@@ -1,0 +1,149 @@
+#include "accountdb.h"
+
+#include "error.h"
+#include "sqliteconnection.h"
+#include "statementlog.h"
+#include "translator.h"
+
+namespace module {
+
+namespace {
+
+// Client statements run with the guard on, and it is off again whatever happens.
+class GuardScope
+{
+public:
+    GuardScope(engine::SqliteConnection &c, bool on) : m_c(c), m_on(on)
+    {
+        if (m_on)
+            m_c.setClientGuard(true);
+    }
+    ~GuardScope()
+    {
+        if (m_on)
+            m_c.setClientGuard(false);
+    }
+
+private:
+    engine::SqliteConnection &m_c;
+    bool m_on;
+};
+
+} // namespace
+
+AccountDb::AccountDb(std::unique_ptr<engine::SqliteConnection> connection, StatementLog &log,
+                     const jetsql::Translator &translator, QString source)
+    : m_connection(std::move(connection))
+    , m_log(log)
+    , m_translator(translator)
+    , m_source(std::move(source))
+{
+}
+
+AccountDb::~AccountDb() = default;
+
+void AccountDb::watch(const QString &text)
+{
+    const QString upper = text.toUpper();
+    if (upper.startsWith(QLatin1String("UPDATE")) && !upper.contains(QLatin1String("SET"))) {
+        m_log.record(text, m_source, true);
+        throw common::Error(QStringLiteral("Not Execute: 更新语句没有 SET，已取消执行。"));
+    }
+    m_log.record(text, m_source);
+}
+
+std::unique_ptr<engine::Cursor> AccountDb::run(const QString &jetSql, jetsql::Translation &t, bool client)
+{
+    watch(jetSql);
+    t = m_translator.translate(jetSql);
+    GuardScope guard(*m_connection, client);
+    if (t.kind == jetsql::StatementKind::Select)
+        return m_connection->query(t.sql);
+    m_connection->execute(t.sql);
+    return nullptr;
+}
+
+std::unique_ptr<engine::Cursor> AccountDb::clientQuery(const QString &jetSql, jetsql::Translation &translation)
+{
+    return run(jetSql, translation, true);
+}
+
+qint64 AccountDb::clientExecute(const QString &jetSql)
+{
+    jetsql::Translation t;
+    auto rows = run(jetSql, t, true);
+    if (rows) {
+        // a SELECT sent as a statement: run it to its end, as the original did
+        while (rows->next()) {
+        }
+        return 0;
+    }
+    return m_connection->changes();
+}
+
+void AccountDb::own(const QString &sql, const QVariantList &params, const QString &shown)
+{
+    m_log.record(shown, m_source);
+    m_connection->execute(sql, params);
+}
+
+std::unique_ptr<engine::Cursor> AccountDb::ownQuery(const QString &sql, const QVariantList &params)
+{
+    return m_connection->query(sql, params);
+}
+
+void AccountDb::exec(const QString &jetSql)
+{
+    jetsql::Translation t;
+    auto rows = run(jetSql, t, false);
+    if (rows)
+        while (rows->next()) {
+        }
+}
+
+QVariant AccountDb::value(const QString &jetSql)
+{
+    jetsql::Translation t;
+    auto rows = run(jetSql, t, false);
+    if (rows && rows->next() && rows->columnCount() > 0)
+        return rows->value(0);
+    return {};
+}
+
+QList<QVariantList> AccountDb::rows(const QString &jetSql)
+{
+    jetsql::Translation t;
+    auto c = run(jetSql, t, false);
+    QList<QVariantList> out;
+    if (!c)
+        return out;
+    while (c->next()) {
+        QVariantList row;
+        row.reserve(c->columnCount());
+        for (int i = 0; i < c->columnCount(); ++i)
+            row.append(c->value(i));
+        out.append(row);
+    }
+    return out;
+}
+
+QString displayLiteral(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QStringLiteral("null");
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Double:
+        return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::QByteArray:
+        return QStringLiteral("<%1 bytes>").arg(v.toByteArray().size());
+    default: {
+        QString s = v.toString();
+        s.replace(QLatin1Char('\''), QLatin1String("''"));
+        return QLatin1Char('\'') + s + QLatin1Char('\'');
+    }
+    }
+}
+
+} // namespace module

@@ -1,0 +1,389 @@
+#include "apply.h"
+
+#include "accountdb.h"
+#include "catalogue.h"
+#include "connection.h"
+#include "error.h"
+#include "fields.h"
+#include "passwordhash.h"
+#include "posting.h"
+#include "sqliteconnection.h"
+#include "translator.h"
+#include "wire.h"
+
+#include <QCborArray>
+
+namespace module {
+
+using schema::FieldType;
+using schema::WriteFlag;
+
+namespace {
+
+QString q(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+QVariantMap wireRow(const QCborValue &v)
+{
+    QVariantMap out;
+    const QCborMap m = v.toMap();
+    for (auto it = m.constBegin(); it != m.constEnd(); ++it)
+        out.insert(it.key().toString(), wire::fromCbor(it.value()));
+    return out;
+}
+
+class DeltaWriter
+{
+public:
+    DeltaWriter(AccountDb &db, const PostingRegistry &postings, const QCborMap &delta)
+        : m_db(db)
+        , m_postings(postings)
+    {
+        m_provider = findProvider(delta.value(QStringLiteral("provider")).toString());
+        if (m_provider.system)
+            throw common::Error(QStringLiteral("帐套列表不能这样修改。"));
+        if (m_provider.dataset && m_provider.dataset->readOnly)
+            throw common::Error(QStringLiteral("“%1”是只读的。").arg(m_provider.name));
+        QString statement = delta.value(QStringLiteral("commandText")).toString();
+        if (statement.trimmed().isEmpty()) {
+            if (!m_provider.dataset)
+                throw common::Error(QStringLiteral("“%1”没有语句，不知道写哪个表。").arg(m_provider.name));
+            statement = m_provider.dataset->qreadSql();
+        }
+        const QString tableName = db.translator().translate(statement).firstTable;
+        m_table = schema::Catalogue::instance().table(tableName);
+        if (!m_table)
+            throw common::Error(QStringLiteral("不能写入“%1”。").arg(tableName));
+        m_columns = writeColumns(m_provider, *m_table);
+    }
+
+    // Writes one row and runs its postings; returns the values the server stored that differ
+    // from what the client sent.
+    QCborMap write(const QCborMap &row)
+    {
+        const QString change = row.value(QStringLiteral("change")).toString();
+        const QVariantMap oldValues = wireRow(row.value(QStringLiteral("old")));
+        const QVariantMap newValues = wireRow(row.value(QStringLiteral("new")));
+        RowEvent event;
+        event.provider = m_provider.name;
+        QVariantMap merged = oldValues;
+        if (change == QLatin1String("insert")) {
+            event.change = Change::Insert;
+            insert(newValues);
+            merged = newValues;
+        } else if (change == QLatin1String("modify")) {
+            event.change = Change::Modify;
+            modify(oldValues, newValues);
+            for (auto it = newValues.begin(); it != newValues.end(); ++it)
+                merged.insert(it.key(), it.value());
+        } else if (change == QLatin1String("delete")) {
+            event.change = Change::Delete;
+            remove(oldValues);
+        } else {
+            throw common::Error(QStringLiteral("unknown change kind “%1”").arg(change), wire::InvalidParams);
+        }
+        event.oldValues = RowValues(storedForm(oldValues));
+        event.newValues = event.change == Change::Delete ? RowValues() : RowValues(storedForm(merged));
+        if (const PostingHandler *h = m_postings.find(m_provider.name))
+            (*h)(m_db, event);
+        return event.change == Change::Delete ? QCborMap() : changedValues(merged);
+    }
+
+private:
+    const WriteColumn *find(const QString &name) const
+    {
+        for (const WriteColumn &w : m_columns)
+            if (name.compare(QLatin1String(w.column->name), Qt::CaseInsensitive) == 0)
+                return &w;
+        return nullptr;
+    }
+
+    // Values in the form the posting handlers and comparisons use: as stored in the table.
+    QVariantMap storedForm(const QVariantMap &values) const
+    {
+        QVariantMap out;
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            const WriteColumn *w = find(it.key());
+            if (w && w->column->secret())
+                continue;
+            out.insert(it.key(), w ? toStoredLenient(*w->column, it.value()) : it.value());
+        }
+        return out;
+    }
+
+    static QVariant toStoredLenient(const schema::Column &c, const QVariant &v)
+    {
+        try {
+            return toStored(c, v);
+        } catch (const common::Error &) {
+            return v;
+        }
+    }
+
+    QVariant storedValue(const schema::Column &c, const QVariant &v) const
+    {
+        if (c.secret()) {
+            const QString plain = v.isNull() ? QString() : v.toString();
+            if (plain.size() > 8)
+                throw common::Error(QStringLiteral("密码最多 8 个字符。"));
+            return store::hashPassword(plain);
+        }
+        return toStored(c, v);
+    }
+
+    void insert(const QVariantMap &values)
+    {
+        QStringList names, marks, shown;
+        QVariantList params;
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            const WriteColumn *w = find(it.key());
+            if (!w || w->flag == WriteFlag::R)
+                continue;
+            names << q(w->column->qname());
+            marks << QStringLiteral("?");
+            const QVariant v = storedValue(*w->column, it.value());
+            params << v;
+            shown << (w->column->secret() ? QStringLiteral("'****'") : displayLiteral(v));
+        }
+        if (names.isEmpty())
+            throw common::Error(QStringLiteral("新记录没有可写的字段。"));
+        const QString head = QStringLiteral("insert into %1 (%2) values (").arg(q(m_table->name), names.join(u", "));
+        m_db.own(head + marks.join(u", ") + QLatin1Char(')'), params, head + shown.join(u", ") + QLatin1Char(')'));
+    }
+
+    // The condition that finds the row the client read, from its old values.
+    void whereClause(const QVariantMap &old, const QVariantMap &changed, QString &sql, QString &shown,
+                     QVariantList &params) const
+    {
+        const schema::RowMatch match = m_provider.dataset ? m_provider.dataset->match : schema::RowMatch::Default;
+        QStringList terms, shownTerms;
+        for (const WriteColumn &w : m_columns) {
+            const schema::Column &c = *w.column;
+            if (c.isLong() || c.secret())
+                continue;
+            bool use = false;
+            switch (match) {
+            case schema::RowMatch::Default:
+                use = w.flag == WriteFlag::WM || w.flag == WriteFlag::WMK;
+                break;
+            case schema::RowMatch::KeyAndChanged:
+                use = w.flag == WriteFlag::WMK || containsName(changed, c.qname());
+                break;
+            case schema::RowMatch::KeyOnly:
+                use = w.flag == WriteFlag::WMK;
+                break;
+            }
+            if (!use)
+                continue;
+            const auto it = findName(old, c.qname());
+            if (it == old.end())
+                continue;
+            const QVariant v = toStored(c, it.value());
+            const QString n = q(c.qname());
+            if (v.isNull()) {
+                terms << n + QStringLiteral(" is null");
+                shownTerms << terms.last();
+                continue;
+            }
+            switch (c.type) {
+            case FieldType::Boolean:
+                terms << QStringLiteral("(%1 <> 0) = ?").arg(n);
+                break;
+            case FieldType::Date:
+                terms << QStringLiteral("substr(%1, 1, 10) = ?").arg(n);
+                break;
+            case FieldType::DateTime:
+                terms << QStringLiteral("datetime(%1) = datetime(?)").arg(n);
+                break;
+            default:
+                terms << n + QStringLiteral(" = ?");
+                break;
+            }
+            params << v;
+            shownTerms << n + QStringLiteral(" = ") + displayLiteral(v);
+        }
+        if (terms.isEmpty())
+            throw common::Error(QStringLiteral("没有用来找到这条记录的字段，不能保存。"));
+        sql = terms.join(u" and ");
+        shown = shownTerms.join(u" and ");
+    }
+
+    static QVariantMap::const_iterator findName(const QVariantMap &m, const QString &name)
+    {
+        for (auto it = m.constBegin(); it != m.constEnd(); ++it)
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                return it;
+        return m.constEnd();
+    }
+    static bool containsName(const QVariantMap &m, const QString &name) { return findName(m, name) != m.constEnd(); }
+
+    void expectOneRow(qint64 changes) const
+    {
+        if (changes == 0)
+            throw common::Error(QStringLiteral("记录已被其他用户修改或删除，未能保存。"));
+        if (changes > 1)
+            throw common::Error(QStringLiteral("找到多条相同的记录，未能保存。"));
+    }
+
+    void modify(const QVariantMap &old, const QVariantMap &changed)
+    {
+        QStringList sets, shownSets;
+        QVariantList params;
+        for (auto it = changed.begin(); it != changed.end(); ++it) {
+            const WriteColumn *w = find(it.key());
+            if (!w || w->flag == WriteFlag::R)
+                continue;
+            const QVariant v = storedValue(*w->column, it.value());
+            sets << q(w->column->qname()) + QStringLiteral(" = ?");
+            params << v;
+            shownSets << q(w->column->qname()) + QStringLiteral(" = ")
+                             + (w->column->secret() ? QStringLiteral("'****'") : displayLiteral(v));
+        }
+        if (sets.isEmpty())
+            return;
+        QString where, shownWhere;
+        whereClause(old, changed, where, shownWhere, params);
+        const QString head = QStringLiteral("update %1 set ").arg(q(m_table->name));
+        m_db.own(head + sets.join(u", ") + QStringLiteral(" where ") + where, params,
+                 head + shownSets.join(u", ") + QStringLiteral(" where ") + shownWhere);
+        expectOneRow(m_db.connection().changes());
+    }
+
+    void remove(const QVariantMap &old)
+    {
+        QString where, shownWhere;
+        QVariantList params;
+        whereClause(old, {}, where, shownWhere, params);
+        const QString head = QStringLiteral("delete from %1 where ").arg(q(m_table->name));
+        m_db.own(head + where, params, head + shownWhere);
+        expectOneRow(m_db.connection().changes());
+    }
+
+    // Re-reads the written row and answers the columns whose stored values differ from the
+    // client's: defaults and figures that postings keep.
+    QCborMap changedValues(const QVariantMap &merged) const
+    {
+        QCborMap out;
+        QStringList cols;
+        QList<const schema::Column *> which;
+        for (auto it = merged.begin(); it != merged.end(); ++it) {
+            const WriteColumn *w = find(it.key());
+            if (!w || w->column->isLong() || w->column->secret())
+                continue;
+            cols << q(w->column->qname());
+            which << w->column;
+        }
+        if (cols.isEmpty())
+            return out;
+        // find the row by its key, or else by its matching columns with their new values
+        QStringList terms;
+        QVariantList params;
+        bool hasKey = false;
+        for (const WriteColumn &w : m_columns)
+            hasKey = hasKey || w.flag == WriteFlag::WMK;
+        for (const WriteColumn &w : m_columns) {
+            const bool use = hasKey ? w.flag == WriteFlag::WMK
+                                    : (w.flag == WriteFlag::WM || w.flag == WriteFlag::WMK);
+            if (!use || w.column->isLong() || w.column->secret())
+                continue;
+            const auto it = findName(merged, w.column->qname());
+            if (it == merged.end())
+                continue;
+            const QVariant v = toStoredLenient(*w.column, it.value());
+            if (v.isNull())
+                continue; // a null written into a number became 0: it cannot find the row
+            terms << q(w.column->qname()) + QStringLiteral(" = ?");
+            params << v;
+        }
+        if (terms.isEmpty())
+            return out;
+        auto rows = m_db.ownQuery(QStringLiteral("select %1 from %2 where %3 limit 2")
+                                      .arg(cols.join(u", "), q(m_table->name), terms.join(u" and ")),
+                                  params);
+        if (!rows->next())
+            return out;
+        QVariantList stored;
+        for (int i = 0; i < which.size(); ++i)
+            stored << rows->value(i);
+        if (rows->next())
+            return out; // not one row: nothing reliable to report
+        for (int i = 0; i < which.size(); ++i) {
+            const schema::Column &c = *which[i];
+            Field f;
+            f.name = c.qname();
+            f.type = c.type;
+            const QCborValue now = toWire(f, stored[i]);
+            const QCborValue sent = toWire(f, toStoredLenient(c, findName(merged, c.qname()).value()));
+            if (now != sent)
+                out.insert(findName(merged, c.qname()).key(), now);
+        }
+        return out;
+    }
+
+    AccountDb &m_db;
+    const PostingRegistry &m_postings;
+    Provider m_provider;
+    const schema::Table *m_table = nullptr;
+    QList<WriteColumn> m_columns;
+};
+
+} // namespace
+
+QCborMap applyDeltas(AccountDb &db, const PostingRegistry &postings, const QCborMap &params)
+{
+    const qint64 maxErrors = params.value(QStringLiteral("maxErrors")).toInteger(0);
+    const QCborArray deltas = params.value(QStringLiteral("deltas")).toArray();
+    QCborArray errors, changed;
+
+    engine::Transaction transaction(db.connection());
+    bool stopped = false;
+    for (qsizetype d = 0; d < deltas.size() && !stopped; ++d) {
+        const QCborMap delta = deltas[d].toMap();
+        const QCborArray rows = delta.value(QStringLiteral("rows")).toArray();
+        std::unique_ptr<DeltaWriter> writer;
+        QString setupError;
+        try {
+            writer = std::make_unique<DeltaWriter>(db, postings, delta);
+        } catch (const common::Error &e) {
+            if (e.code() == wire::InvalidParams)
+                throw;
+            setupError = e.message();
+        }
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            try {
+                if (!writer)
+                    throw common::Error(setupError);
+                engine::Savepoint row(db.connection(), QStringLiteral("row"));
+                const QCborMap values = writer->write(rows[r].toMap());
+                row.release();
+                if (!values.isEmpty()) {
+                    QCborMap c;
+                    c.insert(QStringLiteral("delta"), d);
+                    c.insert(QStringLiteral("row"), r);
+                    c.insert(QStringLiteral("values"), values);
+                    changed.append(c);
+                }
+            } catch (const common::Error &e) {
+                QCborMap err;
+                err.insert(QStringLiteral("delta"), d);
+                err.insert(QStringLiteral("row"), r);
+                err.insert(QStringLiteral("message"), e.message());
+                errors.append(err);
+                if (maxErrors >= 0 && errors.size() > maxErrors) {
+                    stopped = true;
+                    break;
+                }
+            }
+        }
+    }
+    const bool applied = maxErrors < 0 || errors.size() <= maxErrors;
+    if (applied)
+        transaction.commit();
+    QCborMap result;
+    result.insert(QStringLiteral("errorCount"), errors.size());
+    result.insert(QStringLiteral("applied"), applied);
+    result.insert(QStringLiteral("errors"), errors);
+    result.insert(QStringLiteral("changed"), applied ? changed : QCborArray());
+    return result;
+}
+
+} // namespace module

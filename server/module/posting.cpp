@@ -1,0 +1,30 @@
+#include "posting.h"
+
+namespace module {
+
+RowValues::RowValues(const QVariantMap &values)
+{
+    for (auto it = values.begin(); it != values.end(); ++it)
+        m_values.insert(it.key().toLower(), it.value());
+}
+
+QVariant RowValues::value(const QString &name) const { return m_values.value(name.toLower()); }
+
+bool RowValues::has(const QString &name) const { return m_values.contains(name.toLower()); }
+
+void RowValues::set(const QString &name, const QVariant &v) { m_values.insert(name.toLower(), v); }
+
+void PostingRegistry::add(const QString &provider, PostingHandler handler)
+{
+    m_handlers.insert(provider.toLower(), std::move(handler));
+}
+
+const PostingHandler *PostingRegistry::find(const QString &provider) const
+{
+    auto it = m_handlers.constFind(provider.toLower());
+    return it == m_handlers.constEnd() ? nullptr : &it.value();
+}
+
+QStringList PostingRegistry::providers() const { return m_handlers.keys(); }
+
+} // namespace module

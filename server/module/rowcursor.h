@@ -1,0 +1,49 @@
+#pragma once
+
+#include "fields.h"
+
+#include <QCborArray>
+#include <QList>
+
+#include <memory>
+
+namespace engine {
+class Cursor;
+}
+
+namespace module {
+
+// The rows of an open statement, handed out packet by packet. A cursor can be drained: its
+// remaining rows are read into memory and the statement is released, so that the connection can
+// run other statements while the client still fetches the rest.
+class RowCursor
+{
+public:
+    RowCursor(QList<Field> fields, std::unique_ptr<engine::Cursor> rows, int packetSize);
+    ~RowCursor();
+
+    const QList<Field> &fields() const { return m_fields; }
+    void setFields(QList<Field> fields) { m_fields = std::move(fields); }
+    int packetSize() const { return m_packetSize; }
+
+    // Up to n rows (all remaining when n < 0); eof() tells whether any are left.
+    QCborArray take(int n);
+    bool eof();
+    void drain();
+
+    // The first rows, read ahead so that computed columns can be typed from their values.
+    void readAhead(int n);
+    QList<QVariantList> readAheadRows() const;
+
+private:
+    bool fill(); // reads one row from the statement into the buffer; false at its end
+    QCborArray toWire(const QVariantList &row) const;
+
+    QList<Field> m_fields;
+    std::unique_ptr<engine::Cursor> m_rows;
+    QList<QVariantList> m_buffer;
+    qsizetype m_next = 0; // index into m_buffer of the next row to hand out
+    int m_packetSize;
+};
+
+} // namespace module

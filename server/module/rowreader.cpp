@@ -1,0 +1,99 @@
+#include "rowreader.h"
+
+#include "accountdb.h"
+#include "connection.h"
+#include "error.h"
+#include "fields.h"
+#include "rowcursor.h"
+#include "translator.h"
+#include "wire.h"
+
+#include <QCborArray>
+
+namespace module {
+
+RowReader::RowReader() = default;
+RowReader::~RowReader() = default;
+
+QCborMap RowReader::open(AccountDb &db, const Provider &provider, const QString &jetSql, int packet, bool readOnly)
+{
+    drain();
+    if (readOnly && db.translator().translate(jetSql).kind != jetsql::StatementKind::Select)
+        throw common::Error(QStringLiteral("报表只能读取数据。"));
+    jetsql::Translation translation;
+    auto rows = db.clientQuery(jetSql, translation);
+    QCborMap result;
+    if (!rows) {
+        result.insert(QStringLiteral("fields"), QCborArray());
+        result.insert(QStringLiteral("rows"), QCborArray());
+        result.insert(QStringLiteral("cursor"), 0);
+        result.insert(QStringLiteral("eof"), true);
+        return result;
+    }
+    QList<Field> fields = describeResult(provider, translation.firstTable, *rows);
+    if (readOnly)
+        for (Field &f : fields)
+            f.flag = schema::WriteFlag::R;
+    auto cursor = std::make_shared<RowCursor>(fields, std::move(rows), packet);
+    // computed columns are typed from the values of the first rows
+    cursor->readAhead(packet > 0 ? std::max(packet, 50) : 50);
+    typeComputedFields(fields, cursor->readAheadRows());
+    cursor->setFields(fields);
+    QCborArray fieldList;
+    for (const Field &f : fields)
+        fieldList.append(f.toCbor());
+    result.insert(QStringLiteral("fields"), fieldList);
+    result.insert(QStringLiteral("rows"), cursor->take(packet));
+    const bool eof = cursor->eof();
+    qint64 id = 0;
+    if (!eof) {
+        id = m_next++;
+        m_cursors.insert(id, cursor);
+    }
+    result.insert(QStringLiteral("cursor"), id);
+    result.insert(QStringLiteral("eof"), eof);
+    return result;
+}
+
+QCborMap RowReader::fetch(qint64 id, std::optional<int> count)
+{
+    auto it = m_cursors.find(id);
+    if (it == m_cursors.end())
+        throw common::Error(QStringLiteral("no open cursor %1").arg(id), wire::InvalidParams);
+    QCborMap result;
+    result.insert(QStringLiteral("rows"), (*it)->take(count.value_or((*it)->packetSize())));
+    const bool eof = (*it)->eof();
+    result.insert(QStringLiteral("eof"), eof);
+    if (eof)
+        m_cursors.erase(it);
+    return result;
+}
+
+void RowReader::close(qint64 id) { m_cursors.remove(id); }
+
+void RowReader::drain()
+{
+    for (auto &c : m_cursors)
+        c->drain();
+}
+
+void FilterSet::set(const QString &dataset, const QString &filter)
+{
+    if (filter.trimmed().isEmpty())
+        m_filters.remove(dataset.toLower());
+    else
+        m_filters.insert(dataset.toLower(), filter);
+}
+
+QString FilterSet::apply(const QString &dataset, const QString &jetSql) const
+{
+    const QString filter = m_filters.value(dataset.toLower());
+    if (filter.isEmpty())
+        return jetSql;
+    QString inner = jetSql.trimmed();
+    while (inner.endsWith(QLatin1Char(';')))
+        inner.chop(1);
+    return QStringLiteral("select * from (%1) as F where %2").arg(inner, filter);
+}
+
+} // namespace module

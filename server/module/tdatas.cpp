@@ -1,0 +1,419 @@
+#include "tdatas.h"
+
+#include "accountdb.h"
+#include "accountstore.h"
+#include "apply.h"
+#include "catalogue.h"
+#include "connection.h"
+#include "error.h"
+#include "fields.h"
+#include "passwordhash.h"
+#include "rowreader.h"
+#include "sqliteconnection.h"
+#include "statementlog.h"
+#include "translator.h"
+#include "wire.h"
+
+#include <QCborArray>
+#include <QDate>
+#include <QThread>
+
+namespace module {
+
+namespace {
+
+QString text(const QCborMap &p, const char *key)
+{
+    return p.value(QLatin1String(key)).toString();
+}
+
+QString requiredText(const QCborMap &p, const char *key)
+{
+    const QCborValue v = p.value(QLatin1String(key));
+    if (!v.isString())
+        throw common::Error(QStringLiteral("parameter “%1” must be text").arg(QLatin1String(key)), wire::InvalidParams);
+    return v.toString();
+}
+
+qint64 integer(const QCborMap &p, const char *key, qint64 fallback)
+{
+    const QCborValue v = p.value(QLatin1String(key));
+    if (v.isUndefined() || v.isNull())
+        return fallback;
+    if (!v.isInteger())
+        throw common::Error(QStringLiteral("parameter “%1” must be an integer").arg(QLatin1String(key)),
+                            wire::InvalidParams);
+    return v.toInteger();
+}
+
+// Methods a connection may call before its user has logged in.
+bool allowedBeforeLogin(const QString &method)
+{
+    static const QStringList open{QStringLiteral("GetServerDate"), QStringLiteral("GetAccounts"),
+                                  QStringLiteral("ConnectAct"),    QStringLiteral("GetUsers"),
+                                  QStringLiteral("Login"),         QStringLiteral("Open"),
+                                  QStringLiteral("Fetch"),         QStringLiteral("CloseCursor")};
+    return open.contains(method);
+}
+
+const QString kIdCounterPrefix = QStringLiteral("#ID:");
+
+} // namespace
+
+TDatas::TDatas(ServerContext &context, QString peer)
+    : m_ctx(context)
+    , m_peer(std::move(peer))
+{
+}
+
+TDatas::~TDatas()
+{
+    if (!m_sessionToken.isEmpty())
+        m_ctx.sessions.remove(m_sessionToken);
+}
+
+QCborValue TDatas::call(const QString &method, const QCborMap &p)
+{
+    static const QStringList known{QStringLiteral("GetServerDate"), QStringLiteral("GetAccounts"),
+                                   QStringLiteral("ConnectAct"),    QStringLiteral("GetUsers"),
+                                   QStringLiteral("Login"),         QStringLiteral("ChangePassword"),
+                                   QStringLiteral("Open"),          QStringLiteral("Fetch"),
+                                   QStringLiteral("CloseCursor"),   QStringLiteral("FetchLong"),
+                                   QStringLiteral("Execute"),       QStringLiteral("Apply"),
+                                   QStringLiteral("SetFilter"),     QStringLiteral("NextBillNo"),
+                                   QStringLiteral("NextId")};
+    if (!known.contains(method))
+        throw common::Error(QStringLiteral("no method “%1”").arg(method), wire::MethodNotFound);
+    if (!loggedIn() && !allowedBeforeLogin(method))
+        throw common::Error(QStringLiteral("请先登录。"), wire::NotLoggedIn);
+    if (method == QLatin1String("GetServerDate"))
+        return QDate::currentDate().toString(Qt::ISODate);
+    if (method == QLatin1String("GetAccounts"))
+        return getAccounts();
+    if (method == QLatin1String("ConnectAct"))
+        return connectAct(p);
+    if (method == QLatin1String("GetUsers"))
+        return getUsers();
+    if (method == QLatin1String("Login"))
+        return login(p);
+    if (method == QLatin1String("ChangePassword"))
+        return changePassword(p);
+    if (method == QLatin1String("Open"))
+        return open(p);
+    if (method == QLatin1String("Fetch"))
+        return fetch(p);
+    if (method == QLatin1String("CloseCursor"))
+        return closeCursor(p);
+    if (method == QLatin1String("FetchLong"))
+        return fetchLong(p);
+    if (method == QLatin1String("Execute"))
+        return execute(p);
+    if (method == QLatin1String("Apply"))
+        return apply(p);
+    if (method == QLatin1String("SetFilter"))
+        return setFilter(p);
+    if (method == QLatin1String("NextBillNo"))
+        return nextBillNo(p);
+    if (method == QLatin1String("NextId"))
+        return nextId(p);
+    throw common::Error(QStringLiteral("no method “%1”").arg(method), wire::MethodNotFound);
+}
+
+AccountDb &TDatas::systemDb()
+{
+    if (!m_system)
+        m_system = std::make_unique<AccountDb>(m_ctx.accounts.openSystem(), m_ctx.log, m_ctx.translator,
+                                               m_peer + QStringLiteral(" [system]"));
+    return *m_system;
+}
+
+AccountDb &TDatas::accountDb()
+{
+    if (!m_account)
+        throw common::Error(QStringLiteral("还没有选择帐套。"), wire::NoAccountSet);
+    return *m_account;
+}
+
+AccountDb &TDatas::dbFor(const Provider &provider) { return provider.system ? systemDb() : accountDb(); }
+
+void TDatas::drainCursors() { m_reader.drain(); }
+
+QCborValue TDatas::getAccounts()
+{
+    try {
+        drainCursors();
+        auto rows = systemDb().ownQuery(QStringLiteral("select count(*) from Act_QXSys"));
+        return rows->next() && rows->value(0).toLongLong() > 0 ? 0 : -1;
+    } catch (const common::Error &) {
+        return -1;
+    }
+}
+
+QCborValue TDatas::connectAct(const QCborMap &p)
+{
+    const QString code = text(p, "DataBaseName");
+    if (m_account)
+        return code == m_accountCode ? 0 : -1;
+    try {
+        // only a listed account set with a safe code and an existing file is opened
+        auto connection = m_ctx.accounts.openAccountSet(code);
+        m_account = std::make_unique<AccountDb>(std::move(connection), m_ctx.log, m_ctx.translator,
+                                                m_peer + QStringLiteral(" [") + code + QLatin1Char(']'));
+        m_accountCode = code;
+        return 0;
+    } catch (const common::Error &) {
+        return -1;
+    }
+}
+
+QCborValue TDatas::getUsers()
+{
+    drainCursors();
+    auto rows = accountDb().ownQuery(QStringLiteral("select uCode, uName from AppUser order by uCode"));
+    QCborArray out;
+    while (rows->next()) {
+        QCborMap m;
+        m.insert(QStringLiteral("uCode"), rows->value(0).toString());
+        m.insert(QStringLiteral("uName"), rows->value(1).toString());
+        out.append(m);
+    }
+    return out;
+}
+
+QCborValue TDatas::login(const QCborMap &p)
+{
+    const QString code = requiredText(p, "code");
+    const QString password = text(p, "password");
+    AccountDb &db = accountDb();
+    drainCursors();
+    if (m_loginFailures > 0) // each failure makes the next try on this connection slower
+        QThread::msleep(std::min(250 * m_loginFailures, 3000));
+    // uCode compares without regard to case, as the column does
+    auto rows = db.ownQuery(
+        QStringLiteral("select ID, uCode, uName, uPassword, gName from AppUser where uCode = ? limit 1"), {code});
+    QCborMap result;
+    if (!rows->next()) {
+        ++m_loginFailures;
+        result.insert(QStringLiteral("status"), 1);
+        return result;
+    }
+    Operator op{rows->value(0).toLongLong(), rows->value(1).toString(), rows->value(2).toString(),
+                rows->value(4).toString()};
+    const QString stored = rows->value(3).toString();
+    rows.reset();
+    bool ok = store::verifyPassword(password, stored);
+    if (!ok && !stored.startsWith(QLatin1String("pbkdf2-")) && stored == password) {
+        // a password stored in the clear (an old account set): accept it once and hash it now
+        ok = true;
+        db.own(QStringLiteral("update AppUser set uPassword = ? where ID = ?"), {store::hashPassword(password), op.id},
+               QStringLiteral("update AppUser set uPassword = '****' where ID = %1").arg(op.id));
+    }
+    if (!ok) {
+        ++m_loginFailures;
+        result.insert(QStringLiteral("status"), 2);
+        return result;
+    }
+    m_loginFailures = 0;
+    m_operator = op;
+    if (!m_sessionToken.isEmpty())
+        m_ctx.sessions.remove(m_sessionToken);
+    m_sessionToken = m_ctx.sessions.add({m_accountCode, op});
+    result.insert(QStringLiteral("status"), 0);
+    result.insert(QStringLiteral("id"), op.id);
+    result.insert(QStringLiteral("code"), op.code);
+    result.insert(QStringLiteral("name"), op.name);
+    result.insert(QStringLiteral("group"), op.group);
+    result.insert(QStringLiteral("session"), m_sessionToken);
+    return result;
+}
+
+QCborValue TDatas::changePassword(const QCborMap &p)
+{
+    const QString oldPassword = text(p, "oldPassword");
+    const QString newPassword = text(p, "newPassword");
+    if (newPassword.size() > 8)
+        throw common::Error(QStringLiteral("密码最多 8 个字符。"));
+    AccountDb &db = accountDb();
+    drainCursors();
+    const QString stored =
+        db.connection().scalar(QStringLiteral("select uPassword from AppUser where ID = ?"), {m_operator->id}).toString();
+    if (!store::verifyPassword(oldPassword, stored) && !(stored == oldPassword && !stored.startsWith(u"pbkdf2-")))
+        throw common::Error(QStringLiteral("原密码不正确。"));
+    engine::Transaction t(db.connection());
+    db.own(QStringLiteral("update AppUser set uPassword = ? where ID = ?"), {store::hashPassword(newPassword), m_operator->id},
+           QStringLiteral("update AppUser set uPassword = '****' where ID = %1").arg(m_operator->id));
+    t.commit();
+    return QCborValue(QCborValue::Null);
+}
+
+QString TDatas::statementFor(const Provider &provider, const QCborMap &p, bool withFilter) const
+{
+    QString sql = text(p, "commandText");
+    if (sql.trimmed().isEmpty()) {
+        if (!provider.dataset)
+            throw common::Error(QStringLiteral("“%1”需要一条语句。").arg(provider.name));
+        sql = provider.dataset->qreadSql();
+    }
+    if (withFilter && provider.dataset)
+        sql = m_filters.apply(provider.dataset->qname(), sql);
+    return sql;
+}
+
+QCborValue TDatas::open(const QCborMap &p)
+{
+    const Provider provider = findProvider(requiredText(p, "provider"));
+    if (!loggedIn() && (!provider.system || !text(p, "commandText").isEmpty()))
+        throw common::Error(QStringLiteral("请先登录。"), wire::NotLoggedIn);
+    AccountDb &db = dbFor(provider);
+    return m_reader.open(db, provider, statementFor(provider, p, true), int(integer(p, "packetSize", -1)));
+}
+
+QCborValue TDatas::fetch(const QCborMap &p)
+{
+    const QCborValue count = p.value(QStringLiteral("count"));
+    return m_reader.fetch(integer(p, "cursor", 0),
+                          count.isInteger() ? std::optional<int>(int(count.toInteger())) : std::nullopt);
+}
+
+QCborValue TDatas::closeCursor(const QCborMap &p)
+{
+    m_reader.close(integer(p, "cursor", 0));
+    return QCborValue(QCborValue::Null);
+}
+
+QCborValue TDatas::fetchLong(const QCborMap &p)
+{
+    const Provider provider = findProvider(requiredText(p, "provider"));
+    AccountDb &db = dbFor(provider);
+    drainCursors();
+    const QString statement = statementFor(provider, p, false);
+    const QString tableName = db.translator().translate(statement).firstTable;
+    const schema::Table *table = schema::Catalogue::instance().table(tableName);
+    if (!table)
+        throw common::Error(QStringLiteral("不能读取“%1”。").arg(tableName));
+    const QString fieldName = requiredText(p, "field");
+    const schema::Column *col = table->column(fieldName);
+    if (!col || !col->isLong())
+        throw common::Error(QStringLiteral("“%1”不是备注或图片字段。").arg(fieldName), wire::InvalidParams);
+    const QCborMap key = p.value(QStringLiteral("key")).toMap();
+    QStringList terms;
+    QVariantList params;
+    for (const WriteColumn &w : writeColumns(provider, *table)) {
+        if (!(w.flag == schema::WriteFlag::WM || w.flag == schema::WriteFlag::WMK) || w.column->isLong()
+            || w.column->secret())
+            continue;
+        for (auto it = key.constBegin(); it != key.constEnd(); ++it)
+            if (it.key().toString().compare(w.column->qname(), Qt::CaseInsensitive) == 0) {
+                const QVariant v = toStored(*w.column, wire::fromCbor(it.value()));
+                if (v.isNull()) {
+                    terms << QStringLiteral("\"%1\" is null").arg(w.column->qname());
+                } else {
+                    terms << QStringLiteral("\"%1\" = ?").arg(w.column->qname());
+                    params << v;
+                }
+            }
+    }
+    if (terms.isEmpty())
+        throw common::Error(QStringLiteral("没有用来找到这条记录的字段。"), wire::InvalidParams);
+    auto rows = db.ownQuery(QStringLiteral("select \"%1\" from \"%2\" where %3 limit 1")
+                                .arg(col->qname(), table->name, terms.join(u" and ")),
+                            params);
+    if (!rows->next())
+        return QCborValue(QCborValue::Null);
+    Field f;
+    f.type = col->type;
+    return toWire(f, rows->value(0));
+}
+
+QCborValue TDatas::execute(const QCborMap &p)
+{
+    const Provider provider = findProvider(requiredText(p, "provider"));
+    if (provider.system)
+        throw common::Error(QStringLiteral("帐套列表不能这样修改。"));
+    AccountDb &db = accountDb();
+    drainCursors();
+    const QString sql = requiredText(p, "commandText");
+    engine::Transaction t(db.connection());
+    const qint64 n = db.clientExecute(sql);
+    t.commit();
+    QCborMap result;
+    result.insert(QStringLiteral("rowsAffected"), n);
+    return result;
+}
+
+QCborValue TDatas::apply(const QCborMap &p)
+{
+    AccountDb &db = accountDb();
+    drainCursors();
+    return applyDeltas(db, m_ctx.postings, p);
+}
+
+QCborValue TDatas::setFilter(const QCborMap &p)
+{
+    const QCborArray filter = p.value(QStringLiteral("Filter")).toArray();
+    if (filter.size() != 2 || !filter[0].isString())
+        throw common::Error(QStringLiteral("Filter must be [dataset name, filter text]"), wire::InvalidParams);
+    const QString name = filter[0].toString();
+    const schema::Dataset *d = schema::Catalogue::instance().dataset(name);
+    if (!d)
+        throw common::Error(QStringLiteral("没有名为“%1”的数据集。").arg(name));
+    m_filters.set(name, filter[1].toString());
+    return QCborValue(QCborValue::Null);
+}
+
+QCborValue TDatas::nextBillNo(const QCborMap &p)
+{
+    const QString prefix = requiredText(p, "prefix");
+    const QString date = requiredText(p, "date");
+    const QString key = requiredText(p, "key");
+    if (date.size() < 7 || !QDate::fromString(date.left(10), Qt::ISODate).isValid())
+        throw common::Error(QStringLiteral("单据日期“%1”不是 yyyy-MM-dd 格式。").arg(date), wire::InvalidParams);
+    const QString yearMonth = date.left(4) + date.mid(5, 2);
+    const QString counter = key + yearMonth;
+    AccountDb &db = accountDb();
+    drainCursors();
+    engine::Transaction t(db.connection());
+    const QVariant current =
+        db.connection().scalar(QStringLiteral("select MaxNo from MaxBillNo where TableName = ?"), {counter});
+    qint64 n = current.isNull() ? 1 : current.toLongLong();
+    if (n <= 0)
+        n = 1;
+    if (n > 9999)
+        throw common::Error(QStringLiteral("“%1”本月的单号已用完（9999）。").arg(prefix));
+    if (current.isNull())
+        db.own(QStringLiteral("insert into MaxBillNo(TableName, MaxNo) values (?, ?)"), {counter, n + 1},
+               QStringLiteral("INSERT into MaxBillNo(TableName,MaxNo) VALUES (%1,%2)").arg(displayLiteral(counter)).arg(n + 1));
+    else
+        db.own(QStringLiteral("update MaxBillNo set MaxNo = ? where TableName = ?"), {n + 1, counter},
+               QStringLiteral("update MaxBillNo set MaxNo = %1 where TableName = %2").arg(n + 1).arg(displayLiteral(counter)));
+    t.commit();
+    return QString(prefix + yearMonth + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')));
+}
+
+QCborValue TDatas::nextId(const QCborMap &p)
+{
+    const QString tableName = requiredText(p, "table");
+    const schema::Table *table = schema::Catalogue::instance().table(tableName);
+    const schema::Column *id = table ? table->column(u"ID") : nullptr;
+    if (!id)
+        throw common::Error(QStringLiteral("表“%1”没有 ID。").arg(tableName), wire::InvalidParams);
+    AccountDb &db = accountDb();
+    drainCursors();
+    const QString counter = kIdCounterPrefix + table->name.toUpper();
+    engine::Transaction t(db.connection());
+    const qint64 highest =
+        db.connection().scalar(QStringLiteral("select max(\"%1\") from \"%2\"").arg(id->qname(), table->name)).toLongLong();
+    const QVariant reserved =
+        db.connection().scalar(QStringLiteral("select MaxNo from MaxBillNo where TableName = ?"), {counter});
+    const qint64 n = std::max({highest + 1, reserved.isNull() ? qint64(1) : reserved.toLongLong(), qint64(1)});
+    if (reserved.isNull())
+        db.own(QStringLiteral("insert into MaxBillNo(TableName, MaxNo) values (?, ?)"), {counter, n + 1},
+               QStringLiteral("insert into MaxBillNo(TableName, MaxNo) values (%1, %2)").arg(displayLiteral(counter)).arg(n + 1));
+    else
+        db.own(QStringLiteral("update MaxBillNo set MaxNo = ? where TableName = ?"), {n + 1, counter},
+               QStringLiteral("update MaxBillNo set MaxNo = %1 where TableName = %2").arg(n + 1).arg(displayLiteral(counter)));
+    t.commit();
+    return n;
+}
+
+} // namespace module

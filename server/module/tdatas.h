@@ -1,0 +1,72 @@
+#pragma once
+
+#include "moduleinstance.h"
+#include "rowreader.h"
+#include "servercontext.h"
+
+#include <QCborMap>
+#include <QCborValue>
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace module {
+
+class AccountDb;
+struct Provider;
+
+// The main module instance of one client connection: binds to one account set (ConnectAct),
+// logs its user in, serves rows by provider name, applies saved changes with their postings, and
+// runs the custom operations. Calls arrive one at a time. Every method of docs/protocol.md's
+// "/datas" section is a case of call().
+class TDatas : public ModuleInstance
+{
+public:
+    TDatas(ServerContext &context, QString peer);
+    ~TDatas() override;
+
+    // Runs one call; failures throw common::Error (its code is the reply's error code, or
+    // wire::ServerError when 0).
+    QCborValue call(const QString &method, const QCborMap &params) override;
+
+    bool loggedIn() const { return m_operator.has_value(); }
+    const QString &accountCode() const { return m_accountCode; }
+
+private:
+    QCborValue getAccounts();
+    QCborValue connectAct(const QCborMap &p);
+    QCborValue getUsers();
+    QCborValue login(const QCborMap &p);
+    QCborValue changePassword(const QCborMap &p);
+    QCborValue open(const QCborMap &p);
+    QCborValue fetch(const QCborMap &p);
+    QCborValue closeCursor(const QCborMap &p);
+    QCborValue fetchLong(const QCborMap &p);
+    QCborValue execute(const QCborMap &p);
+    QCborValue apply(const QCborMap &p);
+    QCborValue setFilter(const QCborMap &p);
+    QCborValue nextBillNo(const QCborMap &p);
+    QCborValue nextId(const QCborMap &p);
+
+    AccountDb &accountDb();
+    AccountDb &systemDb();
+    AccountDb &dbFor(const Provider &provider);
+    // Reads the rest of every open cursor so that the connection is free for a new statement.
+    void drainCursors();
+    QString statementFor(const Provider &provider, const QCborMap &p, bool withFilter) const;
+
+    ServerContext &m_ctx;
+    QString m_peer;
+    QString m_accountCode;
+    std::unique_ptr<AccountDb> m_account;
+    std::unique_ptr<AccountDb> m_system;
+    std::optional<Operator> m_operator;
+    QString m_sessionToken;
+    int m_loginFailures = 0;
+    FilterSet m_filters;
+    RowReader m_reader;
+};
+
+} // namespace module

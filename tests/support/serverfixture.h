@@ -1,0 +1,38 @@
+#pragma once
+
+#include "accountstore.h"
+#include "posting.h"
+#include "rpcserver.h"
+#include "servercontext.h"
+#include "statementlog.h"
+#include "translator.h"
+
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+
+// A real server in this process on an ephemeral loopback port, over a temporary data folder
+// holding the demo account set "demo".
+class ServerFixture
+{
+public:
+    explicit ServerFixture(bool demo = true);
+    ~ServerFixture();
+
+    QUrl url(const QString &path = QStringLiteral("/datas")) const;
+    store::AccountStore &accounts() { return *m_accounts; }
+    module::StatementLog &log() { return m_log; }
+    module::PostingRegistry &postings() { return m_postings; }
+    module::RpcServer &server() { return *m_server; }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<store::AccountStore> m_accounts;
+    module::StatementLog m_log;
+    jetsql::Translator m_translator;
+    module::PostingRegistry m_postings;
+    module::SessionRegistry m_sessions;
+    std::unique_ptr<module::ServerContext> m_context;
+    std::unique_ptr<module::RpcServer> m_server;
+};
