@@ -26,10 +26,14 @@ function(veltor_library name)
 endfunction()
 
 # A test program of one suite: veltor_test(name SOURCES ... LIBS ... [QT_MAIN])
-# QT_MAIN gives the suite a QCoreApplication (for sockets and event loops). Tests run headless.
+# QT_MAIN gives the suite a QCoreApplication (for sockets and event loops), WIDGETS_MAIN a
+# QApplication on the offscreen platform. Tests run headless.
 function(veltor_test name)
-    cmake_parse_arguments(T "QT_MAIN" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
-    if(T_QT_MAIN)
+    cmake_parse_arguments(T "QT_MAIN;WIDGETS_MAIN" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    if(T_WIDGETS_MAIN)
+        add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/qtwidgetsmain.cpp)
+        target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest Qt6::Widgets)
+    elseif(T_QT_MAIN)
         add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/qtcoremain.cpp)
         target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest)
     else()

@@ -12,8 +12,14 @@
 #include "tdatasbb.h"
 #include "translator.h"
 
+#include "instanceguard.h"
+#include "tfrmmains.h"
+
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QSettings>
 #include <QDir>
 #include <QSocketNotifier>
 #include <QTextStream>
@@ -51,6 +57,27 @@ void quitOnSignals(QCoreApplication &app)
     sigaction(SIGINT, &sa, nullptr);
 }
 
+// The window needs a display; without one, or when asked, the server runs headless. Decided
+// before the application object exists, from the command line and the settings file.
+bool wantsHeadless(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qgetenv("QT_QPA_PLATFORM") != "offscreen")
+        return true;
+    QString config;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--headless" || a == "--help" || a == "-h" || a == "--version" || a == "-v" || a == "--init"
+            || a == "--new-account-set" || a == "--list-account-sets")
+            return true;
+        if (a == "--config" && i + 1 < argc)
+            config = QString::fromLocal8Bit(argv[i + 1]);
+    }
+    if (config.isEmpty())
+        config = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + QStringLiteral("/appserver.ini");
+    return QSettings(config, QSettings::IniFormat).value(QStringLiteral("headless")).toBool();
+}
+
 int fail(const QString &message)
 {
     QTextStream(stderr) << "appserver: " << message << Qt::endl;
@@ -61,8 +88,13 @@ int fail(const QString &message)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    const bool headless = wantsHeadless(argc, argv);
+    std::unique_ptr<QCoreApplication> appHolder(headless ? new QCoreApplication(argc, argv)
+                                                         : new QApplication(argc, argv));
+    QCoreApplication &app = *appHolder;
     QCoreApplication::setApplicationName(QStringLiteral("appserver"));
+    if (!headless)
+        QApplication::setApplicationDisplayName(QStringLiteral("Veltor进销存服务器"));
     QCoreApplication::setApplicationVersion(QStringLiteral("0.1"));
     const QDir programDir(QCoreApplication::applicationDirPath());
 
@@ -138,6 +170,12 @@ int main(int argc, char **argv)
         return fail(e.message());
     }
 
+    InstanceGuard guard(accounts.dataDir());
+    QString why;
+    if (!guard.takeOver(30000, &why))
+        return fail(why);
+    QObject::connect(&guard, &InstanceGuard::shutdownRequested, &app, &QCoreApplication::quit);
+
     module::StatementLog log;
     log.setEcho(true);
     jetsql::registerSqliteSupport();
@@ -168,7 +206,18 @@ int main(int argc, char **argv)
                         << settings.listen.toString() << ':' << server.port() << " (data: " << accounts.dataDir()
                         << ")" << Qt::endl;
     quitOnSignals(app);
+    std::unique_ptr<serverwindow::TfrmMains> window;
+    if (!headless) {
+        QApplication::setQuitOnLastWindowClosed(false);
+        window = std::make_unique<serverwindow::TfrmMains>(log, [&server] { return server.connectionCount(); });
+        window->setWindowTitle(QStringLiteral("Main"));
+        QObject::connect(window.get(), &serverwindow::TfrmMains::closeRequested, &app, &QCoreApplication::quit);
+        // without a notification area there is nowhere to find the window but the task bar
+        if (!window->trayIcon()->isVisible())
+            window->showMinimized();
+    }
     const int rc = app.exec();
+    window.reset();
     server.shutdown();
     QTextStream(stdout) << "appserver stopped" << Qt::endl;
     return rc;

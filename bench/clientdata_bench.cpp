@@ -1,0 +1,232 @@
+// How much a client dataset adds to reading rows from the server: the time to open and walk
+// 100,000 rows through a ClientDataSet (and its table model), against the raw protocol calls
+// that fetch the same rows (the server-side read as the client sees it), and the client's memory
+// for those rows. The server is a small in-process one serving a generated document-line table,
+// so both sides of each ratio read exactly the same frames.
+#include "clientdataset.h"
+#include "datasetmodel.h"
+#include "remoteconnection.h"
+#include "wire.h"
+
+#include <QCborArray>
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+#include <cstdio>
+
+using namespace clientdata;
+
+namespace {
+
+constexpr int kRows = 100000;
+
+struct Column {
+    const char *name, *type, *flag, *format;
+};
+const Column kColumns[] = {
+    {"ZBID", "integer", "WM", ""},   {"HH", "integer", "WM", ""},     {"RQ", "date", "W", ""},
+    {"CKID", "integer", "W", ""},    {"HPID", "integer", "W", ""},    {"aBH", "text", "R", ""},
+    {"aPM", "text", "R", ""},        {"aGG", "text", "R", ""},        {"aDW", "text", "R", ""},
+    {"SL", "float", "W", "#,0.###"}, {"DJ", "float", "W", "#,0.###"}, {"NSL", "float", "W", "0.#"},
+    {"DDID", "integer", "W", ""},    {"S1", "text", "W", ""},         {"DJBH", "text", "W", ""},
+};
+
+QCborArray makeRow(int i)
+{
+    return QCborArray{
+        i / 10 + 1,
+        i % 10 + 1,
+        QCborValue(QCborTag(wire::kTagDate), QDate(2031, 1, 1).addDays(i % 365).toString(Qt::ISODate)),
+        i % 7 + 1,
+        i % 5000 + 1,
+        QStringLiteral("HP%1").arg(i % 5000, 5, 10, QLatin1Char('0')),
+        QStringLiteral("货品名称%1").arg(i % 5000),
+        QStringLiteral("规格%1").arg(i % 97),
+        QStringLiteral("个"),
+        double(i % 50) + 0.5,
+        12.345 + i % 100,
+        17.0,
+        0,
+        QString(),
+        QStringLiteral("CS2031%1").arg(i / 10, 6, 10, QLatin1Char('0'))};
+}
+
+// Serves Open/Fetch/CloseCursor over one generated table.
+class Server : public QObject
+{
+public:
+    Server()
+        : m_server(QStringLiteral("bench"), QWebSocketServer::NonSecureMode)
+    {
+        for (int i = 0; i < kRows; ++i)
+            m_rows.append(makeRow(i));
+        for (const Column &c : kColumns) {
+            QCborMap f;
+            f.insert(QStringLiteral("name"), QString::fromLatin1(c.name));
+            f.insert(QStringLiteral("type"), QString::fromLatin1(c.type));
+            f.insert(QStringLiteral("size"), 0);
+            f.insert(QStringLiteral("flag"), QString::fromLatin1(c.flag));
+            f.insert(QStringLiteral("caption"), QString());
+            f.insert(QStringLiteral("format"), QString::fromLatin1(c.format));
+            f.insert(QStringLiteral("long"), false);
+            m_fields.append(f);
+        }
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
+            QWebSocket *s = m_server.nextPendingConnection();
+            s->setParent(this);
+            connect(s, &QWebSocket::binaryMessageReceived, this, [s, this](const QByteArray &frame) {
+                wire::Request r;
+                wire::decodeRequest(frame, r);
+                s->sendBinaryMessage(wire::encodeResult(r.id, answer(r)));
+            });
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+
+private:
+    QCborArray slice(int from, int count) const
+    {
+        const int end = count < 0 ? kRows : std::min(kRows, from + count);
+        QCborArray rows;
+        for (int i = from; i < end; ++i)
+            rows.append(m_rows.at(i));
+        return rows;
+    }
+    QCborValue answer(const wire::Request &r)
+    {
+        QCborMap m;
+        if (r.method == u"Open") {
+            m_packet = int(r.params.value(QStringLiteral("packetSize")).toInteger(-1));
+            m.insert(QStringLiteral("fields"), m_fields);
+            m.insert(QStringLiteral("rows"), slice(0, m_packet));
+            m_pos = m_packet < 0 ? kRows : m_packet;
+            m.insert(QStringLiteral("cursor"), m_pos >= kRows ? 0 : 1);
+            m.insert(QStringLiteral("eof"), m_pos >= kRows);
+        } else if (r.method == u"Fetch") {
+            const int count = int(r.params.value(QStringLiteral("count")).toInteger(m_packet));
+            m.insert(QStringLiteral("rows"), slice(m_pos, count));
+            m_pos = count < 0 ? kRows : std::min(kRows, m_pos + count);
+            m.insert(QStringLiteral("eof"), m_pos >= kRows);
+        }
+        return m;
+    }
+
+    QWebSocketServer m_server;
+    QCborArray m_rows, m_fields;
+    int m_pos = 0, m_packet = -1;
+};
+
+// The raw protocol: Open, then Fetch until the end, touching every row as the client does.
+double rawRead(RemoteConnection &cn, int packet, qint64 *bytes = nullptr)
+{
+    QElapsedTimer t;
+    t.start();
+    QCborMap p;
+    p.insert(QStringLiteral("provider"), QStringLiteral("pCgsh"));
+    p.insert(QStringLiteral("packetSize"), packet);
+    QCborMap r = cn.call(QStringLiteral("Open"), p).toMap();
+    qint64 rows = r.value(QStringLiteral("rows")).toArray().size();
+    qint64 size = r.toCborValue().toCbor().size();
+    while (!r.value(QStringLiteral("eof")).toBool()) {
+        QCborMap f;
+        f.insert(QStringLiteral("cursor"), 1);
+        r = cn.call(QStringLiteral("Fetch"), f).toMap();
+        rows += r.value(QStringLiteral("rows")).toArray().size();
+        if (bytes)
+            size += r.toCborValue().toCbor().size();
+    }
+    if (bytes)
+        *bytes = size;
+    if (rows != kRows)
+        std::fprintf(stderr, "raw read got %lld rows\n", rows);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Open and walk every row with the cursor, reading two fields of each as a window would.
+double datasetWalk(RemoteConnection &cn, int packet, bool withModel)
+{
+    QElapsedTimer t;
+    t.start();
+    ClientDataSet ds(QStringLiteral("Cgsh"));
+    ds.setConnection(&cn);
+    ds.setProviderName(QStringLiteral("pCgsh"));
+    ds.setPacketRecords(packet);
+    std::unique_ptr<DataSetModel> model;
+    if (withModel)
+        model = std::make_unique<DataSetModel>(&ds);
+    ds.open();
+    Field *sl = ds.field(u"SL");
+    Field *pm = ds.field(u"aPM");
+    double total = 0;
+    qint64 chars = 0;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        total += sl->asFloat();
+        chars += pm->asString().size();
+    }
+    if (ds.recordCount() != kRows || total <= 0 || chars <= 0)
+        std::fprintf(stderr, "walk got %d rows\n", ds.recordCount());
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+qint64 residentBytes()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() > 1 ? parts[1].toLongLong() * 4096 : 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    Server server;
+    RemoteConnection cn;
+    cn.setPort(server.port());
+    cn.connectToServer();
+
+    std::printf("client dataset over %d document lines of %zu columns (in-process server)\n", kRows,
+                std::size(kColumns));
+    qint64 wireBytes = 0;
+    rawRead(cn, -1, &wireBytes); // warm-up, and the size on the wire
+    for (int packet : {-1, 50}) {
+        const double raw = rawRead(cn, packet);
+        const double walk = datasetWalk(cn, packet, false);
+        const double viewed = datasetWalk(cn, packet, true);
+        std::printf(
+            "packet %6d: raw protocol read %8.1f ms | open+walk %8.1f ms (%.2fx) | with a model %8.1f ms "
+            "(%.2fx)\n",
+            packet, raw, walk, walk / raw, viewed, viewed / raw);
+    }
+
+    // Memory: rows held by an open dataset, all fetched.
+    const qint64 before = residentBytes();
+    {
+        ClientDataSet ds(QStringLiteral("Cgsh"));
+        ds.setConnection(&cn);
+        ds.setProviderName(QStringLiteral("pCgsh"));
+        ds.open();
+        const qint64 after = residentBytes();
+        std::printf(
+            "memory: %.1f MiB per 100,000 rows (%.0f bytes per row; %.0f bytes per row on the wire)\n",
+            double(after - before) / (1024.0 * 1024.0) * 100000.0 / kRows, double(after - before) / kRows,
+            double(wireBytes) / kRows);
+        QElapsedTimer t;
+        t.start();
+        ds.setIndexFieldNames(QStringLiteral("aPM;HH"));
+        std::printf("local sort of %d rows by a Chinese text and a number: %.1f ms\n", kRows,
+                    double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        const double sum = ds.sum(u"SL");
+        std::printf("first footer sum over %d rows: %.2f ms (then kept incrementally; sum %.1f)\n", kRows,
+                    double(t.nsecsElapsed()) / 1e6, sum);
+    }
+    return 0;
+}

@@ -1,0 +1,281 @@
+#include "remoteconnection.h"
+
+#include "error.h"
+#include "wire.h"
+
+#include <QCborArray>
+#include <QEventLoop>
+#include <QTimer>
+#include <QUrl>
+#include <QWebSocket>
+
+namespace clientdata {
+
+namespace {
+const QString kLost = QStringLiteral("与服务器的连接已断开");
+const QString kTimeout = QStringLiteral("服务器没有响应");
+const QString kNotConnected = QStringLiteral("没有连接服务器");
+} // namespace
+
+RemoteConnection::RemoteConnection(QString path, QObject *parent)
+    : QObject(parent)
+    , m_path(std::move(path))
+{
+}
+
+RemoteConnection::~RemoteConnection()
+{
+    for (Waiting *w : std::as_const(m_waiting))
+        w->lost = true;
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->abort();
+        delete m_socket;
+    }
+}
+
+void RemoteConnection::ensureSocket()
+{
+    if (m_socket)
+        return;
+    m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    m_socket->setMaxAllowedIncomingMessageSize(quint64(wire::kMaxMessageBytes));
+    m_socket->setMaxAllowedIncomingFrameSize(quint64(wire::kMaxMessageBytes));
+    connect(m_socket, &QWebSocket::binaryMessageReceived, this, &RemoteConnection::onBinary);
+    connect(m_socket, &QWebSocket::disconnected, this, &RemoteConnection::onDisconnected);
+}
+
+bool RemoteConnection::isConnected() const
+{
+    return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void RemoteConnection::connectToServer()
+{
+    if (isConnected())
+        return;
+    if (m_follow) {
+        m_host = m_follow->m_host;
+        m_port = m_follow->m_port;
+        m_tls = m_follow->m_tls;
+        m_ssl = m_follow->m_ssl;
+        m_hasSsl = m_follow->m_hasSsl;
+        m_timeoutMs = m_follow->m_timeoutMs;
+    }
+    ensureSocket();
+    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+        m_socket->abort();
+    QUrl url;
+    url.setScheme(m_tls ? QStringLiteral("wss") : QStringLiteral("ws"));
+    url.setHost(m_host);
+    url.setPort(m_port);
+    url.setPath(m_path);
+    if (m_tls && m_hasSsl)
+        m_socket->setSslConfiguration(m_ssl);
+
+    QEventLoop loop;
+    QString failure;
+    bool timedOut = false;
+    auto c1 = connect(m_socket, &QWebSocket::connected, &loop, &QEventLoop::quit);
+    auto c2 = connect(m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), &loop,
+                      [&](QAbstractSocket::SocketError) {
+                          failure = m_socket->errorString();
+                          loop.quit();
+                      });
+    auto c3 = connect(m_socket, &QWebSocket::disconnected, &loop, &QEventLoop::quit);
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        loop.quit();
+    });
+    if (m_timeoutMs > 0)
+        timer.start(m_timeoutMs);
+    m_connecting = true;
+    m_socket->open(url);
+    if (m_socket->state() != QAbstractSocket::ConnectedState)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    m_connecting = false;
+    disconnect(c1);
+    disconnect(c2);
+    disconnect(c3);
+    if (!isConnected()) {
+        m_socket->abort();
+        if (timedOut)
+            throw common::Error(kTimeout);
+        throw common::Error(failure.isEmpty() ? kNotConnected : failure);
+    }
+    if (m_afterConnect) {
+        try {
+            m_afterConnect(*this);
+        } catch (...) {
+            disconnectFromServer();
+            throw;
+        }
+    }
+}
+
+void RemoteConnection::disconnectFromServer()
+{
+    if (!m_socket)
+        return;
+    if (m_socket->state() != QAbstractSocket::UnconnectedState) {
+        m_socket->close();
+        if (m_socket->state() != QAbstractSocket::UnconnectedState)
+            m_socket->abort();
+    }
+    onDisconnected();
+}
+
+void RemoteConnection::onDisconnected()
+{
+    for (Waiting *w : std::as_const(m_waiting))
+        w->lost = true;
+    m_waiting.clear();
+    if (!m_connecting)
+        Q_EMIT connectionLost();
+}
+
+void RemoteConnection::onBinary(const QByteArray &frame)
+{
+    wire::Reply r;
+    if (!wire::decodeReply(frame, r))
+        return;
+    if (Waiting *w = m_waiting.value(r.id)) {
+        w->done = true;
+        w->frame = frame;
+    }
+}
+
+QCborValue RemoteConnection::call(const QString &method, const QCborMap &params)
+{
+    if (!isConnected()) {
+        if (!m_autoConnect)
+            throw common::Error(kNotConnected);
+        connectToServer();
+    }
+    wire::Request req;
+    req.id = m_nextId++;
+    req.method = method;
+    req.params = params;
+
+    Waiting w;
+    m_waiting.insert(req.id, &w);
+    QWebSocket *socket = m_socket;
+    socket->sendBinaryMessage(wire::encodeRequest(req));
+
+    QEventLoop loop;
+    bool timedOut = false;
+    // The loop wakes on every frame; the flag tells whether it was ours.
+    auto c1 = connect(socket, &QWebSocket::binaryMessageReceived, &loop, [&] {
+        if (w.done)
+            loop.quit();
+    });
+    auto c2 = connect(socket, &QWebSocket::disconnected, &loop, &QEventLoop::quit);
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        loop.quit();
+    });
+    if (m_timeoutMs > 0)
+        timer.start(m_timeoutMs);
+    // A nested call may have received this reply already (replies of one connection come in order).
+    while (!w.done && !w.lost && !timedOut && socket->state() == QAbstractSocket::ConnectedState)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    disconnect(c1);
+    disconnect(c2);
+    m_waiting.remove(req.id);
+
+    if (!w.done) {
+        if (timedOut) {
+            // The reply may still come; the connection cannot be trusted for later calls.
+            disconnectFromServer();
+            throw common::Error(kTimeout);
+        }
+        throw common::Error(kLost);
+    }
+    wire::Reply reply;
+    wire::decodeReply(w.frame, reply);
+    if (!reply.ok)
+        throw common::Error(reply.errorMessage, reply.errorCode);
+    return reply.result;
+}
+
+QString RemoteConnection::serverDate()
+{
+    return call(QStringLiteral("GetServerDate")).toString();
+}
+
+int RemoteConnection::getAccounts()
+{
+    return int(call(QStringLiteral("GetAccounts")).toInteger(-1));
+}
+
+int RemoteConnection::connectAct(const QString &accountNo)
+{
+    QCborMap p;
+    p.insert(QStringLiteral("ServerName"), QString());
+    p.insert(QStringLiteral("DataBaseName"), accountNo);
+    p.insert(QStringLiteral("User"), QString());
+    p.insert(QStringLiteral("Password"), QString());
+    return int(call(QStringLiteral("ConnectAct"), p).toInteger(-1));
+}
+
+void RemoteConnection::setFilter(const QString &datasetName, const QString &filterText)
+{
+    QCborMap p;
+    p.insert(QStringLiteral("Filter"), QCborArray{datasetName, filterText});
+    call(QStringLiteral("SetFilter"), p);
+}
+
+RemoteConnection::LoginResult RemoteConnection::login(const QString &code, const QString &password)
+{
+    QCborMap p;
+    p.insert(QStringLiteral("code"), code);
+    p.insert(QStringLiteral("password"), password);
+    const QCborMap m = call(QStringLiteral("Login"), p).toMap();
+    LoginResult r;
+    r.status = int(m.value(QStringLiteral("status")).toInteger(1));
+    if (r.status == 0) {
+        r.id = m.value(QStringLiteral("id")).toInteger();
+        r.code = m.value(QStringLiteral("code")).toString();
+        r.name = m.value(QStringLiteral("name")).toString();
+        r.group = m.value(QStringLiteral("group")).toString();
+        m_session = m.value(QStringLiteral("session")).toString();
+    }
+    return r;
+}
+
+void RemoteConnection::changePassword(const QString &oldPassword, const QString &newPassword)
+{
+    QCborMap p;
+    p.insert(QStringLiteral("oldPassword"), oldPassword);
+    p.insert(QStringLiteral("newPassword"), newPassword);
+    call(QStringLiteral("ChangePassword"), p);
+}
+
+QString RemoteConnection::nextBillNo(const QString &prefix, const QString &date, const QString &key)
+{
+    QCborMap p;
+    p.insert(QStringLiteral("prefix"), prefix);
+    p.insert(QStringLiteral("date"), date);
+    p.insert(QStringLiteral("key"), key);
+    return call(QStringLiteral("NextBillNo"), p).toString();
+}
+
+qint64 RemoteConnection::nextId(const QString &table)
+{
+    QCborMap p;
+    p.insert(QStringLiteral("table"), table);
+    return call(QStringLiteral("NextId"), p).toInteger();
+}
+
+void RemoteConnection::attach(const QString &sessionToken)
+{
+    QCborMap p;
+    p.insert(QStringLiteral("session"), sessionToken);
+    call(QStringLiteral("Attach"), p);
+}
+
+} // namespace clientdata
