@@ -46,16 +46,6 @@ qint64 integer(const QCborMap &p, const char *key, qint64 fallback)
     return v.toInteger();
 }
 
-// Methods a connection may call before its user has logged in.
-bool allowedBeforeLogin(const QString &method)
-{
-    static const QStringList open{QStringLiteral("GetServerDate"), QStringLiteral("GetAccounts"),
-                                  QStringLiteral("ConnectAct"),    QStringLiteral("GetUsers"),
-                                  QStringLiteral("Login"),         QStringLiteral("Open"),
-                                  QStringLiteral("Fetch"),         QStringLiteral("CloseCursor")};
-    return open.contains(method);
-}
-
 const QString kIdCounterPrefix = QStringLiteral("#ID:");
 
 } // namespace
@@ -74,50 +64,36 @@ TDatas::~TDatas()
 
 QCborValue TDatas::call(const QString &method, const QCborMap &p)
 {
-    static const QStringList known{QStringLiteral("GetServerDate"), QStringLiteral("GetAccounts"),
-                                   QStringLiteral("ConnectAct"),    QStringLiteral("GetUsers"),
-                                   QStringLiteral("Login"),         QStringLiteral("ChangePassword"),
-                                   QStringLiteral("Open"),          QStringLiteral("Fetch"),
-                                   QStringLiteral("CloseCursor"),   QStringLiteral("FetchLong"),
-                                   QStringLiteral("Execute"),       QStringLiteral("Apply"),
-                                   QStringLiteral("SetFilter"),     QStringLiteral("NextBillNo"),
-                                   QStringLiteral("NextId")};
-    if (!known.contains(method))
+    struct Method {
+        QCborValue (TDatas::*run)(const QCborMap &);
+        bool beforeLogin; // reachable before the user has logged in
+    };
+    static const QHash<QString, Method> methods{
+        {QStringLiteral("GetServerDate"), {&TDatas::getServerDate, true}},
+        {QStringLiteral("GetAccounts"), {&TDatas::getAccounts, true}},
+        {QStringLiteral("ConnectAct"), {&TDatas::connectAct, true}},
+        {QStringLiteral("GetUsers"), {&TDatas::getUsers, true}},
+        {QStringLiteral("Login"), {&TDatas::login, true}},
+        {QStringLiteral("Open"), {&TDatas::open, true}}, // dspAccounts only, checked there
+        {QStringLiteral("Fetch"), {&TDatas::fetch, true}},
+        {QStringLiteral("CloseCursor"), {&TDatas::closeCursor, true}},
+        {QStringLiteral("ChangePassword"), {&TDatas::changePassword, false}},
+        {QStringLiteral("FetchLong"), {&TDatas::fetchLong, false}},
+        {QStringLiteral("Execute"), {&TDatas::execute, false}},
+        {QStringLiteral("Apply"), {&TDatas::apply, false}},
+        {QStringLiteral("SetFilter"), {&TDatas::setFilter, false}},
+        {QStringLiteral("NextBillNo"), {&TDatas::nextBillNo, false}},
+        {QStringLiteral("NextId"), {&TDatas::nextId, false}},
+    };
+    const auto it = methods.constFind(method);
+    if (it == methods.constEnd())
         throw common::Error(QStringLiteral("no method “%1”").arg(method), wire::MethodNotFound);
-    if (!loggedIn() && !allowedBeforeLogin(method))
+    if (!loggedIn() && !it->beforeLogin)
         throw common::Error(QStringLiteral("请先登录。"), wire::NotLoggedIn);
-    if (method == QLatin1String("GetServerDate"))
-        return QDate::currentDate().toString(Qt::ISODate);
-    if (method == QLatin1String("GetAccounts"))
-        return getAccounts();
-    if (method == QLatin1String("ConnectAct"))
-        return connectAct(p);
-    if (method == QLatin1String("GetUsers"))
-        return getUsers();
-    if (method == QLatin1String("Login"))
-        return login(p);
-    if (method == QLatin1String("ChangePassword"))
-        return changePassword(p);
-    if (method == QLatin1String("Open"))
-        return open(p);
-    if (method == QLatin1String("Fetch"))
-        return fetch(p);
-    if (method == QLatin1String("CloseCursor"))
-        return closeCursor(p);
-    if (method == QLatin1String("FetchLong"))
-        return fetchLong(p);
-    if (method == QLatin1String("Execute"))
-        return execute(p);
-    if (method == QLatin1String("Apply"))
-        return apply(p);
-    if (method == QLatin1String("SetFilter"))
-        return setFilter(p);
-    if (method == QLatin1String("NextBillNo"))
-        return nextBillNo(p);
-    if (method == QLatin1String("NextId"))
-        return nextId(p);
-    throw common::Error(QStringLiteral("no method “%1”").arg(method), wire::MethodNotFound);
+    return (this->*(it->run))(p);
 }
+
+QCborValue TDatas::getServerDate(const QCborMap &) { return QDate::currentDate().toString(Qt::ISODate); }
 
 AccountDb &TDatas::systemDb()
 {
@@ -138,7 +114,7 @@ AccountDb &TDatas::dbFor(const Provider &provider) { return provider.system ? sy
 
 void TDatas::drainCursors() { m_reader.drain(); }
 
-QCborValue TDatas::getAccounts()
+QCborValue TDatas::getAccounts(const QCborMap &)
 {
     try {
         drainCursors();
@@ -166,7 +142,7 @@ QCborValue TDatas::connectAct(const QCborMap &p)
     }
 }
 
-QCborValue TDatas::getUsers()
+QCborValue TDatas::getUsers(const QCborMap &)
 {
     drainCursors();
     auto rows = accountDb().ownQuery(QStringLiteral("select uCode, uName from AppUser order by uCode"));

@@ -35,9 +35,10 @@ public:
     const QString &accountCode() const { return m_accountCode; }
 
 private:
-    QCborValue getAccounts();
+    QCborValue getServerDate(const QCborMap &p);
+    QCborValue getAccounts(const QCborMap &p);
     QCborValue connectAct(const QCborMap &p);
-    QCborValue getUsers();
+    QCborValue getUsers(const QCborMap &p);
     QCborValue login(const QCborMap &p);
     QCborValue changePassword(const QCborMap &p);
     QCborValue open(const QCborMap &p);

@@ -1,0 +1,349 @@
+// What saving a document through the server costs against the database work it stands for: a
+// 10-line purchase receipt saved through an in-process server (lines and header in one Apply
+// request, postings included), against the same rows and posting statements run directly on
+// SQLite in this process; first one client at a time, then 8 clients at once. Prints documents
+// per second and the ratios, measured in this run.
+#include "accountstore.h"
+#include "averagecost.h"
+#include "numbers.h"
+#include "posting.h"
+#include "postings.h"
+#include "rpcserver.h"
+#include "servercontext.h"
+#include "statementlog.h"
+#include "tdatas.h"
+#include "translator.h"
+#include "wire.h"
+
+#include <QCborArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QWebSocket>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kLines = 10;
+constexpr int kSerialDocuments = 200;
+constexpr int kClients = 8;
+constexpr int kDocumentsPerClient = 40;
+
+struct Line {
+    int item;
+    int quantity;
+    double price;
+};
+
+struct Receipt {
+    qint64 id;
+    int supplier, warehouse, kind, account;
+    double amount;
+    QList<Line> lines;
+};
+
+Receipt makeReceipt(qint64 id)
+{
+    Receipt r {id, int(id % 4) + 1, int(id % 3) + 1, int(id % 2) + 1, int(id % 3) + 1, 0, {}};
+    for (int i = 0; i < kLines; ++i) {
+        const Line l {
+            int((id * kLines + i) % 20) + 1, int((id + i) % 9) + 1, 10 + (id * 7 + i * 13) % 900 / 10.0};
+        r.amount += l.quantity * l.price;
+        r.lines << l;
+    }
+    return r;
+}
+
+QCborMap cborMap(std::initializer_list<std::pair<QString, QCborValue>> items)
+{
+    QCborMap m;
+    for (const auto &[k, v] : items)
+        m.insert(k, v);
+    return m;
+}
+
+QCborMap applyParams(const Receipt &r)
+{
+    const QString number = QStringLiteral("CS%1").arg(r.id);
+    QCborArray lines;
+    for (int i = 0; i < r.lines.size(); ++i) {
+        const Line &l = r.lines[i];
+        lines.append(cborMap({{QStringLiteral("change"), QStringLiteral("insert")},
+            {QStringLiteral("new"),
+                cborMap({{QStringLiteral("ZBID"), r.id}, {QStringLiteral("HH"), i + 1},
+                    {QStringLiteral("CKID"), r.warehouse}, {QStringLiteral("HPID"), l.item},
+                    {QStringLiteral("SL"), l.quantity}, {QStringLiteral("DJ"), l.price},
+                    {QStringLiteral("DJBH"), number}})}}));
+    }
+    const QCborMap header = cborMap({{QStringLiteral("ID"), r.id}, {QStringLiteral("DJBH"), number},
+        {QStringLiteral("GYSID"), r.supplier}, {QStringLiteral("CKID"), r.warehouse},
+        {QStringLiteral("CGLX"), r.kind}, {QStringLiteral("ZHID"), r.account},
+        {QStringLiteral("JE"), r.amount}});
+    const QCborArray deltas {
+        cborMap({{QStringLiteral("provider"), QStringLiteral("pCgsh")}, {QStringLiteral("rows"), lines}}),
+        cborMap({{QStringLiteral("provider"), QStringLiteral("pCgshzb")},
+            {QStringLiteral("rows"),
+                QCborArray {cborMap({{QStringLiteral("change"), QStringLiteral("insert")},
+                    {QStringLiteral("new"), header}})}}})};
+    return cborMap({{QStringLiteral("maxErrors"), 0}, {QStringLiteral("deltas"), deltas}});
+}
+
+// A synchronous protocol client.
+class Client
+{
+public:
+    explicit Client(const QUrl &url)
+    {
+        QObject::connect(
+            &m_socket, &QWebSocket::binaryMessageReceived, [this](const QByteArray &f) { m_frames << f; });
+        QEventLoop loop;
+        QObject::connect(&m_socket, &QWebSocket::connected, &loop, &QEventLoop::quit);
+        QObject::connect(&m_socket, &QWebSocket::disconnected, &loop, &QEventLoop::quit);
+        m_socket.open(url);
+        loop.exec();
+        call(QStringLiteral("ConnectAct"),
+            cborMap({{QStringLiteral("DataBaseName"), QStringLiteral("demo")}}));
+        call(QStringLiteral("Login"),
+            cborMap(
+                {{QStringLiteral("code"), QStringLiteral("SYS")}, {QStringLiteral("password"), QString()}}));
+    }
+
+    wire::Reply call(const QString &method, const QCborMap &params)
+    {
+        wire::Request r;
+        r.id = ++m_id;
+        r.method = method;
+        r.params = params;
+        m_socket.sendBinaryMessage(wire::encodeRequest(r));
+        if (m_frames.isEmpty()) {
+            QEventLoop loop;
+            QObject::connect(&m_socket, &QWebSocket::binaryMessageReceived, &loop, &QEventLoop::quit);
+            QObject::connect(&m_socket, &QWebSocket::disconnected, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        wire::Reply reply;
+        if (m_frames.isEmpty() || !wire::decodeReply(m_frames.takeFirst(), reply)) {
+            reply.ok = false;
+            reply.errorMessage = QStringLiteral("no reply");
+        }
+        return reply;
+    }
+
+    // Saves one receipt; false when the server refused any of it.
+    bool save(const Receipt &r)
+    {
+        const wire::Reply reply = call(QStringLiteral("Apply"), applyParams(r));
+        return reply.ok && reply.result.toMap().value(QStringLiteral("applied")).toBool()
+            && reply.result.toMap().value(QStringLiteral("errorCount")).toInteger() == 0;
+    }
+
+private:
+    QWebSocket m_socket;
+    QList<QByteArray> m_frames;
+    qint64 m_id = 0;
+};
+
+// The same rows and posting statements straight on SQLite.
+class Direct
+{
+public:
+    explicit Direct(const QString &path)
+    {
+        sqlite3_open_v2(
+            path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_busy_timeout(m_db, 30000);
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=NORMAL");
+    }
+    ~Direct() { sqlite3_close_v2(m_db); }
+
+    bool save(const Receipt &r)
+    {
+        using posting::numberText;
+        const QString id = numberText(r.id), warehouse = numberText(qint64(r.warehouse));
+        bool ok = exec("BEGIN IMMEDIATE");
+        for (int i = 0; i < r.lines.size(); ++i) {
+            const Line &l = r.lines[i];
+            const QString item = numberText(qint64(l.item));
+            ok = ok
+                && exec(QStringLiteral("insert into CGSH (ZBID, HH, CKID, HPID, SL, DJ, DJBH) values (%1, "
+                                       "%2, %3, %4, %5, %6, 'CS%1')")
+                            .arg(id)
+                            .arg(i + 1)
+                            .arg(warehouse, item, numberText(double(l.quantity)), numberText(l.price)));
+            value(QStringLiteral("select CKID from CGSHZB where ID = ") + id);
+            const double s = value(QStringLiteral("select sum(JCS) from HPKC where HPID = ") + item);
+            const double c = value(QStringLiteral("select JQJ from HP where ID = ") + item);
+            const double cost
+                = posting::movingAverageCost(s, c, posting::CostDirection::Add, l.quantity, l.price);
+            ok = ok
+                && exec(QStringLiteral("update HP set JQJ = %1 where ID = %2").arg(numberText(cost), item));
+            ok = ok
+                && exec(QStringLiteral("update HPKC set JCS = JCS + %1 where HPID = %2 and CKID = %3")
+                            .arg(numberText(double(l.quantity)), item, warehouse));
+            ok = ok
+                && exec(QStringLiteral("update HP set JJ = %1 where ID = %2 and JJ <> %1")
+                            .arg(numberText(l.price), item));
+        }
+        ok = ok
+            && exec(QStringLiteral("insert into CGSHZB (ID, DJBH, GYSID, CKID, CGLX, ZHID, JE) values (%1, "
+                                   "'CS%1', %2, %3, %4, %5, %6)")
+                        .arg(id)
+                        .arg(r.supplier)
+                        .arg(r.warehouse)
+                        .arg(r.kind)
+                        .arg(r.account)
+                        .arg(numberText(r.amount)));
+        ok = ok
+            && exec(r.kind == 2 ? QStringLiteral("update GYS set QMJE = QMJE + %1 where ID = %2")
+                                      .arg(numberText(r.amount))
+                                      .arg(r.supplier)
+                                : QStringLiteral("update ZH set QMJE = QMJE - %1 where ID = %2")
+                                      .arg(numberText(r.amount))
+                                      .arg(r.account));
+        value(QStringLiteral("select HPID, SL, CKID from CGSH where ZBID = %1 order by HH").arg(id));
+        return exec(ok ? "COMMIT" : "ROLLBACK") && ok;
+    }
+
+private:
+    bool exec(const QString &sql)
+    {
+        sqlite3_stmt *st = nullptr;
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
+            return false;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) { }
+        sqlite3_finalize(st);
+        return rc == SQLITE_DONE;
+    }
+    bool exec(const char *sql) { return exec(QString::fromLatin1(sql)); }
+    double value(const QString &sql)
+    {
+        sqlite3_stmt *st = nullptr;
+        const QByteArray text = sql.toUtf8();
+        double v = 0;
+        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &st, nullptr) == SQLITE_OK) {
+            if (sqlite3_step(st) == SQLITE_ROW)
+                v = sqlite3_column_double(st, 0);
+            while (sqlite3_step(st) == SQLITE_ROW) { }
+        }
+        sqlite3_finalize(st);
+        return v;
+    }
+
+    sqlite3 *m_db = nullptr;
+};
+
+// Runs `work(thread)` on `threads` threads while this thread serves the event loop.
+void onThreads(int threads, const std::function<void(int)> &work)
+{
+    QList<QThread *> all;
+    for (int k = 0; k < threads; ++k)
+        all << QThread::create(work, k);
+    QEventLoop loop;
+    int finished = 0;
+    for (QThread *t : std::as_const(all))
+        QObject::connect(t, &QThread::finished, &loop, [&] {
+            if (++finished == threads)
+                loop.quit();
+        });
+    for (QThread *t : std::as_const(all))
+        t->start();
+    loop.exec();
+    for (QThread *t : std::as_const(all)) {
+        t->wait();
+        delete t;
+    }
+}
+
+double perSecond(int documents, qint64 ns)
+{
+    return documents / (ns / 1e9);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    jetsql::registerSqliteSupport();
+    store::AccountStore accounts(dir.path() + QStringLiteral("/data"));
+    accounts.init();
+    accounts.create(QStringLiteral("demo"), QStringLiteral("服务器"), QString(), true);
+    accounts.create(QStringLiteral("direct"), QStringLiteral("直接"), QString(), true);
+
+    module::StatementLog log;
+    jetsql::Translator translator;
+    module::PostingRegistry postings;
+    posting::registerAll(postings);
+    module::SessionRegistry sessions;
+    module::ServerContext context {accounts, log, translator, postings, sessions};
+    module::RpcServer server(context);
+    server.addModule(QStringLiteral("/datas"), [](module::ServerContext &ctx, const QString &peer) {
+        return std::make_unique<module::TDatas>(ctx, peer);
+    });
+    module::RpcServer::Options options;
+    options.port = 0;
+    server.listen(options);
+    const QUrl url(QStringLiteral("ws://127.0.0.1:%1/datas").arg(server.port()));
+    const QString directPath = accounts.accountSetPath(QStringLiteral("direct"));
+    std::atomic<int> refused = 0;
+
+    // one client at a time
+    QElapsedTimer timer;
+    {
+        Client c(url);
+        timer.start();
+        for (int n = 1; n <= kSerialDocuments; ++n)
+            refused += !c.save(makeReceipt(n));
+    }
+    const qint64 serverSerial = timer.nsecsElapsed();
+    {
+        Direct d(directPath);
+        timer.start();
+        for (int n = 1; n <= kSerialDocuments; ++n)
+            refused += !d.save(makeReceipt(n));
+    }
+    const qint64 directSerial = timer.nsecsElapsed();
+
+    // 8 clients at once, each with its own connection
+    const int concurrent = kClients * kDocumentsPerClient;
+    auto ids = [](int client, int n) { return 100000 * (client + 1) + n; };
+    timer.start();
+    onThreads(kClients, [&](int k) {
+        Client c(url);
+        for (int n = 0; n < kDocumentsPerClient; ++n)
+            refused += !c.save(makeReceipt(ids(k, n)));
+    });
+    const qint64 serverConcurrent = timer.nsecsElapsed();
+    timer.start();
+    onThreads(kClients, [&](int k) {
+        Direct d(directPath);
+        for (int n = 0; n < kDocumentsPerClient; ++n)
+            refused += !d.save(makeReceipt(ids(k, n)));
+    });
+    const qint64 directConcurrent = timer.nsecsElapsed();
+    server.shutdown();
+
+    std::printf("10-line purchase receipts saved, postings included (documents per second)\n");
+    std::printf("%-34s %12s %12s %8s\n", "", "server", "SQLite", "ratio");
+    std::printf("%-34s %12.1f %12.1f %8.2f\n", "1 client, one after another",
+        perSecond(kSerialDocuments, serverSerial), perSecond(kSerialDocuments, directSerial),
+        double(serverSerial) / double(directSerial));
+    std::printf("%-34s %12.1f %12.1f %8.2f\n", "8 clients at once", perSecond(concurrent, serverConcurrent),
+        perSecond(concurrent, directConcurrent), double(serverConcurrent) / double(directConcurrent));
+    std::printf("ratio = time through the server / time of the same statements on SQLite directly\n");
+    if (refused > 0)
+        std::printf("refused saves: %d\n", refused.load());
+    return refused > 0 ? 1 : 0;
+}

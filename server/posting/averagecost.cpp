@@ -1,0 +1,30 @@
+#include "averagecost.h"
+
+#include "numbers.h"
+#include "posting.h"
+
+namespace posting {
+
+double movingAverageCost(double s, double c, CostDirection direction, double q, double p)
+{
+    const double value = roundDecimals(s * c);
+    const double line = roundDecimals(q * p);
+    if (direction == CostDirection::Add) {
+        const double stock = s + q;
+        return sameAmount(stock, 0) ? 0 : roundDecimals((line + value) / stock);
+    }
+    const double stock = s - q;
+    return sameAmount(stock, 0) ? 0 : roundDecimals((value - line) / stock);
+}
+
+void updateAverageCost(module::PostingContext &ctx, qint64 item, CostDirection direction, double q, double p)
+{
+    const QString id = numberText(item);
+    const double s = number(ctx.value(QStringLiteral("select sum(JCS) from HPKC where HPID = ") + id));
+    const double c = number(ctx.value(QStringLiteral("select JQJ from HP where ID = ") + id));
+    const double cost = movingAverageCost(s, c, direction, q, p);
+    // The write lock taken at the start of the apply keeps S and C from changing until here.
+    ctx.exec(QStringLiteral("update HP set JQJ = ") + numberText(cost) + QStringLiteral(" where ID = ") + id);
+}
+
+} // namespace posting

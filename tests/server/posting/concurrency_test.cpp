@@ -1,0 +1,139 @@
+// Several connections post receipts and issues of the same items at once.
+#include "ledgermodel.h"
+#include "numbers.h"
+#include "posting.h"
+#include "postings.h"
+#include "serverfixture.h"
+
+#include <QEventLoop>
+#include <QMutex>
+#include <QSet>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <random>
+
+namespace {
+
+struct Posted {
+    qint64 id;
+    module::Change change;
+};
+
+TEST(PostingConcurrency, ConcurrentSavesAddUpAndCostFollowsTheCommitOrder)
+{
+    constexpr int kClients = 4, kDocuments = 24;
+    ServerFixture server;
+    posting::registerAll(server.postings());
+
+    // the order in which headers posted: each apply holds the write lock, so it is the commit order
+    QMutex mutex;
+    QList<Posted> order;
+    for (const char *provider : {"pCgshzb", "pXskdzb"}) {
+        const module::PostingHandler h = *server.postings().find(QLatin1String(provider));
+        server.postings().add(QLatin1String(provider),
+            [h, &mutex, &order](module::PostingContext &ctx, const module::RowEvent &e) {
+                h(ctx, e);
+                const module::RowValues &row = e.change == module::Change::Delete ? e.oldValues : e.newValues;
+                QMutexLocker lock(&mutex);
+                order << Posted {posting::identifier(row.value(QStringLiteral("ID"))), e.change};
+            });
+    }
+    Figures opening;
+    {
+        PostingClient c(server.url());
+        opening = snapshot(c);
+    }
+
+    QHash<qint64, Doc> all; // every document a client saved, by ID
+    QSet<qint64> deleted; // and those it deleted again
+    std::atomic<int> failures = 0;
+    auto work = [&](int client) {
+        PostingClient c(server.url());
+        std::mt19937 rng(client + 1);
+        auto between = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); };
+        auto check = [&](const QCborMap &r) {
+            if (!r.value(QStringLiteral("applied")).toBool()
+                || r.value(QStringLiteral("errorCount")).toInteger() != 0)
+                ++failures;
+        };
+        QList<Doc> mine;
+        for (int n = 0; n < kDocuments; ++n) {
+            const bool receipt = between(1, 10) <= 6;
+            const qint64 id = 10000 * (client + 1) + n;
+            Doc d {receipt ? QStringLiteral("pCgshzb") : QStringLiteral("pXskdzb"),
+                receipt ? QStringLiteral("pCgsh") : QStringLiteral("pXskd"),
+                map({{QStringLiteral("ID"), id}, {QStringLiteral("DJBH"), QStringLiteral("C%1").arg(id)},
+                    {receipt ? QStringLiteral("GYSID") : QStringLiteral("KHID"), between(1, 4)},
+                    {QStringLiteral("CKID"), between(1, 2)},
+                    {receipt ? QStringLiteral("CGLX") : QStringLiteral("XSLX"), 2},
+                    {QStringLiteral("JE"), between(100, 900)}}),
+                {}};
+            for (int l = 1, lines = between(1, 3); l <= lines; ++l)
+                d.lines << map({{QStringLiteral("HH"), l}, {QStringLiteral("HPID"), between(17, 19)},
+                    {QStringLiteral("SL"), between(1, 10)},
+                    {QStringLiteral("DJ"), between(100, 2000) / 100.0}});
+            const QCborArray request
+                = PostingClient::deltasFor({d.headerProvider, d.lineProvider, {}, {}}, d);
+            {
+                QMutexLocker lock(&mutex);
+                all.insert(id, d);
+            }
+            check(c.apply(request));
+            mine << d;
+            // now and then one of its earlier documents is deleted again
+            if (n % 5 == 4) {
+                const Doc gone = mine.takeAt(between(0, int(mine.size()) - 1));
+                {
+                    QMutexLocker lock(&mutex);
+                    deleted.insert(gone.id());
+                }
+                check(c.apply({delta(gone.headerProvider, {deleteRow(gone.header)})}));
+            }
+        }
+    };
+
+    QList<QThread *> threads;
+    for (int k = 0; k < kClients; ++k)
+        threads << QThread::create(work, k);
+    QEventLoop loop;
+    int finished = 0;
+    for (QThread *t : std::as_const(threads))
+        QObject::connect(t, &QThread::finished, &loop, [&] {
+            if (++finished == kClients)
+                loop.quit();
+        });
+    for (QThread *t : std::as_const(threads))
+        t->start();
+    loop.exec();
+    for (QThread *t : std::as_const(threads)) {
+        t->wait();
+        delete t;
+    }
+
+    EXPECT_EQ(failures.load(), 0) << "requests refused";
+    ASSERT_EQ(order.size(), kClients * (kDocuments + kDocuments / 5));
+
+    // stock and balances: the sum of the documents left; costs: a serial replay in commit order
+    CostReplay replay(opening);
+    for (const Posted &p : std::as_const(order)) {
+        const Doc &d = all.value(p.id);
+        if (p.change == module::Change::Insert)
+            replay.save({d.headerProvider, d.lineProvider, {}, {}}, d);
+        else
+            replay.remove(d);
+    }
+    Figures expected = opening;
+    for (auto it = all.begin(); it != all.end(); ++it)
+        if (!deleted.contains(it.key()))
+            addDocumentFigures(it.value(), expected);
+    replay.writeInto(expected);
+    PostingClient c(server.url());
+    const Figures actual = snapshot(c);
+    for (auto it = actual.begin(); it != actual.end(); ++it)
+        EXPECT_NEAR(it.value(), expected.value(it.key()), 1e-6) << qPrintable(it.key());
+}
+
+} // namespace
