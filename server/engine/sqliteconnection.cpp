@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QSet>
 
@@ -20,6 +21,22 @@ std::vector<SqliteConnection::Setup> &setups()
 {
     static std::vector<SqliteConnection::Setup> s;
     return s;
+}
+
+// Writers of one database file in this process queue on a mutex instead of sleeping in SQLite's
+// busy handler: the lock passes straight to the next writer when a transaction ends.
+std::shared_ptr<QMutex> writerLock(const QString &path)
+{
+    static QMutex guard;
+    static QHash<QString, std::weak_ptr<QMutex>> locks;
+    const QString key = QFileInfo(path).absoluteFilePath();
+    QMutexLocker lock(&guard);
+    auto existing = locks.value(key).lock();
+    if (existing)
+        return existing;
+    auto created = std::make_shared<QMutex>();
+    locks.insert(key, created);
+    return created;
 }
 
 [[noreturn]] void fail(sqlite3 *db, const QString &context = {})
@@ -253,6 +270,7 @@ SqliteConnection::~SqliteConnection()
     if (m_db) {
         if (!sqlite3_get_autocommit(m_db))
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        releaseWriterLock();
         sqlite3_close_v2(m_db);
     }
 }
@@ -296,12 +314,39 @@ std::unique_ptr<Cursor> SqliteConnection::query(const QString &sql, const QVaria
 
 qint64 SqliteConnection::changes() const { return sqlite3_changes64(m_db); }
 
-void SqliteConnection::begin() { execute(QStringLiteral("BEGIN IMMEDIATE")); }
-void SqliteConnection::commit() { execute(QStringLiteral("COMMIT")); }
+void SqliteConnection::begin()
+{
+    if (!m_writerLock)
+        m_writerLock = writerLock(m_path);
+    m_writerLock->lock();
+    try {
+        execute(QStringLiteral("BEGIN IMMEDIATE"));
+    } catch (...) {
+        m_writerLock->unlock();
+        throw;
+    }
+    m_holdsWriterLock = true;
+}
+
+void SqliteConnection::releaseWriterLock()
+{
+    if (m_holdsWriterLock) {
+        m_holdsWriterLock = false;
+        m_writerLock->unlock();
+    }
+}
+
+void SqliteConnection::commit()
+{
+    execute(QStringLiteral("COMMIT"));
+    releaseWriterLock();
+}
+
 void SqliteConnection::rollback()
 {
     if (!sqlite3_get_autocommit(m_db))
         execute(QStringLiteral("ROLLBACK"));
+    releaseWriterLock();
 }
 bool SqliteConnection::inTransaction() const { return !sqlite3_get_autocommit(m_db); }
 void SqliteConnection::savepoint(const QString &name) { execute(QStringLiteral("SAVEPOINT ") + quotedName(name)); }

@@ -3,8 +3,10 @@
 #include "connection.h"
 
 #include <functional>
+#include <memory>
 
 struct sqlite3;
+class QMutex;
 
 namespace engine {
 
@@ -45,8 +47,12 @@ public:
     static void addSetup(Setup setup);
 
 private:
+    void releaseWriterLock();
+
     sqlite3 *m_db = nullptr;
     QString m_path;
+    std::shared_ptr<QMutex> m_writerLock;
+    bool m_holdsWriterLock = false;
 };
 
 // Copies a live database into a new file with SQLite's online backup.
