@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace shell {
+
+// Where the client keeps its INI files: the folder of the client program, unless an override
+// folder is given (the command-line option --config-dir, or the environment variable
+// VELTOR_CLIENT_DIR), so that tests and several users on one machine can keep their own.
+class ClientPaths
+{
+public:
+    // The override folder; an empty text goes back to the program's folder.
+    static void setBaseDir(const QString &dir);
+    static QString baseDir();
+
+    static QString sysConfigFile(); // SysConfig.ini
+    static QString systemDir(); // System
+    static QString loginIniFile(); // System/Login.ini
+    static QString systemSetIniFile(); // System/SystemSet.ini
+    static QString productIniFile(); // Product.ini (product settings, optional)
+    static QString helpFile(); // help.chm
+};
+
+} // namespace shell

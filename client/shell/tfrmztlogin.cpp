@@ -1,0 +1,141 @@
+#include "tfrmztlogin.h"
+
+#include "clientdataset.h"
+#include "connectstep.h"
+#include "datasetmodel.h"
+#include "enterastab.h"
+#include "error.h"
+#include "loginstate.h"
+#include "pictures.h"
+#include "productsettings.h"
+#include "shellmessages.h"
+#include "tdata.h"
+#include "tfrmroot.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace shell {
+
+using clientdata::ClientDataSet;
+
+TfrmZTLogin::TfrmZTLogin(clientdata::TData &data, QWidget *parent, std::function<bool()> connectStep)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    , m_data(data)
+    , m_accounts(std::make_unique<ClientDataSet>(QStringLiteral("cdsAccounts")))
+{
+    setObjectName(QStringLiteral("frmZTLogin"));
+    setWindowTitle(ProductSettings::current().caption);
+
+    m_accounts->setConnection(&data.cn());
+    m_accounts->setProviderName(QStringLiteral("dspAccounts"));
+    m_accounts->setPacketRecords(-1);
+    m_accounts->fieldSetup(QStringLiteral("AccountNo"))->setDisplayLabel(QStringLiteral("帐套编码"));
+    m_accounts->fieldSetup(QStringLiteral("AccountName"))->setDisplayLabel(QStringLiteral("帐套名称"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 10);
+    auto *banner = new QLabel(this);
+    banner->setObjectName(QStringLiteral("imgBanner"));
+    banner->setPixmap(pictures::accountBanner(ProductSettings::current().caption));
+    banner->setFixedSize(333, 64);
+    layout->addWidget(banner);
+
+    btnManage = new QToolButton(this);
+    btnManage->setObjectName(QStringLiteral("btnManage"));
+    btnManage->setText(QStringLiteral("帐套管理"));
+    btnManage->hide();
+
+    grid = new QTableView(this);
+    grid->setObjectName(QStringLiteral("grdAccounts"));
+    m_model = new clientdata::DataSetModel(m_accounts.get(), grid);
+    m_model->setColumns({QStringLiteral("AccountNo"), QStringLiteral("AccountName")});
+    grid->setModel(m_model);
+    m_model->bindSelectionModel(grid->selectionModel());
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setTabKeyNavigation(false);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->setColumnWidth(0, 110);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto *gridRow = new QHBoxLayout;
+    gridRow->setContentsMargins(10, 6, 10, 0);
+    gridRow->addWidget(grid);
+    layout->addLayout(gridRow, 1);
+
+    // The account-set commands come with the account-set manager.
+    gridMenu = new QMenu(this);
+    gridMenu->setObjectName(QStringLiteral("pmAccounts"));
+    const struct {
+        const char *name, *caption;
+    } commands[] = {
+        {"mnuNewZT", "新建帐套..."}, {"mnuDelZT", "删除帐套...."}, {"mnuEditZT", "修改帐套名称...."}};
+    for (const auto &c : commands) {
+        QAction *a = gridMenu->addAction(QString::fromUtf8(c.caption));
+        a->setObjectName(QString::fromUtf8(c.name));
+        connect(a, &QAction::triggered, this, [this, a] { showNotYetAvailable(this, a->text()); });
+    }
+    connect(grid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { gridMenu->popup(grid->viewport()->mapToGlobal(pos)); });
+    connect(grid, &QAbstractItemView::doubleClicked, this, &TfrmZTLogin::choose);
+
+    btnOk = new QPushButton(QStringLiteral("确定(&O)"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(10, 8, 10, 0);
+    buttons->addStretch();
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    layout->addLayout(buttons);
+    connect(btnOk, &QPushButton::clicked, this, &TfrmZTLogin::choose);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    setTabOrder(grid, btnOk);
+    setTabOrder(btnOk, btnCancel);
+    new EnterAsTab(this, EnterAsTab::ButtonsKeepEnter);
+    setFixedSize(333, 300);
+
+    const bool connected = connectStep ? connectStep() : ConnectStep(data.cn(), this);
+    if (connected)
+        m_usable = guarded(this, [this] { m_accounts->open(); });
+    btnOk->setEnabled(m_usable);
+    btnOk->setFocus();
+}
+
+TfrmZTLogin::~TfrmZTLogin()
+{
+    delete grid; // the model goes with the grid, before the dataset it shows
+}
+
+void TfrmZTLogin::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    centreOnScreen(this);
+    if (m_accounts->isActive() && !m_accounts->isEmpty()) {
+        m_accounts->first();
+        grid->setCurrentIndex(m_model->index(0, 0));
+    }
+    btnOk->setFocus();
+}
+
+void TfrmZTLogin::choose()
+{
+    if (!m_usable)
+        return;
+    LoginState &state = loginState();
+    const bool hasRow = m_accounts->isActive() && !m_accounts->isEmpty();
+    state.accountNo = hasRow ? m_accounts->field(u"AccountNo")->asString() : QString();
+    state.accountName = hasRow ? m_accounts->field(u"AccountName")->asString() : QString();
+    accept();
+}
+
+} // namespace shell
