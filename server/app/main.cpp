@@ -170,6 +170,8 @@ int main(int argc, char **argv)
         return fail(e.message());
     }
 
+    // from here on SIGTERM and SIGINT end the server cleanly
+    quitOnSignals(app);
     InstanceGuard guard(accounts.dataDir());
     QString why;
     if (!guard.takeOver(30000, &why))
@@ -205,7 +207,6 @@ int main(int argc, char **argv)
     QTextStream(stdout) << "appserver listening on " << (server.secure() ? "wss://" : "ws://")
                         << settings.listen.toString() << ':' << server.port() << " (data: " << accounts.dataDir()
                         << ")" << Qt::endl;
-    quitOnSignals(app);
     std::unique_ptr<serverwindow::TfrmMains> window;
     if (!headless) {
         QApplication::setQuitOnLastWindowClosed(false);
