@@ -3,7 +3,7 @@
 #include "tdatas.h"
 #include "tdatasbb.h"
 
-ServerFixture::ServerFixture(bool demo)
+ServerFixture::ServerFixture(bool demo, const QString &certFile, const QString &keyFile)
 {
     jetsql::registerSqliteSupport();
     m_accounts = std::make_unique<store::AccountStore>(m_dir.path() + QStringLiteral("/data"));
@@ -21,6 +21,8 @@ ServerFixture::ServerFixture(bool demo)
     });
     module::RpcServer::Options o;
     o.port = 0;
+    o.certificateFile = certFile;
+    o.keyFile = keyFile;
     m_server->listen(o);
 }
 

@@ -17,7 +17,8 @@
 class ServerFixture
 {
 public:
-    explicit ServerFixture(bool demo = true);
+    // With a certificate and key the server speaks wss://.
+    explicit ServerFixture(bool demo = true, const QString &certFile = {}, const QString &keyFile = {});
     ~ServerFixture();
 
     QUrl url(const QString &path = QStringLiteral("/datas")) const;

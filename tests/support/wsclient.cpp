@@ -1,6 +1,7 @@
 #include "wsclient.h"
 
 #include <QEventLoop>
+#include <QSslError>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -13,8 +14,10 @@ QCborMap map(std::initializer_list<std::pair<QString, QCborValue>> items)
     return m;
 }
 
-WsClient::WsClient(const QUrl &url)
+WsClient::WsClient(const QUrl &url, bool ignoreSslErrors)
 {
+    if (ignoreSslErrors) // a self-signed test certificate
+        QObject::connect(&m_socket, &QWebSocket::sslErrors, [this](const QList<QSslError> &) { m_socket.ignoreSslErrors(); });
     QObject::connect(&m_socket, &QWebSocket::binaryMessageReceived, [this](const QByteArray &f) { m_frames.append(f); });
     QEventLoop loop;
     QObject::connect(&m_socket, &QWebSocket::connected, &loop, &QEventLoop::quit);

@@ -11,7 +11,7 @@
 class WsClient
 {
 public:
-    explicit WsClient(const QUrl &url);
+    explicit WsClient(const QUrl &url, bool ignoreSslErrors = false);
     bool connected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
 
     // The reply to one call: result, or error code and message.

@@ -3,6 +3,8 @@
 
 #include <QCborArray>
 #include <QDate>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -380,4 +382,48 @@ TEST(ServerEmpty, GetAccountsOnAnEmptyListAnswersMinusOne)
     EXPECT_EQ(c.ok(QStringLiteral("GetAccounts")).toInteger(), -1);
     WsClient wrongPath(server.url(QStringLiteral("/other")));
     EXPECT_FALSE(wrongPath.call(QStringLiteral("GetServerDate")).ok);
+}
+
+TEST_F(ServerTest, RowsAreFoundByTheirProvidersMatchingRules)
+{
+    WsClient c(server.url());
+    c.loginAsSys();
+    // AppLog finds rows by key columns only, and it has none: a change must not touch every row
+    c.ok(QStringLiteral("Execute"), map({{P, QStringLiteral("pTmp")},
+        {CMD, QStringLiteral("insert into AppLog (uName, cName, CZ, RQ, SJ) values ('a', 'pc', 'x', #2026-01-05#, '09:00')")}}));
+    c.ok(QStringLiteral("Execute"), map({{P, QStringLiteral("pTmp")},
+        {CMD, QStringLiteral("insert into AppLog (uName, cName, CZ, RQ, SJ) values ('b', 'pc', 'y', #2026-01-05#, '09:01')")}}));
+    const QCborMap r = c.ok(QStringLiteral("Apply"), applyParams(0, {delta(QStringLiteral("pAppLog"),
+        {row(QStringLiteral("modify"), map({{QStringLiteral("uName"), QStringLiteral("a")}}), map({{QStringLiteral("CZ"), QStringLiteral("z")}}))})})).toMap();
+    EXPECT_EQ(r.value(QStringLiteral("errorCount")).toInteger(), 1);
+    EXPECT_EQ(scalar(c, QStringLiteral("select count(*) from AppLog where CZ = 'z'")).toInteger(), 0);
+
+    // dates and yes/no values find their rows whatever form the client holds them in
+    const QCborMap old = map({{QStringLiteral("uName"), QStringLiteral("a")}, {QStringLiteral("cName"), QStringLiteral("pc")},
+                              {QStringLiteral("CZ"), QStringLiteral("x")}, {QStringLiteral("RQ"), wire::toCbor(QDate(2026, 1, 5))},
+                              {QStringLiteral("SJ"), QStringLiteral("09:00")}});
+    const QCborMap ok = c.ok(QStringLiteral("Apply"), applyParams(0, {delta(QStringLiteral("pAppLog"),
+        {row(QStringLiteral("delete"), old, {})}, QStringLiteral("select * from AppLog"))})).toMap();
+    EXPECT_EQ(ok.value(QStringLiteral("errorCount")).toInteger(), 1) << "AppLog has no key: even a full match is refused";
+}
+
+TEST(ServerTls, ServesWssWithACertificateAndKey)
+{
+    QTemporaryDir dir;
+    const QString cert = dir.filePath(QStringLiteral("cert.pem")), key = dir.filePath(QStringLiteral("key.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"), {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                                              QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-subj"),
+                                              QStringLiteral("/CN=localhost"), QStringLiteral("-days"), QStringLiteral("2"),
+                                              QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert});
+    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+        GTEST_SKIP() << "openssl is not available";
+    ServerFixture server(true, cert, key);
+    EXPECT_TRUE(server.server().secure());
+    QUrl url = server.url();
+    url.setScheme(QStringLiteral("wss"));
+    WsClient c(url, /*ignoreSslErrors=*/true);
+    ASSERT_TRUE(c.connected());
+    c.loginAsSys();
+    EXPECT_TRUE(c.call(QStringLiteral("Open"), map({{P, QStringLiteral("pDq")}})).ok);
 }
