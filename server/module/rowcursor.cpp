@@ -25,7 +25,7 @@ bool RowCursor::fill()
     const int n = m_rows->columnCount();
     row.reserve(n);
     for (int i = 0; i < n; ++i)
-        row.append(m_fields.value(i).isLong ? QVariant() : m_rows->value(i));
+        row.append(i < m_fields.size() && m_fields[i].isLong ? QVariant() : m_rows->value(i));
     m_buffer.append(std::move(row));
     return true;
 }
