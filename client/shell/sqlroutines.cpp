@@ -130,8 +130,10 @@ ReferenceCheck referenceCheck(QStringView kind, const QString &key)
           {" select count(*) from KCPD where hpid = ", false}},
          kReferenced},
         {"HPLB", {{" select count(*) from HP where hplbid = ", false}}, kReferenced},
+        // Every partner has its opening balance as a document with ID = -(partner ID), which the
+        // server keeps and removes with the partner: only real documents (ID > 0) count.
         {"CUST",
-         {{" select count(*) from XSKDZB where khid = ", false},
+         {{" select count(*) from XSKDZB where ID > 0 and khid = ", false},
           {" select count(*) from XSTHZB where khid = ", false}},
          kReferenced},
         {"CK",
@@ -142,7 +144,7 @@ ReferenceCheck referenceCheck(QStringView kind, const QString &key)
           {" select count(*) from CKDBZB where DRCID = ", false}},
          "仓库可能被单据引用,不能删除！"},
         {"PUR",
-         {{" select count(*) from CGSHZB where gysid = ", false},
+         {{" select count(*) from CGSHZB where ID > 0 and gysid = ", false},
           {" select count(*) from CGTHZB where gysid = ", false}},
          kReferenced},
         {"ITEMTYPE", {{" select count(*) from hp where hplbid = ", false}}, kReferenced},

@@ -10,9 +10,34 @@ MessageBox::Responder &responder()
     static MessageBox::Responder r;
     return r;
 }
+MessageBox::AnswerResponder &answerResponder()
+{
+    static MessageBox::AnswerResponder r;
+    return r;
+}
 } // namespace
 
 void MessageBox::setResponder(Responder r) { responder() = std::move(r); }
+void MessageBox::setAnswerResponder(AnswerResponder r) { answerResponder() = std::move(r); }
+
+MessageBox::Answer MessageBox::askYesNoCancel(QWidget *parent, const QString &title, const QString &text)
+{
+    if (answerResponder())
+        return answerResponder()({Kind::Question, title, text});
+    if (responder())
+        return responder()({Kind::Question, title, text}) ? Answer::Yes : Answer::No;
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    parent);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Cancel;
+    }
+}
 
 bool MessageBox::show(QWidget *parent, Kind kind, const QString &title, const QString &text)
 {

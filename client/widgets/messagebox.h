@@ -31,6 +31,14 @@ public:
     // Yes/No with No as the default; true when the user chose Yes.
     static bool question(QWidget *parent, const QString &title, const QString &text);
 
+    // Yes/No/Cancel with the question icon and Cancel as the default (a save before moving on).
+    // A test's answer responder answers it; without one the plain responder sees it as a
+    // question (true = Yes, false = No).
+    enum class Answer { Yes, No, Cancel };
+    static Answer askYesNoCancel(QWidget *parent, const QString &title, const QString &text);
+    using AnswerResponder = std::function<Answer(const Shown &)>;
+    static void setAnswerResponder(AnswerResponder responder);
+
     static void setResponder(Responder responder);
     static void clearResponder() { setResponder({}); }
 

@@ -1,0 +1,64 @@
+#include "deptscope.h"
+
+#include "clientdataset.h"
+#include "sqlroutines.h"
+#include "sqltext.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace basedata {
+
+namespace {
+DeptScope &scope()
+{
+    static DeptScope s;
+    return s;
+}
+} // namespace
+
+const DeptScope &deptScope() { return scope(); }
+void setDeptScope(const DeptScope &s) { scope() = s; }
+
+QStringList GetDeptTree(const QString &root, const QString &fieldName, const QString &query)
+{
+    clientdata::ClientDataSet *ds = shell::GetPoolDataSet();
+    ds->setCommandText(query);
+    ds->open();
+    struct Closer {
+        clientdata::ClientDataSet *ds;
+        ~Closer() { ds->close(); }
+    } closer{ds};
+    ds->fetchAll();
+    const clientdata::Field *id = ds->field(u"ID");
+    const clientdata::Field *parent = ds->field(u"ParentCode");
+    const clientdata::Field *wanted = ds->field(fieldName);
+    QHash<QString, QString> parentOf; // upper-cased ID → its ParentCode
+    for (int pos = 0; pos < ds->recordCount(); ++pos)
+        parentOf.insert(ds->valueAt(pos, id->index()).toString().toUpper(),
+                        ds->valueAt(pos, parent->index()).toString());
+    const QString rootKey = root.trimmed().toUpper();
+    QStringList out;
+    for (int pos = 0; pos < ds->recordCount(); ++pos) {
+        QString code = ds->valueAt(pos, id->index()).toString().toUpper();
+        QSet<QString> passed;
+        bool inside = false;
+        while (true) {
+            if (code == rootKey) {
+                inside = true;
+                break;
+            }
+            if (code.isEmpty() || code == u"0" || passed.contains(code) || !parentOf.contains(code))
+                break;
+            passed.insert(code);
+            code = parentOf.value(code).trimmed().toUpper();
+        }
+        if (!inside)
+            continue;
+        const QVariant v = ds->valueAt(pos, wanted->index());
+        out << (wanted->isText() ? shell::sqlText(v.toString()) : v.toString());
+    }
+    return out;
+}
+
+} // namespace basedata

@@ -1,0 +1,27 @@
+#include "gridsort.h"
+
+#include "clientdataset.h"
+#include "datagrid.h"
+#include "shellmessages.h"
+
+namespace basedata {
+
+void SortByColumn(widgets::DataGrid *grid, int column)
+{
+    clientdata::ClientDataSet *ds = grid->dataSet();
+    if (!ds || !ds->isActive() || column < 0 || column >= grid->columnCount())
+        return;
+    const QString field = grid->column(column).fieldName;
+    const bool ascending = ds->indexFieldNames().isEmpty();
+    if (!shell::guarded(grid, [&] {
+            if (ascending)
+                ds->setIndexFieldNames(field);
+            else
+                ds->setSortKeys({{field, true}});
+        }))
+        return;
+    grid->clearSortMarkers();
+    grid->setSortMarker(column, ascending ? widgets::SortMarker::Ascending : widgets::SortMarker::Descending);
+}
+
+} // namespace basedata

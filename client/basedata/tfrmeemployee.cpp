@@ -1,0 +1,176 @@
+#include "tfrmeemployee.h"
+
+#include "clientdataset.h"
+#include "datagrid.h"
+#include "deptscope.h"
+#include "editdialogs.h"
+#include "loginstate.h"
+#include "messagebox.h"
+#include "sqlroutines.h"
+#include "sqltext.h"
+#include "tfrmroot.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace basedata {
+
+namespace {
+widgets::GridColumn col(const char *field, const char *title = "", int width = 70, bool hidden = false)
+{
+    widgets::GridColumn c;
+    c.fieldName = QString::fromLatin1(field);
+    c.title = QString::fromUtf8(title);
+    c.width = width;
+    c.visible = !hidden;
+    return c;
+}
+} // namespace
+
+ListSettings TfrmEemployee::staffSettings()
+{
+    ListSettings s;
+    s.className = QStringLiteral("TfrmEemployee");
+    s.objectName = QStringLiteral("frmEemployee");
+    s.caption = QStringLiteral("员工资料");
+    s.tableName = QStringLiteral("YG");
+    s.dataSetName = QStringLiteral("Yg");
+    s.columns = {col("BH", "编号", 60),
+                 col("S1", "", 60),
+                 col("XM", "", 70),
+                 col("aBMMC", "", 80),
+                 col("XB", "", 40),
+                 col("CSRQ", "", 80),
+                 col("MZ", "民族", 50),
+                 col("JG", "", 60, true),
+                 col("XL", "", 50),
+                 col("ZZMM", "政治面貌", 70),
+                 col("SFZCODE", "身份证号", 140),
+                 col("ZW", "", 60),
+                 col("MOVEPHONE", "手机", 100),
+                 col("LXDH", "联系电话", 100),
+                 col("S2", "电子邮箱", 120),
+                 col("ZZ", "", 140),
+                 col("BYRQ", "毕业日期", 80),
+                 col("XUEXIAO", "毕业学校", 120),
+                 col("ZUANYE", "专业", 80),
+                 col("JSZC", "技术职称", 80),
+                 col("QDRQ", "合同签订日期", 90),
+                 col("HTDQSJ", "合同到期日期", 90),
+                 col("YBH", "医保号", 90),
+                 col("SBH", "社保号", 90),
+                 col("GJJ", "公积金", 90)};
+    s.commandText = rowsSql(deptScope().deptSource + QStringLiteral(" where   Y.BMID = C.ID  "));
+    s.editDialog = editDialogFor(QStringLiteral("YG"));
+    return s;
+}
+
+TfrmEemployee::TfrmEemployee(QWidget *parent)
+    : TfrmComJbzl(staffSettings(), parent)
+{
+    connect(action(QStringLiteral("aSelect")), &QAction::triggered, this, [this] {
+        if (m_pickMode)
+            pick();
+    });
+}
+
+void TfrmEemployee::setPickMode(bool on)
+{
+    m_pickMode = on;
+    if (!on)
+        return;
+    setWindowTitle(QStringLiteral("请选择员工"));
+    QAction *select = action(QStringLiteral("aSelect"));
+    select->setIconText(QStringLiteral("选中退出"));
+    select->setVisible(true);
+    action(QStringLiteral("aExit"))->setIconText(QStringLiteral("取消退出"));
+    for (QAction *a : toolBar()->actions())
+        if (a->objectName() == u"btnExportHolder" || a->objectName() == u"sepExport")
+            a->setVisible(false);
+}
+
+bool TfrmEemployee::pick()
+{
+    if (!m_ds || !m_ds->isActive() || m_ds->isEmpty())
+        return false;
+    if (m_ds->field(u"LZ")->asBoolean()) {
+        widgets::MessageBox::warning(this, QStringLiteral("信息"), QStringLiteral("不能选择已经离职的员工!"));
+        return false;
+    }
+    m_code = m_ds->field(u"BH")->asString();
+    m_name = m_ds->field(u"XM")->asString();
+    m_dept = m_ds->field(u"aBMMC")->asString();
+    m_picked = true;
+    accept();
+    return true;
+}
+
+void TfrmEemployee::gridDoubleClicked()
+{
+    // In pick mode a double click picks, whether or not a staff dialog is there to modify with.
+    if (m_pickMode) {
+        if (m_ds && m_ds->isActive() && !m_ds->isEmpty())
+            pick();
+        return;
+    }
+    TfrmComJbzl::gridDoubleClicked();
+}
+
+void TfrmEemployee::SetTreeParam()
+{
+    const DeptScope &scope = deptScope();
+    enableTree(QStringLiteral("pBm"),
+               QStringLiteral(" SELECT A.MC  AS ParentName, C.*  FROM  ") + scope.deptSource +
+                   QStringLiteral(" LEFT JOIN  BM  A ON C.ParentCode=A.ID"),
+               {QStringLiteral("ID"), QStringLiteral("ParentCode"), QStringLiteral("MC")}, QString(), true);
+}
+
+QString TfrmEemployee::rowsSql(const QString &deptCondition)
+{
+    return QStringLiteral(
+               " select Y.*, C.MC as aBMMC, 'yglb' as aYGLBMC,  iif(YWYBZ, '是', '否') as aYWYBZ,  "
+               "switch(JSFF=1, '月薪', JSFF=2, '计件') as aJSFF,  iif(LZ, '是', '否') as aLZ  from YG Y,") +
+        deptCondition + QStringLiteral(" order by BH ");
+}
+
+void TfrmEemployee::TreeFilter(bool showAll, const QVariant &key)
+{
+    QString list;
+    if (showAll) {
+        list = deptScope().deptIds;
+    } else {
+        list = GetDeptTree(key.toString(), QStringLiteral("id"),
+                           QStringLiteral(" select ID, ParentCode,MC  from bm"))
+                   .join(u',');
+        if (list.isEmpty())
+            list = QStringLiteral("-1");
+    }
+    m_ds->close();
+    m_ds->setCommandText(rowsSql(QStringLiteral("BM C where   Y.BMID = C.ID  and C.ID In(") + list +
+                                 QStringLiteral(" )") + u' '));
+    TfrmComJbzl::OpenDataSet();
+}
+
+void TfrmEemployee::aDelExecute()
+{
+    const QString id =
+        m_ds && m_ds->isActive() && !m_ds->isEmpty() ? m_ds->field(u"ID")->asString() : QString();
+    if (frameworkDelete() && !id.isEmpty())
+        shell::ExecSQLText(QStringLiteral("delete from YG_Pict where  ygid=") + shell::sqlKey(id));
+}
+
+void TfrmEemployee::sizeWindow()
+{
+    const shell::ChildGeometry &g = shell::loginState().child;
+    if (g.height > 0 && g.width > 0) {
+        resize(g.width, g.height);
+    } else if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        resize(screen->availableGeometry().size() * 0.9);
+    }
+    shell::centreOnScreen(this);
+}
+
+} // namespace basedata

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "tfrmcomhelp.h"
+#include "windowregistry.h"
+
+#include <QVariant>
+#include <QVariantMap>
+
+#include <optional>
+
+class QWidget;
+
+namespace clientdata {
+class ClientDataSet;
+}
+
+// The pickers of the document forms, one function per kind. A pick function shows its lookup
+// dialog modally and returns the row chosen, or nothing when the user cancelled; a lookup function
+// writes the chosen row's fields into a target row (a document header or line) as the dialog's OK
+// does, and returns whether the user chose one.
+namespace documents {
+
+struct PickedRow {
+    QVariant id; // ID
+    QString code; // BH
+    QString name; // MC (items: PM)
+    QVariantMap values; // every field of the row by name
+};
+
+// "选择供应商" and "选择客户": active partners only.
+std::optional<PickedRow> pickSupplier(QWidget *parent = nullptr);
+std::optional<PickedRow> pickCustomer(QWidget *parent = nullptr);
+bool lookupSupplier(clientdata::ClientDataSet &target, const QString &targetFields = QStringLiteral("aGYSBH"),
+                    const QString &sourceFields = QStringLiteral("BH"), QWidget *parent = nullptr);
+bool lookupCustomer(clientdata::ClientDataSet &target, const QString &targetFields = QStringLiteral("aKHBH"),
+                    const QString &sourceFields = QStringLiteral("BH"), QWidget *parent = nullptr);
+
+// "选择收支类别" (every category), "选择收支类别 - 支出类", "选择收支类别 - 收入类".
+enum class CategoryKind { All, Expense, Income };
+std::optional<PickedRow> pickCategory(CategoryKind kind, QWidget *parent = nullptr);
+bool lookupCategory(CategoryKind kind, clientdata::ClientDataSet &target, const QString &targetFields,
+                    const QString &sourceFields, QWidget *parent = nullptr);
+
+// "选择货品": the boxes "物料" and "成品" as the calling form presets them.
+struct ItemPickOptions {
+    bool materials = false;
+    bool products = false;
+};
+std::optional<PickedRow> pickItem(const ItemPickOptions &options = {}, QWidget *parent = nullptr);
+// Targets a document's lines: "选中退出" writes the item's code into the current line, "添加到单据"
+// and "全添到单据" append lines.
+bool lookupItem(clientdata::ClientDataSet &lines, const ItemPickOptions &options = {},
+                const QString &targetFields = QStringLiteral("aBH"),
+                const QString &sourceFields = QStringLiteral("BH"), QWidget *parent = nullptr);
+
+// The staff picker (the staff list in pick mode): code, name and department of a staff member who
+// has not left.
+struct PickedStaff {
+    QString code; // BH
+    QString name; // XM
+    QString department; // aBMMC
+};
+std::optional<PickedStaff> pickStaff(QWidget *parent = nullptr);
+
+// The tree picker: "itemtype", "depart" or "pub_project".
+struct PickedNode {
+    QVariant key;
+    QString text;
+};
+std::optional<PickedNode> pickTreeNode(const QString &kind, QWidget *parent = nullptr);
+
+// The settings of the lookups built on TfrmComHelp.
+HelpSettings supplierHelpSettings();
+HelpSettings customerHelpSettings();
+// The caption gives the kind: "选择收支类别" every category, "选择收支类别 - 支出类" the expense
+// categories, any other caption the income categories.
+HelpSettings categoryHelpSettings(const QString &caption);
+QString categoryCaption(CategoryKind kind);
+
+// The item picker as a window of its own (for `client --screenshot --window TfrmSelectItem`).
+shell::WindowRegistry::Factory itemPickerFactory();
+
+} // namespace documents
