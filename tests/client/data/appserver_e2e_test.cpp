@@ -1,5 +1,6 @@
 // The client data layer against a real appserver, started on an ephemeral port over a temporary
 // data folder holding the demo account set. Skipped when no appserver that serves is built.
+#include "appserverprocess.h"
 #include "tdata.h"
 #include "tdatabb.h"
 
@@ -19,69 +20,15 @@ using namespace clientdata;
 
 namespace {
 
-QString appserverPath()
-{
-    const QString env = qEnvironmentVariable("VELTOR_APPSERVER");
-    return env.isEmpty() ? QStringLiteral(VELTOR_APPSERVER_PATH) : env;
-}
-
-class AppServer
-{
-public:
-    // Makes the demo account set and starts the server; port() is 0 when that failed.
-    AppServer()
-    {
-        if (!m_dir.isValid() || !QFileInfo(appserverPath()).isExecutable())
-            return;
-        QProcess make;
-        make.start(appserverPath(),
-                   {QStringLiteral("--data"), m_dir.path(), QStringLiteral("--new-account-set"),
-                    QStringLiteral("demo"), QStringLiteral("演示"), QStringLiteral("--demo")});
-        if (!make.waitForFinished(30000) || make.exitCode() != 0)
-            return;
-        m_proc.setProcessChannelMode(QProcess::MergedChannels);
-        m_proc.start(appserverPath(), {QStringLiteral("--data"), m_dir.path(), QStringLiteral("--headless"),
-                                       QStringLiteral("--port"), QStringLiteral("0")});
-        const QRegularExpression listening(QStringLiteral("listening on wss?://[^:]+:(\\d+)"));
-        QElapsedTimer t;
-        t.start();
-        QByteArray out;
-        while (t.elapsed() < 15000 && m_proc.state() != QProcess::NotRunning) {
-            m_proc.waitForReadyRead(200);
-            out += m_proc.readAll();
-            const auto m = listening.match(QString::fromUtf8(out));
-            if (m.hasMatch()) {
-                m_port = quint16(m.captured(1).toUInt());
-                // The server logs every statement; a full pipe would stop it.
-                QObject::connect(&m_proc, &QProcess::readyRead, &m_proc, [this] { m_proc.readAll(); });
-                return;
-            }
-        }
-    }
-    ~AppServer()
-    {
-        m_proc.terminate();
-        if (!m_proc.waitForFinished(5000))
-            m_proc.kill();
-        m_proc.waitForFinished(2000);
-    }
-    quint16 port() const { return m_port; }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_proc;
-    quint16 m_port = 0;
-};
-
 struct AppServerTest : ::testing::Test {
-    std::unique_ptr<AppServer> server;
+    std::unique_ptr<AppServerProcess> server;
     TData data;
     void SetUp() override
     {
-        server = std::make_unique<AppServer>();
-        if (server->port() == 0)
-            GTEST_SKIP() << "no appserver that serves at " << appserverPath().toStdString();
-        data.cn().setPort(server->port());
+        server = std::make_unique<AppServerProcess>();
+        if (server->serverPort() == 0)
+            GTEST_SKIP() << "no appserver that serves at " << AppServerProcess::executable().toStdString();
+        data.cn().setPort(server->serverPort());
         data.cn().connectToServer();
         ASSERT_EQ(data.cn().connectAct(QStringLiteral("demo")), 0);
         ASSERT_EQ(data.cn().login(QStringLiteral("sys"), QString()).status, 0);

@@ -4,52 +4,25 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <gtest/gtest.h>
 
-#include <memory>
-
-namespace {
-
-QString appserverPath()
+QString AppServerProcess::executable()
 {
     const QString env = qEnvironmentVariable("VELTOR_APPSERVER");
     return env.isEmpty() ? QStringLiteral(VELTOR_APPSERVER_PATH) : env;
 }
 
-std::unique_ptr<AppServerProcess> &instance()
-{
-    static std::unique_ptr<AppServerProcess> server;
-    return server;
-}
-
-class ServerEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override { instance() = std::make_unique<AppServerProcess>(); }
-    void TearDown() override { instance().reset(); }
-};
-
-[[maybe_unused]] ::testing::Environment *const g_environment = ::testing::AddGlobalTestEnvironment(
-    new ServerEnvironment);
-
-} // namespace
-
-quint16 AppServerProcess::port() { return instance() ? instance()->m_port : 0; }
-
-QString AppServerProcess::dataDir() { return instance() ? instance()->m_dir.path() : QString(); }
-
 AppServerProcess::AppServerProcess()
 {
-    if (!m_dir.isValid() || !QFileInfo(appserverPath()).isExecutable())
+    if (!m_dir.isValid() || !QFileInfo(executable()).isExecutable())
         return;
     QProcess make;
-    make.start(appserverPath(),
+    make.start(executable(),
                {QStringLiteral("--data"), m_dir.path(), QStringLiteral("--new-account-set"),
                 QStringLiteral("demo"), QStringLiteral("演示帐套"), QStringLiteral("--demo")});
     if (!make.waitForFinished(60000) || make.exitCode() != 0)
         return;
     m_proc.setProcessChannelMode(QProcess::MergedChannels);
-    m_proc.start(appserverPath(),
+    m_proc.start(executable(),
                  {QStringLiteral("--data"), m_dir.path(), QStringLiteral("--headless"),
                   QStringLiteral("--port"), QStringLiteral("0")});
     const QRegularExpression listening(QStringLiteral("listening on wss?://[^:]+:(\\d+)"));
