@@ -6,6 +6,7 @@
 #include "clientdataset.h"
 #include "datasetmodel.h"
 #include "remoteconnection.h"
+#include "tableserver.h"
 #include "wire.h"
 
 #include <QCborArray>
@@ -24,15 +25,12 @@ namespace {
 
 constexpr int kRows = 100000;
 
-struct Column {
-    const char *name, *type, *flag, *format;
-};
-const Column kColumns[] = {
-    {"ZBID", "integer", "WM", ""},   {"HH", "integer", "WM", ""},     {"RQ", "date", "W", ""},
-    {"CKID", "integer", "W", ""},    {"HPID", "integer", "W", ""},    {"aBH", "text", "R", ""},
-    {"aPM", "text", "R", ""},        {"aGG", "text", "R", ""},        {"aDW", "text", "R", ""},
-    {"SL", "float", "W", "#,0.###"}, {"DJ", "float", "W", "#,0.###"}, {"NSL", "float", "W", "0.#"},
-    {"DDID", "integer", "W", ""},    {"S1", "text", "W", ""},         {"DJBH", "text", "W", ""},
+const BenchColumn kColumns[] = {
+    {"ZBID", "integer", "WM", "", ""},   {"HH", "integer", "WM", "", ""},     {"RQ", "date", "W", "", ""},
+    {"CKID", "integer", "W", "", ""},    {"HPID", "integer", "W", "", ""},    {"aBH", "text", "R", "", ""},
+    {"aPM", "text", "R", "", ""},        {"aGG", "text", "R", "", ""},        {"aDW", "text", "R", "", ""},
+    {"SL", "float", "W", "", "#,0.###"}, {"DJ", "float", "W", "", "#,0.###"}, {"NSL", "float", "W", "", "0.#"},
+    {"DDID", "integer", "W", "", ""},    {"S1", "text", "W", "", ""},         {"DJBH", "text", "W", "", ""},
 };
 
 QCborArray makeRow(int i)
@@ -55,71 +53,6 @@ QCborArray makeRow(int i)
         QStringLiteral("CS2031%1").arg(i / 10, 6, 10, QLatin1Char('0'))};
 }
 
-// Serves Open/Fetch/CloseCursor over one generated table.
-class Server : public QObject
-{
-public:
-    Server()
-        : m_server(QStringLiteral("bench"), QWebSocketServer::NonSecureMode)
-    {
-        for (int i = 0; i < kRows; ++i)
-            m_rows.append(makeRow(i));
-        for (const Column &c : kColumns) {
-            QCborMap f;
-            f.insert(QStringLiteral("name"), QString::fromLatin1(c.name));
-            f.insert(QStringLiteral("type"), QString::fromLatin1(c.type));
-            f.insert(QStringLiteral("size"), 0);
-            f.insert(QStringLiteral("flag"), QString::fromLatin1(c.flag));
-            f.insert(QStringLiteral("caption"), QString());
-            f.insert(QStringLiteral("format"), QString::fromLatin1(c.format));
-            f.insert(QStringLiteral("long"), false);
-            m_fields.append(f);
-        }
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
-            QWebSocket *s = m_server.nextPendingConnection();
-            s->setParent(this);
-            connect(s, &QWebSocket::binaryMessageReceived, this, [s, this](const QByteArray &frame) {
-                wire::Request r;
-                wire::decodeRequest(frame, r);
-                s->sendBinaryMessage(wire::encodeResult(r.id, answer(r)));
-            });
-        });
-    }
-    quint16 port() const { return m_server.serverPort(); }
-
-private:
-    QCborArray slice(int from, int count) const
-    {
-        const int end = count < 0 ? kRows : std::min(kRows, from + count);
-        QCborArray rows;
-        for (int i = from; i < end; ++i)
-            rows.append(m_rows.at(i));
-        return rows;
-    }
-    QCborValue answer(const wire::Request &r)
-    {
-        QCborMap m;
-        if (r.method == u"Open") {
-            m_packet = int(r.params.value(QStringLiteral("packetSize")).toInteger(-1));
-            m.insert(QStringLiteral("fields"), m_fields);
-            m.insert(QStringLiteral("rows"), slice(0, m_packet));
-            m_pos = m_packet < 0 ? kRows : m_packet;
-            m.insert(QStringLiteral("cursor"), m_pos >= kRows ? 0 : 1);
-            m.insert(QStringLiteral("eof"), m_pos >= kRows);
-        } else if (r.method == u"Fetch") {
-            const int count = int(r.params.value(QStringLiteral("count")).toInteger(m_packet));
-            m.insert(QStringLiteral("rows"), slice(m_pos, count));
-            m_pos = count < 0 ? kRows : std::min(kRows, m_pos + count);
-            m.insert(QStringLiteral("eof"), m_pos >= kRows);
-        }
-        return m;
-    }
-
-    QWebSocketServer m_server;
-    QCborArray m_rows, m_fields;
-    int m_pos = 0, m_packet = -1;
-};
 
 // The raw protocol: Open, then Fetch until the end, touching every row as the client does.
 double rawRead(RemoteConnection &cn, int packet, qint64 *bytes = nullptr)
@@ -187,7 +120,7 @@ qint64 residentBytes()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    Server server;
+    TableServer server(kColumns, kRows, makeRow);
     RemoteConnection cn;
     cn.setPort(server.port());
     cn.connectToServer();

@@ -8,6 +8,7 @@
 #include "field.h"
 #include "gridfooter.h"
 #include "remoteconnection.h"
+#include "tableserver.h"
 #include "wire.h"
 
 #include <QApplication>
@@ -29,14 +30,11 @@ constexpr int kRows = 100000;
 constexpr int kPacket = 50; // the data modules' packet size
 constexpr double kFrameMs = 1000.0 / 60;
 
-struct Column {
-    const char *name, *type, *caption, *format;
-};
-const Column kColumns[] = {
-    {"ID", "integer", "", ""},          {"BH", "text", "编号", ""},        {"MC", "text", "名称", ""},
-    {"GG", "text", "规格", ""},         {"DW", "text", "单位", ""},        {"SL", "float", "数量", "#,0.###"},
-    {"DJ", "float", "单价", "#,0.###"}, {"JE", "float", "金额", "#,0.00"}, {"RQ", "date", "日期", ""},
-    {"BZ", "text", "备注", ""},
+const BenchColumn kColumns[] = {
+    {"ID", "integer", "W", "", ""},          {"BH", "text", "W", "编号", ""},        {"MC", "text", "W", "名称", ""},
+    {"GG", "text", "W", "规格", ""},         {"DW", "text", "W", "单位", ""},        {"SL", "float", "W", "数量", "#,0.###"},
+    {"DJ", "float", "W", "单价", "#,0.###"}, {"JE", "float", "W", "金额", "#,0.00"}, {"RQ", "date", "W", "日期", ""},
+    {"BZ", "text", "W", "备注", ""},
 };
 
 QCborArray makeRow(int i)
@@ -54,71 +52,6 @@ QCborArray makeRow(int i)
         i % 3 ? QString() : QStringLiteral("备注")};
 }
 
-// Serves Open/Fetch/CloseCursor over one generated table.
-class Server : public QObject
-{
-public:
-    Server()
-        : m_server(QStringLiteral("bench"), QWebSocketServer::NonSecureMode)
-    {
-        for (int i = 0; i < kRows; ++i)
-            m_rows.append(makeRow(i));
-        for (const Column &c : kColumns) {
-            QCborMap f;
-            f.insert(QStringLiteral("name"), QString::fromLatin1(c.name));
-            f.insert(QStringLiteral("type"), QString::fromLatin1(c.type));
-            f.insert(QStringLiteral("size"), 0);
-            f.insert(QStringLiteral("flag"), QStringLiteral("W"));
-            f.insert(QStringLiteral("caption"), QString::fromUtf8(c.caption));
-            f.insert(QStringLiteral("format"), QString::fromLatin1(c.format));
-            f.insert(QStringLiteral("long"), false);
-            m_fields.append(f);
-        }
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
-            QWebSocket *s = m_server.nextPendingConnection();
-            s->setParent(this);
-            connect(s, &QWebSocket::binaryMessageReceived, this, [s, this](const QByteArray &frame) {
-                wire::Request r;
-                wire::decodeRequest(frame, r);
-                s->sendBinaryMessage(wire::encodeResult(r.id, answer(r)));
-            });
-        });
-    }
-    quint16 port() const { return m_server.serverPort(); }
-
-private:
-    QCborArray slice(int from, int count) const
-    {
-        const int end = count < 0 ? kRows : std::min(kRows, from + count);
-        QCborArray rows;
-        for (int i = from; i < end; ++i)
-            rows.append(m_rows.at(i));
-        return rows;
-    }
-    QCborValue answer(const wire::Request &r)
-    {
-        QCborMap m;
-        if (r.method == u"Open") {
-            m_packet = int(r.params.value(QStringLiteral("packetSize")).toInteger(-1));
-            m.insert(QStringLiteral("fields"), m_fields);
-            m.insert(QStringLiteral("rows"), slice(0, m_packet));
-            m_pos = m_packet < 0 ? kRows : m_packet;
-            m.insert(QStringLiteral("cursor"), m_pos >= kRows ? 0 : 1);
-            m.insert(QStringLiteral("eof"), m_pos >= kRows);
-        } else if (r.method == u"Fetch") {
-            const int count = int(r.params.value(QStringLiteral("count")).toInteger(m_packet));
-            m.insert(QStringLiteral("rows"), slice(m_pos, count));
-            m_pos = count < 0 ? kRows : std::min(kRows, m_pos + count);
-            m.insert(QStringLiteral("eof"), m_pos >= kRows);
-        }
-        return m;
-    }
-
-    QWebSocketServer m_server;
-    QCborArray m_rows, m_fields;
-    int m_pos = 0, m_packet = -1;
-};
 
 double ms(const QElapsedTimer &t)
 {
@@ -128,7 +61,7 @@ double ms(const QElapsedTimer &t)
 QList<GridColumn> columns()
 {
     QList<GridColumn> cols;
-    for (const Column &c : kColumns) {
+    for (const BenchColumn &c : kColumns) {
         GridColumn g;
         g.fieldName = QString::fromLatin1(c.name);
         g.width = g.fieldName == u"MC" ? 140 : 80;
@@ -154,7 +87,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Server server;
+    TableServer server(kColumns, kRows, makeRow);
     RemoteConnection cn;
     cn.setPort(server.port());
     cn.connectToServer();
