@@ -923,6 +923,14 @@ void ClientDataSet::post()
     }
     std::copy(m_buffer.begin(), m_buffer.end(), cells);
     addToSums(cells, 1);
+    leaveEditing();
+    if (m_hooks.afterPost)
+        m_hooks.afterPost(*this);
+    notifyRecordChange();
+}
+
+void ClientDataSet::leaveEditing()
+{
     m_buffer.clear();
     m_editRow = -1;
     m_modified = false;
@@ -930,9 +938,6 @@ void ClientDataSet::post()
     notifyRowChanged(m_cur);
     if (!m_sums.empty() && !controlsDisabled())
         Q_EMIT sumsChanged();
-    if (m_hooks.afterPost)
-        m_hooks.afterPost(*this);
-    notifyRecordChange();
 }
 
 void ClientDataSet::cancel()
@@ -955,13 +960,7 @@ void ClientDataSet::cancel()
         m_eof = m_view.empty();
         notifyCurrent();
     }
-    m_buffer.clear();
-    m_editRow = -1;
-    m_modified = false;
-    setState(DataSetState::Browse);
-    notifyRowChanged(m_cur);
-    if (!m_sums.empty() && !controlsDisabled())
-        Q_EMIT sumsChanged();
+    leaveEditing();
     if (m_hooks.afterCancel)
         m_hooks.afterCancel(*this);
     notifyRecordChange();

@@ -188,6 +188,8 @@ Q_SIGNALS:
     void controlsEnabledChanged(bool enabled);
 
 private:
+    // Back to browsing after a post or cancel: the edit buffer goes, views and footers follow.
+    void leaveEditing();
     friend class Field;
     friend class RecordView;
     enum RowStatus : quint8 { Unchanged, Modified, Inserted, Deleted, Dropped, Pending };
