@@ -3,11 +3,11 @@
 // that fetch the same rows (the server-side read as the client sees it), and the client's memory
 // for those rows. The server is a small in-process one serving a generated document-line table,
 // so both sides of each ratio read exactly the same frames.
-#include "clientdataset.h"
-#include "datasetmodel.h"
-#include "remoteconnection.h"
-#include "tableserver.h"
-#include "wire.h"
+#include "bench/tableserver.h"
+#include "client/data/clientdataset.h"
+#include "client/data/datasetmodel.h"
+#include "client/data/remoteconnection.h"
+#include "common/wire.h"
 
 #include <QCborArray>
 #include <QCoreApplication>
@@ -26,11 +26,14 @@ namespace {
 constexpr int kRows = 100000;
 
 const BenchColumn kColumns[] = {
-    {"ZBID", "integer", "WM", "", ""},   {"HH", "integer", "WM", "", ""},     {"RQ", "date", "W", "", ""},
-    {"CKID", "integer", "W", "", ""},    {"HPID", "integer", "W", "", ""},    {"aBH", "text", "R", "", ""},
-    {"aPM", "text", "R", "", ""},        {"aGG", "text", "R", "", ""},        {"aDW", "text", "R", "", ""},
-    {"SL", "float", "W", "", "#,0.###"}, {"DJ", "float", "W", "", "#,0.###"}, {"NSL", "float", "W", "", "0.#"},
-    {"DDID", "integer", "W", "", ""},    {"S1", "text", "W", "", ""},         {"DJBH", "text", "W", "", ""},
+    {"ZBID", "integer", "WM", "", ""},   {"HH", "integer", "WM", "", ""},
+    {"RQ", "date", "W", "", ""},         {"CKID", "integer", "W", "", ""},
+    {"HPID", "integer", "W", "", ""},    {"aBH", "text", "R", "", ""},
+    {"aPM", "text", "R", "", ""},        {"aGG", "text", "R", "", ""},
+    {"aDW", "text", "R", "", ""},        {"SL", "float", "W", "", "#,0.###"},
+    {"DJ", "float", "W", "", "#,0.###"}, {"NSL", "float", "W", "", "0.#"},
+    {"DDID", "integer", "W", "", ""},    {"S1", "text", "W", "", ""},
+    {"DJBH", "text", "W", "", ""},
 };
 
 QCborArray makeRow(int i)
@@ -52,7 +55,6 @@ QCborArray makeRow(int i)
         QString(),
         QStringLiteral("CS2031%1").arg(i / 10, 6, 10, QLatin1Char('0'))};
 }
-
 
 // The raw protocol: Open, then Fetch until the end, touching every row as the client does.
 double rawRead(RemoteConnection &cn, int packet, qint64 *bytes = nullptr)

@@ -3,13 +3,13 @@
 // time (rows fetched in packets as the view reaches them) against a 60 Hz frame; and updating a
 // footer sum after one edit against summing the column afresh. The server is a small in-process
 // one serving a generated table of goods, as in the client dataset bench.
-#include "clientdataset.h"
-#include "datagrid.h"
-#include "field.h"
-#include "gridfooter.h"
-#include "remoteconnection.h"
-#include "tableserver.h"
-#include "wire.h"
+#include "bench/tableserver.h"
+#include "client/data/clientdataset.h"
+#include "client/data/field.h"
+#include "client/data/remoteconnection.h"
+#include "client/widgets/datagrid.h"
+#include "client/widgets/gridfooter.h"
+#include "common/wire.h"
 
 #include <QApplication>
 #include <QCborArray>
@@ -31,10 +31,11 @@ constexpr int kPacket = 50; // the data modules' packet size
 constexpr double kFrameMs = 1000.0 / 60;
 
 const BenchColumn kColumns[] = {
-    {"ID", "integer", "W", "", ""},          {"BH", "text", "W", "编号", ""},        {"MC", "text", "W", "名称", ""},
-    {"GG", "text", "W", "规格", ""},         {"DW", "text", "W", "单位", ""},        {"SL", "float", "W", "数量", "#,0.###"},
-    {"DJ", "float", "W", "单价", "#,0.###"}, {"JE", "float", "W", "金额", "#,0.00"}, {"RQ", "date", "W", "日期", ""},
-    {"BZ", "text", "W", "备注", ""},
+    {"ID", "integer", "W", "", ""},          {"BH", "text", "W", "编号", ""},
+    {"MC", "text", "W", "名称", ""},         {"GG", "text", "W", "规格", ""},
+    {"DW", "text", "W", "单位", ""},         {"SL", "float", "W", "数量", "#,0.###"},
+    {"DJ", "float", "W", "单价", "#,0.###"}, {"JE", "float", "W", "金额", "#,0.00"},
+    {"RQ", "date", "W", "日期", ""},         {"BZ", "text", "W", "备注", ""},
 };
 
 QCborArray makeRow(int i)
@@ -52,11 +53,7 @@ QCborArray makeRow(int i)
         i % 3 ? QString() : QStringLiteral("备注")};
 }
 
-
-double ms(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
+double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
 QList<GridColumn> columns()
 {

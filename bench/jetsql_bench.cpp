@@ -4,19 +4,18 @@
 //   cached/sqlite      a cache hit over the hand-written run
 //   run/sqlite         the translated statement's own prepare and run over the hand-written one
 
-#include "accountstore.h"
-#include "sqliteconnection.h"
-#include "translator.h"
+#include "server/engine/sqliteconnection.h"
+#include "server/jetsql/translator.h"
+#include "server/store/accountstore.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -69,11 +68,11 @@ QString purchaseLines(const QString &table, const QString &lines, const QString 
 
 std::vector<Case> cases()
 {
-    const QString report
-        = QStringLiteral(
-              " select M.LX, M.ZBID, M.RQ, M.DJBH, K.BH AS ABH, K.MC,H.BH,H.PM,M.SL1 as SL, M.DJ, M.NSL,  "
-              "val(format(M.SL1 * M.DJ, '0.00')) as JEA,  val(format(M.SL1 * M.DJ * M.NSL / 100, '0.00')) as "
-              "JEB,  JEA + JEB as JEC  from (")
+    const QString report =
+        QStringLiteral(
+            " select M.LX, M.ZBID, M.RQ, M.DJBH, K.BH AS ABH, K.MC,H.BH,H.PM,M.SL1 as SL, M.DJ, M.NSL,  "
+            "val(format(M.SL1 * M.DJ, '0.00')) as JEA,  val(format(M.SL1 * M.DJ * M.NSL / 100, '0.00')) as "
+            "JEB,  JEA + JEB as JEC  from (")
         + purchaseLines(QStringLiteral("CGSHZB"), QStringLiteral("CGSH"),
                         QStringLiteral("iif(Z.CGLX=1, '现金采购', '挂帐采购')"), QString())
         + QStringLiteral(" union all ")
@@ -141,8 +140,7 @@ void runOnce(sqlite3 *db, const QByteArray &sql)
         std::fprintf(stderr, "prepare failed: %s\n%s\n", sqlite3_errmsg(db), sql.constData());
         std::exit(1);
     }
-    while (sqlite3_step(st) == SQLITE_ROW) {
-    }
+    while (sqlite3_step(st) == SQLITE_ROW) { }
     sqlite3_finalize(st);
 }
 

@@ -3,17 +3,17 @@
 // request, postings included), against the same rows and posting statements run directly on
 // SQLite in this process; first one client at a time, then 8 clients at once. Prints documents
 // per second and the ratios, measured in this run.
-#include "accountstore.h"
-#include "averagecost.h"
-#include "numbers.h"
-#include "posting.h"
-#include "postings.h"
-#include "rpcserver.h"
-#include "servercontext.h"
-#include "statementlog.h"
-#include "tdatas.h"
-#include "translator.h"
-#include "wire.h"
+#include "common/wire.h"
+#include "server/jetsql/translator.h"
+#include "server/module/posting.h"
+#include "server/module/rpcserver.h"
+#include "server/module/servercontext.h"
+#include "server/module/statementlog.h"
+#include "server/module/tdatas.h"
+#include "server/posting/averagecost.h"
+#include "server/posting/numbers.h"
+#include "server/posting/postings.h"
+#include "server/store/accountstore.h"
 
 #include <QCborArray>
 #include <QCoreApplication>
@@ -24,11 +24,10 @@
 #include <QTimer>
 #include <QWebSocket>
 
-#include <sqlite3.h>
-
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -52,10 +51,10 @@ struct Receipt {
 
 Receipt makeReceipt(qint64 id)
 {
-    Receipt r {id, int(id % 4) + 1, int(id % 3) + 1, int(id % 2) + 1, int(id % 3) + 1, 0, {}};
+    Receipt r{id, int(id % 4) + 1, int(id % 3) + 1, int(id % 2) + 1, int(id % 3) + 1, 0, {}};
     for (int i = 0; i < kLines; ++i) {
-        const Line l {
-            int((id * kLines + i) % 20) + 1, int((id + i) % 9) + 1, 10 + (id * 7 + i * 13) % 900 / 10.0};
+        const Line l{int((id * kLines + i) % 20) + 1, int((id + i) % 9) + 1,
+                     10 + (id * 7 + i * 13) % 900 / 10.0};
         r.amount += l.quantity * l.price;
         r.lines << l;
     }
@@ -77,22 +76,28 @@ QCborMap applyParams(const Receipt &r)
     for (int i = 0; i < r.lines.size(); ++i) {
         const Line &l = r.lines[i];
         lines.append(cborMap({{QStringLiteral("change"), QStringLiteral("insert")},
-            {QStringLiteral("new"),
-                cborMap({{QStringLiteral("ZBID"), r.id}, {QStringLiteral("HH"), i + 1},
-                    {QStringLiteral("CKID"), r.warehouse}, {QStringLiteral("HPID"), l.item},
-                    {QStringLiteral("SL"), l.quantity}, {QStringLiteral("DJ"), l.price},
-                    {QStringLiteral("DJBH"), number}})}}));
+                              {QStringLiteral("new"),
+                               cborMap({{QStringLiteral("ZBID"), r.id},
+                                        {QStringLiteral("HH"), i + 1},
+                                        {QStringLiteral("CKID"), r.warehouse},
+                                        {QStringLiteral("HPID"), l.item},
+                                        {QStringLiteral("SL"), l.quantity},
+                                        {QStringLiteral("DJ"), l.price},
+                                        {QStringLiteral("DJBH"), number}})}}));
     }
-    const QCborMap header = cborMap({{QStringLiteral("ID"), r.id}, {QStringLiteral("DJBH"), number},
-        {QStringLiteral("GYSID"), r.supplier}, {QStringLiteral("CKID"), r.warehouse},
-        {QStringLiteral("CGLX"), r.kind}, {QStringLiteral("ZHID"), r.account},
-        {QStringLiteral("JE"), r.amount}});
-    const QCborArray deltas {
+    const QCborMap header = cborMap({{QStringLiteral("ID"), r.id},
+                                     {QStringLiteral("DJBH"), number},
+                                     {QStringLiteral("GYSID"), r.supplier},
+                                     {QStringLiteral("CKID"), r.warehouse},
+                                     {QStringLiteral("CGLX"), r.kind},
+                                     {QStringLiteral("ZHID"), r.account},
+                                     {QStringLiteral("JE"), r.amount}});
+    const QCborArray deltas{
         cborMap({{QStringLiteral("provider"), QStringLiteral("pCgsh")}, {QStringLiteral("rows"), lines}}),
         cborMap({{QStringLiteral("provider"), QStringLiteral("pCgshzb")},
-            {QStringLiteral("rows"),
-                QCborArray {cborMap({{QStringLiteral("change"), QStringLiteral("insert")},
-                    {QStringLiteral("new"), header}})}}})};
+                 {QStringLiteral("rows"),
+                  QCborArray{cborMap({{QStringLiteral("change"), QStringLiteral("insert")},
+                                      {QStringLiteral("new"), header}})}}})};
     return cborMap({{QStringLiteral("maxErrors"), 0}, {QStringLiteral("deltas"), deltas}});
 }
 
@@ -102,18 +107,18 @@ class Client
 public:
     explicit Client(const QUrl &url)
     {
-        QObject::connect(
-            &m_socket, &QWebSocket::binaryMessageReceived, [this](const QByteArray &f) { m_frames << f; });
+        QObject::connect(&m_socket, &QWebSocket::binaryMessageReceived,
+                         [this](const QByteArray &f) { m_frames << f; });
         QEventLoop loop;
         QObject::connect(&m_socket, &QWebSocket::connected, &loop, &QEventLoop::quit);
         QObject::connect(&m_socket, &QWebSocket::disconnected, &loop, &QEventLoop::quit);
         m_socket.open(url);
         loop.exec();
         call(QStringLiteral("ConnectAct"),
-            cborMap({{QStringLiteral("DataBaseName"), QStringLiteral("demo")}}));
+             cborMap({{QStringLiteral("DataBaseName"), QStringLiteral("demo")}}));
         call(QStringLiteral("Login"),
-            cborMap(
-                {{QStringLiteral("code"), QStringLiteral("SYS")}, {QStringLiteral("password"), QString()}}));
+             cborMap(
+                 {{QStringLiteral("code"), QStringLiteral("SYS")}, {QStringLiteral("password"), QString()}}));
     }
 
     wire::Reply call(const QString &method, const QCborMap &params)
@@ -157,8 +162,8 @@ class Direct
 public:
     explicit Direct(const QString &path)
     {
-        sqlite3_open_v2(
-            path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr);
         sqlite3_busy_timeout(m_db, 30000);
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=NORMAL");
@@ -182,8 +187,8 @@ public:
             value(QStringLiteral("select CKID from CGSHZB where ID = ") + id);
             const double s = value(QStringLiteral("select sum(JCS) from HPKC where HPID = ") + item);
             const double c = value(QStringLiteral("select JQJ from HP where ID = ") + item);
-            const double cost
-                = posting::movingAverageCost(s, c, posting::CostDirection::Add, l.quantity, l.price);
+            const double cost =
+                posting::movingAverageCost(s, c, posting::CostDirection::Add, l.quantity, l.price);
             ok = ok
                 && exec(QStringLiteral("update HP set JQJ = %1 where ID = %2").arg(numberText(cost), item));
             ok = ok
@@ -265,10 +270,7 @@ void onThreads(int threads, const std::function<void(int)> &work)
     }
 }
 
-double perSecond(int documents, qint64 ns)
-{
-    return documents / (ns / 1e9);
-}
+double perSecond(int documents, qint64 ns) { return documents / (ns / 1e9); }
 
 } // namespace
 
@@ -287,7 +289,7 @@ int main(int argc, char **argv)
     module::PostingRegistry postings;
     posting::registerAll(postings);
     module::SessionRegistry sessions;
-    module::ServerContext context {accounts, log, translator, postings, sessions};
+    module::ServerContext context{accounts, log, translator, postings, sessions};
     module::RpcServer server(context);
     server.addModule(QStringLiteral("/datas"), [](module::ServerContext &ctx, const QString &peer) {
         return std::make_unique<module::TDatas>(ctx, peer);
@@ -338,10 +340,10 @@ int main(int argc, char **argv)
     std::printf("10-line purchase receipts saved, postings included (documents per second)\n");
     std::printf("%-34s %12s %12s %8s\n", "", "server", "SQLite", "ratio");
     std::printf("%-34s %12.1f %12.1f %8.2f\n", "1 client, one after another",
-        perSecond(kSerialDocuments, serverSerial), perSecond(kSerialDocuments, directSerial),
-        double(serverSerial) / double(directSerial));
+                perSecond(kSerialDocuments, serverSerial), perSecond(kSerialDocuments, directSerial),
+                double(serverSerial) / double(directSerial));
     std::printf("%-34s %12.1f %12.1f %8.2f\n", "8 clients at once", perSecond(concurrent, serverConcurrent),
-        perSecond(concurrent, directConcurrent), double(serverConcurrent) / double(directConcurrent));
+                perSecond(concurrent, directConcurrent), double(serverConcurrent) / double(directConcurrent));
     std::printf("ratio = time through the server / time of the same statements on SQLite directly\n");
     if (refused > 0)
         std::printf("refused saves: %d\n", refused.load());

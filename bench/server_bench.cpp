@@ -2,16 +2,16 @@
 //  - rows per second to open and fetch 100,000 rows through the server, against reading them
 //    directly from SQLite in this process;
 //  - rows per second to apply a 1,000-row delta, against the same inserts done directly.
-#include "accountstore.h"
-#include "posting.h"
-#include "postings.h"
-#include "rpcserver.h"
-#include "servercontext.h"
-#include "sqliteconnection.h"
-#include "statementlog.h"
-#include "tdatas.h"
-#include "translator.h"
-#include "wire.h"
+#include "common/wire.h"
+#include "server/engine/sqliteconnection.h"
+#include "server/jetsql/translator.h"
+#include "server/module/posting.h"
+#include "server/module/rpcserver.h"
+#include "server/module/servercontext.h"
+#include "server/module/statementlog.h"
+#include "server/module/tdatas.h"
+#include "server/posting/postings.h"
+#include "server/store/accountstore.h"
 
 #include <QCborArray>
 #include <QCoreApplication>
@@ -30,7 +30,8 @@ class Client
 public:
     explicit Client(const QUrl &url)
     {
-        QObject::connect(&m_socket, &QWebSocket::binaryMessageReceived, [this](const QByteArray &f) { m_frame = f; });
+        QObject::connect(&m_socket, &QWebSocket::binaryMessageReceived,
+                         [this](const QByteArray &f) { m_frame = f; });
         QEventLoop loop;
         QObject::connect(&m_socket, &QWebSocket::connected, &loop, &QEventLoop::quit);
         m_socket.open(url);
@@ -101,8 +102,11 @@ int main(int argc, char **argv)
     o.port = 0;
     server.listen(o);
     Client client(QUrl(QStringLiteral("ws://127.0.0.1:%1/datas").arg(server.port())));
-    client.call(QStringLiteral("ConnectAct"), params({{QStringLiteral("DataBaseName"), QStringLiteral("bench")}}));
-    client.call(QStringLiteral("Login"), params({{QStringLiteral("code"), QStringLiteral("SYS")}, {QStringLiteral("password"), QString()}}));
+    client.call(QStringLiteral("ConnectAct"),
+                params({{QStringLiteral("DataBaseName"), QStringLiteral("bench")}}));
+    client.call(
+        QStringLiteral("Login"),
+        params({{QStringLiteral("code"), QStringLiteral("SYS")}, {QStringLiteral("password"), QString()}}));
 
     // read: direct
     QElapsedTimer t;
@@ -120,14 +124,18 @@ int main(int argc, char **argv)
     // read: through the server in packets of 1,000 rows
     t.restart();
     qint64 served = 0;
-    QCborMap r = client.call(QStringLiteral("Open"), params({{QStringLiteral("provider"), QStringLiteral("pCgsh")},
-                                                            {QStringLiteral("commandText"), QStringLiteral("select * from CGSH")},
-                                                            {QStringLiteral("packetSize"), 1000}})).toMap();
+    QCborMap r = client
+                     .call(QStringLiteral("Open"),
+                           params({{QStringLiteral("provider"), QStringLiteral("pCgsh")},
+                                   {QStringLiteral("commandText"), QStringLiteral("select * from CGSH")},
+                                   {QStringLiteral("packetSize"), 1000}}))
+                     .toMap();
     served += r.value(QStringLiteral("rows")).toArray().size();
     const qint64 cursor = r.value(QStringLiteral("cursor")).toInteger();
     bool eof = r.value(QStringLiteral("eof")).toBool();
     while (!eof) {
-        const QCborMap more = client.call(QStringLiteral("Fetch"), params({{QStringLiteral("cursor"), cursor}})).toMap();
+        const QCborMap more =
+            client.call(QStringLiteral("Fetch"), params({{QStringLiteral("cursor"), cursor}})).toMap();
         served += more.value(QStringLiteral("rows")).toArray().size();
         eof = more.value(QStringLiteral("eof")).toBool();
     }
@@ -139,7 +147,8 @@ int main(int argc, char **argv)
         auto c = accounts.openAccountSet(QStringLiteral("bench"));
         engine::Transaction tr(*c);
         for (int i = 0; i < kDelta; ++i)
-            c->execute(QStringLiteral("insert into DQ(ID, MC) values (?, ?)"), {100000 + i, QStringLiteral("区%1").arg(i)});
+            c->execute(QStringLiteral("insert into DQ(ID, MC) values (?, ?)"),
+                       {100000 + i, QStringLiteral("区%1").arg(i)});
         tr.commit();
     }
     const double directWrite = t.nsecsElapsed() / 1e9;
@@ -148,19 +157,27 @@ int main(int argc, char **argv)
     QCborArray rows;
     for (int i = 0; i < kDelta; ++i)
         rows.append(params({{QStringLiteral("change"), QStringLiteral("insert")},
-                            {QStringLiteral("new"), params({{QStringLiteral("ID"), 200000 + i}, {QStringLiteral("MC"), QStringLiteral("区%1").arg(i)}})}}));
+                            {QStringLiteral("new"),
+                             params({{QStringLiteral("ID"), 200000 + i},
+                                     {QStringLiteral("MC"), QStringLiteral("区%1").arg(i)}})}}));
     t.restart();
-    const QCborMap applied = client.call(QStringLiteral("Apply"),
-        params({{QStringLiteral("maxErrors"), 0},
-                {QStringLiteral("deltas"), QCborArray{params({{QStringLiteral("provider"), QStringLiteral("pDq")}, {QStringLiteral("rows"), rows}})}}})).toMap();
+    const QCborMap applied =
+        client
+            .call(QStringLiteral("Apply"),
+                  params({{QStringLiteral("maxErrors"), 0},
+                          {QStringLiteral("deltas"),
+                           QCborArray{params({{QStringLiteral("provider"), QStringLiteral("pDq")},
+                                              {QStringLiteral("rows"), rows}})}}}))
+            .toMap();
     const double servedWrite = t.nsecsElapsed() / 1e9;
 
     std::printf("server throughput against SQLite in this process\n");
     std::printf("open %d rows:   direct %9.0f rows/s | server %9.0f rows/s | server/direct %.3f\n", kRows,
                 kRows / directRead, served / servedRead, directRead / servedRead);
-    std::printf("apply %d rows:  direct %9.0f rows/s | server %9.0f rows/s | server/direct %.3f (errors %lld)\n", kDelta,
-                kDelta / directWrite, kDelta / servedWrite, directWrite / servedWrite,
-                applied.value(QStringLiteral("errorCount")).toInteger());
+    std::printf(
+        "apply %d rows:  direct %9.0f rows/s | server %9.0f rows/s | server/direct %.3f (errors %lld)\n",
+        kDelta, kDelta / directWrite, kDelta / servedWrite, directWrite / servedWrite,
+        applied.value(QStringLiteral("errorCount")).toInteger());
     server.shutdown();
     return served == kRows && direct > 0 ? 0 : 1;
 }

@@ -2,7 +2,7 @@
 
 // A small in-process server for client benches: it answers Open and Fetch over one generated
 // table, so a bench measures the client and not the database.
-#include "wire.h"
+#include "common/wire.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -19,7 +19,7 @@ struct BenchColumn {
 class TableServer : public QObject
 {
 public:
-    template<typename Columns, typename MakeRow>
+    template <typename Columns, typename MakeRow>
     TableServer(const Columns &columns, int rowCount, MakeRow makeRow)
         : m_server(QStringLiteral("bench"), QWebSocketServer::NonSecureMode)
         , m_count(rowCount)

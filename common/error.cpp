@@ -1,4 +1,4 @@
-#include "error.h"
+#include "common/error.h"
 
 namespace common {
 
@@ -6,7 +6,6 @@ Error::Error(QString message, int code)
     : m_message(std::move(message))
     , m_utf8(m_message.toUtf8())
     , m_code(code)
-{
-}
+{ }
 
 } // namespace common

@@ -1,4 +1,4 @@
-#include "wire.h"
+#include "common/wire.h"
 
 #include <QCborArray>
 #include <QCborStreamReader>
@@ -40,8 +40,7 @@ QCborValue toCbor(const QVariant &v)
     if (!v.isValid() || v.isNull())
         return QCborValue(QCborValue::Null);
     switch (v.typeId()) {
-    case QMetaType::Bool:
-        return QCborValue(v.toBool());
+    case QMetaType::Bool: return QCborValue(v.toBool());
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -49,38 +48,27 @@ QCborValue toCbor(const QVariant &v)
     case QMetaType::UShort:
     case QMetaType::Long:
     case QMetaType::ULong:
-    case QMetaType::ULongLong:
-        return QCborValue(v.toLongLong());
+    case QMetaType::ULongLong: return QCborValue(v.toLongLong());
     case QMetaType::Double:
-    case QMetaType::Float:
-        return QCborValue(v.toDouble());
-    case QMetaType::QByteArray:
-        return QCborValue(v.toByteArray());
-    case QMetaType::QDate:
-        return QCborValue(QCborTag(kTagDate), v.toDate().toString(Qt::ISODate));
+    case QMetaType::Float: return QCborValue(v.toDouble());
+    case QMetaType::QByteArray: return QCborValue(v.toByteArray());
+    case QMetaType::QDate: return QCborValue(QCborTag(kTagDate), v.toDate().toString(Qt::ISODate));
     case QMetaType::QDateTime:
         return QCborValue(QCborKnownTags::DateTimeString,
                           v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
-    default:
-        return QCborValue(v.toString());
+    default: return QCborValue(v.toString());
     }
 }
 
 QVariant fromCbor(const QCborValue &v)
 {
     switch (v.type()) {
-    case QCborValue::Integer:
-        return QVariant(qint64(v.toInteger()));
-    case QCborValue::Double:
-        return QVariant(v.toDouble());
-    case QCborValue::String:
-        return QVariant(v.toString());
-    case QCborValue::ByteArray:
-        return QVariant(v.toByteArray());
-    case QCborValue::True:
-        return QVariant(true);
-    case QCborValue::False:
-        return QVariant(false);
+    case QCborValue::Integer: return QVariant(qint64(v.toInteger()));
+    case QCborValue::Double: return QVariant(v.toDouble());
+    case QCborValue::String: return QVariant(v.toString());
+    case QCborValue::ByteArray: return QVariant(v.toByteArray());
+    case QCborValue::True: return QVariant(true);
+    case QCborValue::False: return QVariant(false);
     case QCborValue::DateTime: {
         // Date-times travel without a zone: they are the wall-clock time the user entered.
         const QString text = v.taggedValue().toString();
@@ -98,8 +86,7 @@ QVariant fromCbor(const QCborValue &v)
             return dt.isValid() ? QVariant(dt) : QVariant();
         }
         return fromCbor(v.taggedValue());
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -137,7 +124,8 @@ bool decodeRequest(const QByteArray &frame, Request &out, QString *why)
     if (!parseMap(frame, m, why))
         return false;
     const QCborValue id = m.value(kId), method = m.value(kMethod), params = m.value(kParams);
-    if (!id.isInteger() || !method.isString() || !(params.isMap() || params.isUndefined() || params.isNull())) {
+    if (!id.isInteger() || !method.isString()
+        || !(params.isMap() || params.isUndefined() || params.isNull())) {
         if (why)
             *why = QStringLiteral("a request needs an integer id, a method name and a params map");
         out.id = id.isInteger() ? id.toInteger() : 0;

@@ -14,13 +14,13 @@ constexpr qint64 kMaxMessageBytes = 64 * 1024 * 1024;
 
 // Error codes of a reply.
 enum ErrorCode : int {
-    ParseError = -32700,    // the frame is not a CBOR map
+    ParseError = -32700,     // the frame is not a CBOR map
     InvalidRequest = -32600, // not shaped like a request
     MethodNotFound = -32601,
     InvalidParams = -32602,
-    ServerError = -32000,   // the operation failed; the message is for the user
-    NotLoggedIn = -32001,   // the operation needs a logged-in session
-    NoAccountSet = -32002,  // the operation needs an account set (ConnectAct)
+    ServerError = -32000,  // the operation failed; the message is for the user
+    NotLoggedIn = -32001,  // the operation needs a logged-in session
+    NoAccountSet = -32002, // the operation needs an account set (ConnectAct)
 };
 
 // CBOR tags of dates: RFC 8943 full-date text for dates, RFC 3339 text (tag 0) for date-times.

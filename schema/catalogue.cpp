@@ -1,6 +1,6 @@
-#include "catalogue.h"
+#include "schema/catalogue.h"
 
-#include "catalogue_data.h"
+#include "schema/catalogue_data.h"
 
 #include <QHash>
 
@@ -54,10 +54,8 @@ bool Column::isNumeric() const
     case FieldType::Integer:
     case FieldType::SmallInt:
     case FieldType::Float:
-    case FieldType::Decimal:
-        return true;
-    default:
-        return false;
+    case FieldType::Decimal: return true;
+    default: return false;
     }
 }
 

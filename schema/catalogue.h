@@ -10,7 +10,18 @@
 // dataset with its read statement, write flags, captions and display formats.
 namespace schema {
 
-enum class FieldType : quint8 { Integer, SmallInt, Float, Decimal, Text, Date, DateTime, Boolean, Memo, Blob };
+enum class FieldType : quint8 {
+    Integer,
+    SmallInt,
+    Float,
+    Decimal,
+    Text,
+    Date,
+    DateTime,
+    Boolean,
+    Memo,
+    Blob
+};
 
 // Write flags of a dataset column: W written; WM written and used to find the row on update and
 // delete; WMK as WM and the key of the dataset; R never written.
@@ -29,14 +40,14 @@ constexpr quint8 Wide = 1, Fixed = 2, Stored = 4;
 // A password column: the server keeps a salted hash in it, checks the plain text's size itself,
 // and never lets a client read or write it directly.
 constexpr quint8 Secret = 8;
-}
+} // namespace ColumnAttr
 
 struct Column {
     const char *name;
     FieldType type;
     qint16 size; // characters of a text column; 0 for other types
     WriteFlag flag;
-    quint8 attrs; // ColumnAttr bits
+    quint8 attrs;        // ColumnAttr bits
     const char *caption; // "" when the column has no caption
     const char *format;  // display format such as "#,0.00"; "" when none
 
@@ -63,7 +74,7 @@ struct Dataset;
 struct Table {
     QString name;
     TableRole role = TableRole::Plain;
-    QList<const Column *> columns; // stored columns in table order
+    QList<const Column *> columns;  // stored columns in table order
     const Dataset *owner = nullptr; // the dataset that defines the table; null for tables only
                                     // client statements reach
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue.h"
+#include "schema/catalogue.h"
 
 namespace schema::data {
 

@@ -1,8 +1,8 @@
-#include "clientfunctions.h"
+#include "client/app/clientfunctions.h"
 
-#include "basedatawindows.h"
-#include "lookups.h"
-#include "windowregistry.h"
+#include "client/basedata/basedatawindows.h"
+#include "client/documents/lookups.h"
+#include "client/shell/windowregistry.h"
 
 void registerClientFunctions()
 {

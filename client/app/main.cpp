@@ -1,12 +1,12 @@
 // client: the desktop program.
-#include "clientfonts.h"
-#include "clientfunctions.h"
-#include "clientpaths.h"
-#include "error.h"
-#include "pictures.h"
-#include "screenshot.h"
-#include "shellmessages.h"
-#include "tstartup.h"
+#include "client/app/clientfunctions.h"
+#include "client/shell/clientfonts.h"
+#include "client/shell/clientpaths.h"
+#include "client/shell/pictures.h"
+#include "client/shell/screenshot.h"
+#include "client/shell/shellmessages.h"
+#include "client/shell/tstartup.h"
+#include "common/error.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -117,8 +117,8 @@ int main(int argc, char **argv)
         o.file = p.value(screenshot);
         o.window = p.value(window);
         o.host = p.isSet(host) ? p.value(host) : envOr("VELTOR_HOST", o.host);
-        o.port = quint16(
-            (p.isSet(port) ? p.value(port) : envOr("VELTOR_PORT", QString::number(o.port))).toUInt());
+        o.port =
+            quint16((p.isSet(port) ? p.value(port) : envOr("VELTOR_PORT", QString::number(o.port))).toUInt());
         o.account = p.isSet(account) ? p.value(account) : envOr("VELTOR_ACCOUNT", o.account);
         o.user = p.isSet(user) ? p.value(user) : envOr("VELTOR_USER", o.user);
         o.password = p.isSet(password) ? p.value(password) : qEnvironmentVariable("VELTOR_PASSWORD");

@@ -1,8 +1,8 @@
-#include "basedatawindows.h"
+#include "client/basedata/basedatawindows.h"
 
-#include "error.h"
-#include "tfrmcomjbzl.h"
-#include "tfrmcomlbzl.h"
+#include "client/basedata/tfrmcomjbzl.h"
+#include "client/basedata/tfrmcomlbzl.h"
+#include "common/error.h"
 
 namespace basedata {
 
@@ -52,8 +52,8 @@ ListSettings listSettings(const QString &className)
             make("TfrmCust", "frmCust", "客户资料", "KH", "Kh",
                  QStringLiteral(
                      "select K.*,D.MC as aDQMC, K.QMJE-K.YXJE as aSJJE from KH K left outer join DQ D on "
-                     "K.DQID=D.ID ") +
-                     u' ' + QStringLiteral("order by K.BH"),
+                     "K.DQID=D.ID ")
+                     + u' ' + QStringLiteral("order by K.BH"),
                  {col("BH", 70), col("MC", 90), col("S1", 60), col("QC", 180), col("aDQMC", 70),
                   col("LXR", 60), col("DH", 100), col("CZ", 100, H), col("DZ", 200, H), col("YB", 60, H),
                   col("WZ", 120, H), col("DY", 120, H), col("KHYH", 150, H), col("YHZH", 130, H),
@@ -65,8 +65,8 @@ ListSettings listSettings(const QString &className)
     }
     if (className == u"TfrmVendCust") {
         ListSettings s = make("TfrmVendCust", "frmVendCust", "供应商资料", "GYS", "Gys",
-                              QStringLiteral("select *,QMJE-YXJE as aSJJE from GYS ") + u' ' +
-                                  QStringLiteral("order by BH"),
+                              QStringLiteral("select *,QMJE-YXJE as aSJJE from GYS ") + u' '
+                                  + QStringLiteral("order by BH"),
                               {col("BH", 70), col("MC", 90), col("S1", 60), col("QC", 180), col("LXR", 60),
                                col("DH", 100), col("CZ", 100, H), col("DZ", 200, H), col("YB", 60, H),
                                col("WZ", 120, H), col("DY", 120, H), col("KHYH", 150, H), col("YHZH", 130, H),

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editdialogs.h"
-#include "listsettings.h"
-#include "windowregistry.h"
+#include "client/basedata/editdialogs.h"
+#include "client/basedata/listsettings.h"
+#include "client/shell/windowregistry.h"
 
 namespace basedata {
 

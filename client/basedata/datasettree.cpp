@@ -1,7 +1,7 @@
-#include "datasettree.h"
+#include "client/basedata/datasettree.h"
 
-#include "clientdataset.h"
-#include "dbcontrols.h"
+#include "client/basedata/dbcontrols.h"
+#include "client/data/clientdataset.h"
 
 #include <QHash>
 #include <QHeaderView>

@@ -13,7 +13,8 @@ namespace basedata {
 // categories, the departments): a row whose parent key names no row of the dataset is a top node.
 // Nodes are sorted by their text. A node with children shows an open or closed folder, a leaf a
 // page.
-class DataSetTree : public QTreeWidget {
+class DataSetTree : public QTreeWidget
+{
     Q_OBJECT
 public:
     explicit DataSetTree(QWidget *parent = nullptr);

@@ -1,8 +1,8 @@
-#include "dbcontrols.h"
+#include "client/basedata/dbcontrols.h"
 
-#include "clientdataset.h"
-#include "error.h"
-#include "shellmessages.h"
+#include "client/data/clientdataset.h"
+#include "client/shell/shellmessages.h"
+#include "common/error.h"
 
 #include <QButtonGroup>
 #include <QKeyEvent>

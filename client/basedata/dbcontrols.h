@@ -22,7 +22,8 @@ namespace basedata {
 // what the user enters into the field, putting the dataset into edit mode at the first change.
 // The edit dialogs keep their controls in this form so the required-field check can walk them in
 // the order they were made.
-class DbControl {
+class DbControl
+{
 public:
     virtual ~DbControl();
 
@@ -53,7 +54,8 @@ private:
 
 // A text box for a text, number or date field. A double-click action (a lookup) also runs on F4
 // and Alt+Down.
-class DbEdit : public QLineEdit, public DbControl {
+class DbEdit : public QLineEdit, public DbControl
+{
     Q_OBJECT
 public:
     DbEdit(clientdata::ClientDataSet *ds, const QString &fieldName, QWidget *parent = nullptr);
@@ -79,7 +81,8 @@ private:
 };
 
 // A check box for a yes/no field.
-class DbCheckBox : public QCheckBox, public DbControl {
+class DbCheckBox : public QCheckBox, public DbControl
+{
     Q_OBJECT
 public:
     DbCheckBox(clientdata::ClientDataSet *ds, const QString &fieldName, const QString &text,
@@ -91,7 +94,8 @@ public:
 
 // A group of radio buttons, one per value; a value the buttons do not name shows the last one
 // (so an empty yes/no field shows its "no" button).
-class DbRadioGroup : public QGroupBox, public DbControl {
+class DbRadioGroup : public QGroupBox, public DbControl
+{
     Q_OBJECT
 public:
     DbRadioGroup(clientdata::ClientDataSet *ds, const QString &fieldName, const QString &title,
@@ -104,7 +108,7 @@ public:
 
 Q_SIGNALS:
     void chosen(int index); // the user chose a button
-    void shown(int index); // the buttons show the field's value (also after a choice)
+    void shown(int index);  // the buttons show the field's value (also after a choice)
 
 private:
     QButtonGroup *m_buttons;
@@ -114,7 +118,8 @@ private:
 // A drop-down over another dataset (the regions, departments, accounts): shows its list field and
 // stores its key field in the bound field. The list dataset is opened when it is closed; the
 // entries follow it when it is read again.
-class DbLookupCombo : public QComboBox, public DbControl {
+class DbLookupCombo : public QComboBox, public DbControl
+{
     Q_OBJECT
 public:
     DbLookupCombo(clientdata::ClientDataSet *ds, const QString &fieldName, clientdata::ClientDataSet *list,

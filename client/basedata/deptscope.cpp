@@ -1,8 +1,8 @@
-#include "deptscope.h"
+#include "client/basedata/deptscope.h"
 
-#include "clientdataset.h"
-#include "sqlroutines.h"
-#include "sqltext.h"
+#include "client/data/clientdataset.h"
+#include "client/shell/sqlroutines.h"
+#include "client/shell/sqltext.h"
 
 #include <QHash>
 #include <QSet>

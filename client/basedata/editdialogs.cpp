@@ -1,6 +1,6 @@
-#include "editdialogs.h"
+#include "client/basedata/editdialogs.h"
 
-#include "tfrmvendcustedit.h"
+#include "client/basedata/tfrmvendcustedit.h"
 
 #include <QHash>
 

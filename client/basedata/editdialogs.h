@@ -1,7 +1,7 @@
 #pragma once
 
-#include "listsettings.h"
-#include "tfrmcomedit.h"
+#include "client/basedata/listsettings.h"
+#include "client/basedata/tfrmcomedit.h"
 
 namespace basedata {
 
@@ -12,8 +12,8 @@ EditDialogFactory editDialogFor(const QString &kind); // empty when none is regi
 void registerEditDialog(const QString &kind, EditDialogFactory factory);
 
 // The settings of the dialogs made from settings alone.
-EditSettings areaEditSettings(); // TfrmAreaEdit
-EditSettings sfkfsEditSettings(); // TfrmSfkfsEdit
+EditSettings areaEditSettings();   // TfrmAreaEdit
+EditSettings sfkfsEditSettings();  // TfrmSfkfsEdit
 EditSettings srzclbEditSettings(); // TfrmSrzclbEdit
 
 } // namespace basedata

@@ -1,8 +1,8 @@
-#include "gridsort.h"
+#include "client/basedata/gridsort.h"
 
-#include "clientdataset.h"
-#include "datagrid.h"
-#include "shellmessages.h"
+#include "client/data/clientdataset.h"
+#include "client/shell/shellmessages.h"
+#include "client/widgets/datagrid.h"
 
 namespace basedata {
 

@@ -1,4 +1,4 @@
-#include "modalrunner.h"
+#include "client/basedata/modalrunner.h"
 
 #include <QDialog>
 

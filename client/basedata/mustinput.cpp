@@ -1,6 +1,6 @@
-#include "mustinput.h"
+#include "client/basedata/mustinput.h"
 
-#include "field.h"
+#include "client/data/field.h"
 
 namespace basedata {
 

@@ -12,7 +12,8 @@ namespace basedata {
 // The required fields of an edit dialog, given as field names separated by ";" ("BH;MC;DQID";
 // blanks around a name do not count, names compare without regard to case). A set of exact names,
 // so that "ID" is not taken as required because "DQID" is.
-class MustInputFields {
+class MustInputFields
+{
 public:
     MustInputFields() = default;
     explicit MustInputFields(const QString &list);

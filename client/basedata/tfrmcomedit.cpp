@@ -1,16 +1,16 @@
-#include "tfrmcomedit.h"
+#include "client/basedata/tfrmcomedit.h"
 
-#include "clientdataset.h"
-#include "datamodules.h"
-#include "dbcontrols.h"
-#include "error.h"
-#include "messagebox.h"
-#include "modalrunner.h"
-#include "remoteconnection.h"
-#include "scopedhooks.h"
-#include "shellmessages.h"
-#include "sqlroutines.h"
-#include "sqltext.h"
+#include "client/basedata/dbcontrols.h"
+#include "client/basedata/modalrunner.h"
+#include "client/data/clientdataset.h"
+#include "client/data/remoteconnection.h"
+#include "client/data/scopedhooks.h"
+#include "client/shell/datamodules.h"
+#include "client/shell/shellmessages.h"
+#include "client/shell/sqlroutines.h"
+#include "client/shell/sqltext.h"
+#include "client/widgets/messagebox.h"
+#include "common/error.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -266,8 +266,8 @@ void TfrmComEdit::sDataChange(ClientDataSet &ds, Field *field)
         return;
     // A lookup's key changed: its joined name follows.
     for (const EditField &f : std::as_const(m_settings.fields)) {
-        if (f.kind != EditField::Kind::Lookup || f.lookup.nameField.isEmpty() ||
-            field->fieldName().compare(f.fieldName, Qt::CaseInsensitive) != 0)
+        if (f.kind != EditField::Kind::Lookup || f.lookup.nameField.isEmpty()
+            || field->fieldName().compare(f.fieldName, Qt::CaseInsensitive) != 0)
             continue;
         Field *name = ds.findField(f.lookup.nameField);
         if (!name)

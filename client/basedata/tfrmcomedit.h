@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mustinput.h"
-#include "tfrmroot.h"
+#include "client/basedata/mustinput.h"
+#include "client/shell/tfrmroot.h"
 
 #include <QList>
 #include <QStringList>
@@ -30,7 +30,7 @@ struct EditLookup {
     QString dataSetName; // "Dq"
     QString keyField = QStringLiteral("ID");
     QString listField = QStringLiteral("MC");
-    QString table; // "DQ"
+    QString table;     // "DQ"
     QString nameField; // "aDQMC"
 };
 
@@ -40,8 +40,8 @@ struct EditField {
     QString label;
     QString fieldName;
     Kind kind = Kind::Edit;
-    int page = 0; // index into EditSettings::pages
-    QStringList items; // radio group: the captions
+    int page = 0;        // index into EditSettings::pages
+    QStringList items;   // radio group: the captions
     QVariantList values; // radio group: the value of each caption
     EditLookup lookup;
     bool hidden = false;
@@ -56,7 +56,7 @@ struct EditSettings {
     QStringList pages{QStringLiteral("基本信息")};
     QList<EditField> fields; // in the order of the dialog; the first is the one focused (RzDBEdit_ID)
     QString mustInputFields; // "BH;MC;DQID"
-    bool autoId = true; // FAutoID: a new row gets its ID from the server when posted
+    bool autoId = true;      // FAutoID: a new row gets its ID from the server when posted
 };
 
 // The modal edit dialog of the base-data lists (and of the lookups): edits the current row of the
@@ -64,7 +64,8 @@ struct EditSettings {
 // checks the required fields, gives new rows their ID, saves each row to the server at once, and
 // steps through the rows. It installs its own hooks on the dataset while it is open and puts the
 // ones it found back when it closes; the dataset stays open.
-class TfrmComEdit : public shell::TFrmRoot {
+class TfrmComEdit : public shell::TFrmRoot
+{
     Q_OBJECT
 public:
     TfrmComEdit(clientdata::ClientDataSet *ds, const EditSettings &settings, QWidget *parent = nullptr);
@@ -111,8 +112,8 @@ protected:
     // Hooks a concrete dialog overrides (the framework's are empty, except as noted).
     virtual void dsOnNewRecord(clientdata::ClientDataSet &ds);
     virtual void dsAfterInsert(clientdata::ClientDataSet &ds); // captures the old values
-    virtual void dsBeforeEdit(clientdata::ClientDataSet &ds); // captures the old values
-    virtual void dsBeforePost(clientdata::ClientDataSet &ds); // numbers, required fields, new ID
+    virtual void dsBeforeEdit(clientdata::ClientDataSet &ds);  // captures the old values
+    virtual void dsBeforePost(clientdata::ClientDataSet &ds);  // numbers, required fields, new ID
     virtual void dsAfterPost(clientdata::ClientDataSet &ds);
     virtual void dsBeforeScroll(clientdata::ClientDataSet &ds);
     virtual void dsAfterScroll(clientdata::ClientDataSet &ds);

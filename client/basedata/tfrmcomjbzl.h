@@ -1,7 +1,7 @@
 #pragma once
 
-#include "datasettree.h"
-#include "listsettings.h"
+#include "client/basedata/datasettree.h"
+#include "client/basedata/listsettings.h"
 
 #include <QDialog>
 #include <QHash>
@@ -38,7 +38,8 @@ class TfrmComEdit;
 //
 // The window borrows the module's dataset: it records the dataset's hooks when it is shown,
 // installs its own, and puts the recorded ones back and closes the dataset when it closes.
-class TfrmComJbzl : public QDialog {
+class TfrmComJbzl : public QDialog
+{
     Q_OBJECT
 public:
     explicit TfrmComJbzl(const ListSettings &settings, QWidget *parent = nullptr);
@@ -76,9 +77,9 @@ public:
 
     // The actions.
     void modify();
-    void add(); // appends when the add action's "hint" property is "A", otherwise inserts
+    void add();                 // appends when the add action's "hint" property is "A", otherwise inserts
     virtual void aDelExecute(); // the reference check of the list's kind, then the framework's delete
-    bool frameworkDelete(); // asks, deletes the current row and sends it; true when deleted
+    bool frameworkDelete();     // asks, deletes the current row and sends it; true when deleted
     void find();
     void filter();
     void print();

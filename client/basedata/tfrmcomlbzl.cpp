@@ -1,4 +1,4 @@
-#include "tfrmcomlbzl.h"
+#include "client/basedata/tfrmcomlbzl.h"
 
 #include <QAction>
 #include <QMenu>

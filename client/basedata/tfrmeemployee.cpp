@@ -1,14 +1,14 @@
-#include "tfrmeemployee.h"
+#include "client/basedata/tfrmeemployee.h"
 
-#include "clientdataset.h"
-#include "datagrid.h"
-#include "deptscope.h"
-#include "editdialogs.h"
-#include "loginstate.h"
-#include "messagebox.h"
-#include "sqlroutines.h"
-#include "sqltext.h"
-#include "tfrmroot.h"
+#include "client/basedata/deptscope.h"
+#include "client/basedata/editdialogs.h"
+#include "client/data/clientdataset.h"
+#include "client/shell/loginstate.h"
+#include "client/shell/sqlroutines.h"
+#include "client/shell/sqltext.h"
+#include "client/shell/tfrmroot.h"
+#include "client/widgets/datagrid.h"
+#include "client/widgets/messagebox.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -123,8 +123,8 @@ void TfrmEemployee::SetTreeParam()
 {
     const DeptScope &scope = deptScope();
     enableTree(QStringLiteral("pBm"),
-               QStringLiteral(" SELECT A.MC  AS ParentName, C.*  FROM  ") + scope.deptSource +
-                   QStringLiteral(" LEFT JOIN  BM  A ON C.ParentCode=A.ID"),
+               QStringLiteral(" SELECT A.MC  AS ParentName, C.*  FROM  ") + scope.deptSource
+                   + QStringLiteral(" LEFT JOIN  BM  A ON C.ParentCode=A.ID"),
                {QStringLiteral("ID"), QStringLiteral("ParentCode"), QStringLiteral("MC")}, QString(), true);
 }
 
@@ -132,8 +132,8 @@ QString TfrmEemployee::rowsSql(const QString &deptCondition)
 {
     return QStringLiteral(
                " select Y.*, C.MC as aBMMC, 'yglb' as aYGLBMC,  iif(YWYBZ, '是', '否') as aYWYBZ,  "
-               "switch(JSFF=1, '月薪', JSFF=2, '计件') as aJSFF,  iif(LZ, '是', '否') as aLZ  from YG Y,") +
-        deptCondition + QStringLiteral(" order by BH ");
+               "switch(JSFF=1, '月薪', JSFF=2, '计件') as aJSFF,  iif(LZ, '是', '否') as aLZ  from YG Y,")
+        + deptCondition + QStringLiteral(" order by BH ");
 }
 
 void TfrmEemployee::TreeFilter(bool showAll, const QVariant &key)
@@ -149,8 +149,8 @@ void TfrmEemployee::TreeFilter(bool showAll, const QVariant &key)
             list = QStringLiteral("-1");
     }
     m_ds->close();
-    m_ds->setCommandText(rowsSql(QStringLiteral("BM C where   Y.BMID = C.ID  and C.ID In(") + list +
-                                 QStringLiteral(" )") + u' '));
+    m_ds->setCommandText(rowsSql(QStringLiteral("BM C where   Y.BMID = C.ID  and C.ID In(") + list
+                                 + QStringLiteral(" )") + u' '));
     TfrmComJbzl::OpenDataSet();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tfrmcomjbzl.h"
+#include "client/basedata/tfrmcomjbzl.h"
 
 namespace basedata {
 
@@ -8,7 +8,8 @@ namespace basedata {
 // left included, with the department tree on the left. It doubles as the staff picker of the
 // document and personnel windows: in pick mode "选中退出" (or a double click) picks the current
 // staff member, unless that member has left.
-class TfrmEemployee : public TfrmComJbzl {
+class TfrmEemployee : public TfrmComJbzl
+{
     Q_OBJECT
 public:
     explicit TfrmEemployee(QWidget *parent = nullptr);

@@ -1,9 +1,9 @@
-#include "tfrmvendcustedit.h"
+#include "client/basedata/tfrmvendcustedit.h"
 
-#include "clientdataset.h"
-#include "dbcontrols.h"
-#include "sqlroutines.h"
-#include "sqltext.h"
+#include "client/basedata/dbcontrols.h"
+#include "client/data/clientdataset.h"
+#include "client/shell/sqlroutines.h"
+#include "client/shell/sqltext.h"
 
 namespace basedata {
 
@@ -49,15 +49,13 @@ EditSettings partnerSettings(bool customer)
 
 TfrmVendCustEdit::TfrmVendCustEdit(clientdata::ClientDataSet *ds, QWidget *parent)
     : TfrmVendCustEdit(ds, partnerSettings(false), QStringLiteral("GYS"), parent)
-{
-}
+{ }
 
 TfrmVendCustEdit::TfrmVendCustEdit(clientdata::ClientDataSet *ds, const EditSettings &settings,
                                    const QString &table, QWidget *parent)
     : TfrmComEdit(ds, settings, parent)
     , m_table(table)
-{
-}
+{ }
 
 void TfrmVendCustEdit::MyAfterApplyUpdates()
 {
@@ -70,8 +68,7 @@ void TfrmVendCustEdit::MyAfterApplyUpdates()
 
 TfrmCustomEdit::TfrmCustomEdit(clientdata::ClientDataSet *ds, QWidget *parent)
     : TfrmVendCustEdit(ds, partnerSettings(true), QStringLiteral("KH"), parent)
-{
-}
+{ }
 
 // ---- warehouse ----
 
@@ -94,8 +91,7 @@ EditSettings stockSettings()
 
 TfrmStockEdit::TfrmStockEdit(clientdata::ClientDataSet *ds, QWidget *parent)
     : TfrmComEdit(ds, stockSettings(), parent)
-{
-}
+{ }
 
 void TfrmStockEdit::dsOnNewRecord(clientdata::ClientDataSet &ds)
 {

@@ -1,8 +1,8 @@
-#include "clientdataset.h"
+#include "client/data/clientdataset.h"
 
-#include "numberformat.h"
-#include "remoteconnection.h"
-#include "wire.h"
+#include "client/data/numberformat.h"
+#include "client/data/remoteconnection.h"
+#include "common/wire.h"
 
 #include <QCborArray>
 #include <QScopedValueRollback>
@@ -99,10 +99,7 @@ QVariant RecordView::value(const Field *field) const
     return field && field->index() >= 0 ? value(field->index()) : QVariant();
 }
 
-QVariant RecordView::value(QStringView fieldName) const
-{
-    return value(m_ds->findField(fieldName));
-}
+QVariant RecordView::value(QStringView fieldName) const { return value(m_ds->findField(fieldName)); }
 
 // ---- set-up ----
 
@@ -178,8 +175,8 @@ void ClientDataSet::buildFields(const QCborArray &fields)
         const QString name = m.value(QStringLiteral("name")).toString();
         Field *f = nullptr;
         for (const auto &g : m_allFields)
-            if (g->m_kind == Field::Kind::Data && g->m_index < 0 &&
-                name.compare(g->m_name, Qt::CaseInsensitive) == 0) {
+            if (g->m_kind == Field::Kind::Data && g->m_index < 0
+                && name.compare(g->m_name, Qt::CaseInsensitive) == 0) {
                 f = g.get();
                 break;
             }
@@ -561,8 +558,8 @@ QVariant ClientDataSet::fetchLong(const Field *f, int row) const
     const QVariant *values = orig != m_original.end() ? orig->second.data() : rowCells(row);
     QCborMap key;
     for (Field *g : m_fields)
-        if (g->m_fromServer && !g->m_long &&
-            (g->m_flag == schema::WriteFlag::WM || g->m_flag == schema::WriteFlag::WMK))
+        if (g->m_fromServer && !g->m_long
+            && (g->m_flag == schema::WriteFlag::WM || g->m_flag == schema::WriteFlag::WMK))
             key.insert(g->m_name, wire::toCbor(values[g->m_index]));
     QCborMap p;
     p.insert(kProvider, m_provider);
@@ -1136,10 +1133,7 @@ QVariantMap ClientDataSet::rowMap(const QVariant *values, bool writtenOnly, bool
     return m;
 }
 
-int ClientDataSet::applyUpdates(int maxErrors)
-{
-    return applyDeltas({this}, maxErrors);
-}
+int ClientDataSet::applyUpdates(int maxErrors) { return applyDeltas({this}, maxErrors); }
 
 int ClientDataSet::applyTogether(std::initializer_list<ClientDataSet *> sets, int maxErrors)
 {
@@ -1179,8 +1173,8 @@ int ClientDataSet::applyDeltas(const QList<ClientDataSet *> &sets, int maxErrors
                 kind = ChangeKind::Insert;
                 QVariantMap values;
                 for (Field *f : std::as_const(ds->m_fields))
-                    if (f->isWritten() &&
-                        (!f->m_long || ds->m_longLoaded.count(qint64(row) * ds->m_width + f->m_index)))
+                    if (f->isWritten()
+                        && (!f->m_long || ds->m_longLoaded.count(qint64(row) * ds->m_width + f->m_index)))
                         values.insert(f->m_name, cells[f->m_index]);
                 wr.insert(QStringLiteral("new"), toCborMap(values));
                 break;
@@ -1449,10 +1443,7 @@ double ClientDataSet::sum(QStringView fieldName)
 
 // ---- views ----
 
-void ClientDataSet::disableControls()
-{
-    ++m_disableCount;
-}
+void ClientDataSet::disableControls() { ++m_disableCount; }
 
 void ClientDataSet::enableControls()
 {

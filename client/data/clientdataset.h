@@ -1,8 +1,8 @@
 #pragma once
 
-#include "datasethooks.h"
-#include "field.h"
-#include "updateerror.h"
+#include "client/data/datasethooks.h"
+#include "client/data/field.h"
+#include "client/data/updateerror.h"
 
 #include <QCborMap>
 #include <QList>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "error.h"
-#include "recordview.h"
-#include "updateerror.h"
+#include "client/data/recordview.h"
+#include "client/data/updateerror.h"
+#include "common/error.h"
 
 #include <functional>
 
@@ -18,8 +18,7 @@ class Abort : public common::Error
 public:
     Abort()
         : common::Error(QString())
-    {
-    }
+    { }
 };
 
 // Every event hook of a client dataset. A before-hook refuses by throwing (Abort, or

@@ -1,7 +1,7 @@
-#include "datasetmodel.h"
+#include "client/data/datasetmodel.h"
 
-#include "clientdataset.h"
-#include "error.h"
+#include "client/data/clientdataset.h"
+#include "common/error.h"
 
 #include <QScopedValueRollback>
 
@@ -82,10 +82,7 @@ int DataSetModel::columnOf(QStringView fieldName) const
     return -1;
 }
 
-int DataSetModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_rows;
-}
+int DataSetModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows; }
 
 int DataSetModel::columnCount(const QModelIndex &parent) const
 {
@@ -177,10 +174,7 @@ void DataSetModel::sort(int column, Qt::SortOrder order)
     }
 }
 
-int DataSetModel::currentRow() const
-{
-    return m_ds->recNo() - 1;
-}
+int DataSetModel::currentRow() const { return m_ds->recNo() - 1; }
 
 bool DataSetModel::setCurrentRow(int row)
 {

@@ -44,8 +44,8 @@ public:
     bool setCurrentRow(int row);
     // Keeps a view's current index and the dataset's cursor in step.
     void bindSelectionModel(QItemSelectionModel *sm,
-                            QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect |
-                                                                        QItemSelectionModel::Rows);
+                            QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect
+                                | QItemSelectionModel::Rows);
 
     // The raw value of a cell.
     static constexpr int ValueRole = Qt::UserRole + 1;

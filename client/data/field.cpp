@@ -1,8 +1,8 @@
-#include "field.h"
+#include "client/data/field.h"
 
-#include "clientdataset.h"
-#include "error.h"
-#include "numberformat.h"
+#include "client/data/clientdataset.h"
+#include "client/data/numberformat.h"
+#include "common/error.h"
 
 #include <QDateTime>
 
@@ -51,8 +51,7 @@ Field::Field(ClientDataSet *ds, QString name, FieldType type, Kind kind, int siz
     , m_type(type)
     , m_kind(kind)
     , m_size(size)
-{
-}
+{ }
 
 bool Field::isNumeric() const
 {
@@ -142,15 +141,9 @@ QVariant Field::coerce(const QVariant &v) const
     return v;
 }
 
-QVariant Field::value() const
-{
-    return m_ds->fieldValue(this);
-}
+QVariant Field::value() const { return m_ds->fieldValue(this); }
 
-void Field::setValue(const QVariant &v)
-{
-    m_ds->setFieldValue(this, v);
-}
+void Field::setValue(const QVariant &v) { m_ds->setFieldValue(this, v); }
 
 QString Field::asString() const
 {
@@ -295,8 +288,8 @@ QString Field::editText(const QVariant &v) const
         const QString f = editFormat();
         if (f.isEmpty())
             return m_type == FieldType::Float || m_type == FieldType::Decimal
-                       ? plainNumber(v.toDouble())
-                       : QString::number(v.toLongLong());
+                ? plainNumber(v.toDouble())
+                : QString::number(v.toLongLong());
         return formatNumber(v.toDouble(), f);
     }
     switch (m_type) {
@@ -307,9 +300,6 @@ QString Field::editText(const QVariant &v) const
     }
 }
 
-QString Field::editText() const
-{
-    return editText(value());
-}
+QString Field::editText() const { return editText(value()); }
 
 } // namespace clientdata

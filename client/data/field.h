@@ -1,7 +1,7 @@
 #pragma once
 
-#include "catalogue.h"
-#include "recordview.h"
+#include "client/data/recordview.h"
+#include "schema/catalogue.h"
 
 #include <QDate>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "numberformat.h"
+#include "client/data/numberformat.h"
 
 #include <QList>
 #include <QLocale>

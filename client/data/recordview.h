@@ -16,8 +16,7 @@ public:
     RecordView(const ClientDataSet *ds, const QVariant *values)
         : m_ds(ds)
         , m_values(values)
-    {
-    }
+    { }
 
     QVariant value(int fieldIndex) const { return m_values ? m_values[fieldIndex] : QVariant(); }
     QVariant value(const Field *field) const;

@@ -1,7 +1,7 @@
-#include "remoteconnection.h"
+#include "client/data/remoteconnection.h"
 
-#include "error.h"
-#include "wire.h"
+#include "common/error.h"
+#include "common/wire.h"
 
 #include <QCborArray>
 #include <QEventLoop>
@@ -20,8 +20,7 @@ const QString kNotConnected = QStringLiteral("没有连接服务器");
 RemoteConnection::RemoteConnection(QString path, QObject *parent)
     : QObject(parent)
     , m_path(std::move(path))
-{
-}
+{ }
 
 RemoteConnection::~RemoteConnection()
 {
@@ -202,15 +201,9 @@ QCborValue RemoteConnection::call(const QString &method, const QCborMap &params)
     return reply.result;
 }
 
-QString RemoteConnection::serverDate()
-{
-    return call(QStringLiteral("GetServerDate")).toString();
-}
+QString RemoteConnection::serverDate() { return call(QStringLiteral("GetServerDate")).toString(); }
 
-int RemoteConnection::getAccounts()
-{
-    return int(call(QStringLiteral("GetAccounts")).toInteger(-1));
-}
+int RemoteConnection::getAccounts() { return int(call(QStringLiteral("GetAccounts")).toInteger(-1)); }
 
 int RemoteConnection::connectAct(const QString &accountNo)
 {

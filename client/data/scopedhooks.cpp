@@ -1,19 +1,15 @@
-#include "scopedhooks.h"
+#include "client/data/scopedhooks.h"
 
-#include "clientdataset.h"
+#include "client/data/clientdataset.h"
 
 namespace clientdata {
 
 ScopedHooks::ScopedHooks(ClientDataSet &ds)
     : m_ds(&ds)
     , m_saved(ds.hooks())
-{
-}
+{ }
 
-ScopedHooks::~ScopedHooks()
-{
-    restore();
-}
+ScopedHooks::~ScopedHooks() { restore(); }
 
 DataSetHooks *ScopedHooks::operator->()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datasethooks.h"
+#include "client/data/datasethooks.h"
 
 #include <QPointer>
 

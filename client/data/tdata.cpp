@@ -1,6 +1,6 @@
-#include "tdata.h"
+#include "client/data/tdata.h"
 
-#include "numberformat.h"
+#include "client/data/numberformat.h"
 
 namespace clientdata {
 
@@ -134,10 +134,7 @@ const Binding kBindings[] = {
     {"Gz_Monthzb", "", 0, ""},
 };
 
-QString text(const char *s)
-{
-    return QString::fromUtf8(s);
-}
+QString text(const char *s) { return QString::fromUtf8(s); }
 
 // ---- text handlers ----
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "clientdataset.h"
-#include "remoteconnection.h"
+#include "client/data/clientdataset.h"
+#include "client/data/remoteconnection.h"
 
 #include <QObject>
 #include <QStringList>

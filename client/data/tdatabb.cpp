@@ -1,6 +1,6 @@
-#include "tdatabb.h"
+#include "client/data/tdatabb.h"
 
-#include "numberformat.h"
+#include "client/data/numberformat.h"
 
 namespace clientdata {
 
@@ -17,10 +17,7 @@ const char *const kReports[] = {
     "XjyhHz",   "SzMx",     "XjyhMx",   "Yylrb",    "JdqYsk",  "CqYsk",   "JdqYfk", "CqYfk",
 };
 
-QString text(const char *s)
-{
-    return QString::fromUtf8(s);
-}
+QString text(const char *s) { return QString::fromUtf8(s); }
 
 // YWYGetText: the salesman, "其他" when there is none.
 QString ywyText(const Field &f, const RecordView &row)

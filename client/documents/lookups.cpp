@@ -1,10 +1,10 @@
-#include "lookups.h"
+#include "client/documents/lookups.h"
 
-#include "modalrunner.h"
-#include "shellmessages.h"
-#include "tfrmeemployee.h"
-#include "tfrmselectitem.h"
-#include "tsearchmodalfrm.h"
+#include "client/basedata/modalrunner.h"
+#include "client/basedata/tfrmeemployee.h"
+#include "client/documents/tfrmselectitem.h"
+#include "client/documents/tsearchmodalfrm.h"
+#include "client/shell/shellmessages.h"
 
 #include <QCheckBox>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tfrmcomhelp.h"
-#include "windowregistry.h"
+#include "client/documents/tfrmcomhelp.h"
+#include "client/shell/windowregistry.h"
 
 #include <QVariant>
 #include <QVariantMap>
@@ -21,9 +21,9 @@ class ClientDataSet;
 namespace documents {
 
 struct PickedRow {
-    QVariant id; // ID
-    QString code; // BH
-    QString name; // MC (items: PM)
+    QVariant id;        // ID
+    QString code;       // BH
+    QString name;       // MC (items: PM)
     QVariantMap values; // every field of the row by name
 };
 
@@ -56,8 +56,8 @@ bool lookupItem(clientdata::ClientDataSet &lines, const ItemPickOptions &options
 // The staff picker (the staff list in pick mode): code, name and department of a staff member who
 // has not left.
 struct PickedStaff {
-    QString code; // BH
-    QString name; // XM
+    QString code;       // BH
+    QString name;       // XM
     QString department; // aBMMC
 };
 std::optional<PickedStaff> pickStaff(QWidget *parent = nullptr);

@@ -1,17 +1,17 @@
-#include "tfrmcomhelp.h"
+#include "client/documents/tfrmcomhelp.h"
 
-#include "datagrid.h"
-#include "datamodules.h"
-#include "editdialogs.h"
-#include "error.h"
-#include "gridsort.h"
-#include "messagebox.h"
-#include "modalrunner.h"
-#include "scopedhooks.h"
-#include "shellmessages.h"
-#include "shellroutines.h"
-#include "sqltext.h"
-#include "tfrmcomedit.h"
+#include "client/basedata/editdialogs.h"
+#include "client/basedata/gridsort.h"
+#include "client/basedata/modalrunner.h"
+#include "client/basedata/tfrmcomedit.h"
+#include "client/data/scopedhooks.h"
+#include "client/shell/datamodules.h"
+#include "client/shell/shellmessages.h"
+#include "client/shell/shellroutines.h"
+#include "client/shell/sqltext.h"
+#include "client/widgets/datagrid.h"
+#include "client/widgets/messagebox.h"
+#include "common/error.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -47,8 +47,8 @@ QString helpCondition(const QString &hint, const QString &text)
 {
     const bool contains = hint.startsWith(u'%');
     const QString column = contains ? hint.mid(1) : hint;
-    return QStringLiteral(" and ") + column + QStringLiteral(" like ") +
-        shell::sqlText((contains ? QStringLiteral("%") : QString()) + shell::likePattern(text) + u'%');
+    return QStringLiteral(" and ") + column + QStringLiteral(" like ")
+        + shell::sqlText((contains ? QStringLiteral("%") : QString()) + shell::likePattern(text) + u'%');
 }
 
 TfrmComHelp::TfrmComHelp(const HelpSettings &settings, QWidget *parent)
@@ -273,8 +273,8 @@ void TfrmComHelp::deleteRow()
         return;
     try {
         // The same check as the base-data list: a partner that documents still use stays.
-        if (!m_settings.referenceKind.isEmpty() &&
-            shell::CheckReference(m_settings.referenceKind, m_ds->field(m_settings.idField)->asString()))
+        if (!m_settings.referenceKind.isEmpty()
+            && shell::CheckReference(m_settings.referenceKind, m_ds->field(m_settings.idField)->asString()))
             return;
         if (!widgets::MessageBox::question(this, QStringLiteral("资料删除"),
                                            QStringLiteral("确定要删除此项资料吗?")))
@@ -380,11 +380,11 @@ void TfrmComHelp::keyPressEvent(QKeyEvent *event)
         focusPreviousChild();
         return;
     }
-    if ((event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) &&
-        (event->modifiers() & Qt::ControlModifier)) {
+    if ((event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)
+        && (event->modifiers() & Qt::ControlModifier)) {
         QScrollBar *bar = m_grid->horizontalScrollBar();
-        bar->setValue(bar->value() +
-                      (event->key() == Qt::Key_Left ? -bar->singleStep() : bar->singleStep()) * 4);
+        bar->setValue(bar->value()
+                      + (event->key() == Qt::Key_Left ? -bar->singleStep() : bar->singleStep()) * 4);
         return;
     }
     switch (event->key()) {

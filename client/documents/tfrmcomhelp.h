@@ -1,7 +1,7 @@
 #pragma once
 
-#include "clientdataset.h"
-#include "gridcolumn.h"
+#include "client/data/clientdataset.h"
+#include "client/widgets/gridcolumn.h"
 
 #include <QDialog>
 #include <QList>
@@ -34,18 +34,18 @@ struct HelpFilter {
 
 // What a lookup dialog is made of.
 struct HelpSettings {
-    QString objectName; // "frmSelectGys"
-    QString caption; // "选择供应商"
-    QString dataSetName; // the data module's list dataset ("GysHelp")
-    QString selectSql; // the statement up to the filter text
-    QString orderSql; // the statement after it
+    QString objectName;     // "frmSelectGys"
+    QString caption;        // "选择供应商"
+    QString dataSetName;    // the data module's list dataset ("GysHelp")
+    QString selectSql;      // the statement up to the filter text
+    QString orderSql;       // the statement after it
     QString fixedCondition; // GetFilter: the variant's own condition (" and SRL = False")
     QList<HelpFilter> filters;
     QList<widgets::GridColumn> columns;
     QString idField = QStringLiteral("ID");
     QString codeField = QStringLiteral("BH");
     QString nameField = QStringLiteral("MC");
-    QString editKind; // the base-data dialog of "增加" and "修改" (basedata::editDialogFor)
+    QString editKind;      // the base-data dialog of "增加" and "修改" (basedata::editDialogFor)
     QString referenceKind; // checked before "删除" deletes (CheckReference); empty: none
     bool canDelete = true;
 };
@@ -54,7 +54,8 @@ struct HelpSettings {
 // either copy the chosen row's values into fields of a target dataset (a document header or line)
 // or, in pick mode, hand back the chosen row. Its list statement is the variant's fixed statement
 // with the filter text; every text typed into the strip goes into it as a quoted literal.
-class TfrmComHelp : public QDialog {
+class TfrmComHelp : public QDialog
+{
     Q_OBJECT
 public:
     explicit TfrmComHelp(const HelpSettings &settings, QWidget *parent = nullptr);
@@ -90,14 +91,14 @@ public:
     const QString &filterText() const { return m_filter; }
     virtual void SetParam();
     virtual void OpenData(); // reopens the list with the statement and the filter text
-    void OpenDataSet(); // SetParam, then OpenData
+    void OpenDataSet();      // SetParam, then OpenData
     QString statement() const;
     virtual void LoadEditForm(const QString &mode);
 
     // The buttons.
     virtual void ok(); // "选中退出"
-    void search(); // "查找": SetFilter, then OpenDataSet
-    void deleteRow(); // "删除(&D)"
+    void search();     // "查找": SetFilter, then OpenDataSet
+    void deleteRow();  // "删除(&D)"
 
     QLineEdit *filterEdit(int index) const { return m_edits.value(index); }
     int filterEditCount() const { return int(m_edits.size()); }

@@ -1,13 +1,13 @@
-#include "tfrmselectitem.h"
+#include "client/documents/tfrmselectitem.h"
 
-#include "datagrid.h"
-#include "datamodules.h"
-#include "datasettree.h"
-#include "deptscope.h"
-#include "loginstate.h"
-#include "shellmessages.h"
-#include "sqltext.h"
-#include "tglobal.h"
+#include "client/basedata/datasettree.h"
+#include "client/basedata/deptscope.h"
+#include "client/shell/datamodules.h"
+#include "client/shell/loginstate.h"
+#include "client/shell/shellmessages.h"
+#include "client/shell/sqltext.h"
+#include "client/shell/tglobal.h"
+#include "client/widgets/datagrid.h"
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -156,9 +156,9 @@ QString TfrmSelectItem::GetFilter() const
     QString text = TfrmComHelp::GetFilter();
     if (!m_category.isNull()) {
         const QString key = shell::sqlKey(m_category.toString());
-        text += QStringLiteral(" and  (L.ItemType= ") + key +
-            QStringLiteral(" or L.ItemType In( select ItemType from Pub_ItemType where ParentCode=") + key +
-            QStringLiteral("))");
+        text += QStringLiteral(" and  (L.ItemType= ") + key
+            + QStringLiteral(" or L.ItemType In( select ItemType from Pub_ItemType where ParentCode=") + key
+            + QStringLiteral("))");
     }
     if (m_material->isChecked())
         text += QStringLiteral(" and H.IsMaterial =true ");
@@ -202,11 +202,11 @@ void TfrmSelectItem::refreshStock()
         if (!m_ds->isActive() || m_ds->isEmpty())
             return;
         const QString id = m_ds->field(u"ID")->asString();
-        m_stock->setCommandText(QStringLiteral(" select mc,sum(flag*sl) as qty From Inv_ItemList a, ") +
-                                basedata::deptScope().warehouseSource + QStringLiteral(" where 1=1 ") +
-                                QStringLiteral(" and  a.CKID=C.ID  ") + QStringLiteral(" and hpid =") +
-                                shell::sqlKey(id) + QStringLiteral(" and RQ <= #") + m_serverDate +
-                                QStringLiteral("# ") + QStringLiteral(" group by mc "));
+        m_stock->setCommandText(QStringLiteral(" select mc,sum(flag*sl) as qty From Inv_ItemList a, ")
+                                + basedata::deptScope().warehouseSource + QStringLiteral(" where 1=1 ")
+                                + QStringLiteral(" and  a.CKID=C.ID  ") + QStringLiteral(" and hpid =")
+                                + shell::sqlKey(id) + QStringLiteral(" and RQ <= #") + m_serverDate
+                                + QStringLiteral("# ") + QStringLiteral(" group by mc "));
         m_stock->open();
     });
 }

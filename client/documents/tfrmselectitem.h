@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tfrmcomhelp.h"
+#include "client/documents/tfrmcomhelp.h"
 
 class QCheckBox;
 
@@ -14,7 +14,8 @@ namespace documents {
 // category chosen in the tree (with its direct subcategories) and by the boxes "物料" and "成品";
 // below the list the stock of the current item per warehouse up to the server's date. Besides
 // "选中退出" it adds the current item, or every listed item, as new lines of the target document.
-class TfrmSelectItem : public TfrmComHelp {
+class TfrmSelectItem : public TfrmComHelp
+{
     Q_OBJECT
 public:
     explicit TfrmSelectItem(QWidget *parent = nullptr);

@@ -1,11 +1,11 @@
-#include "tsearchmodalfrm.h"
+#include "client/documents/tsearchmodalfrm.h"
 
-#include "clientdataset.h"
-#include "datamodules.h"
-#include "datasettree.h"
-#include "error.h"
-#include "modalrunner.h"
-#include "shellmessages.h"
+#include "client/basedata/datasettree.h"
+#include "client/basedata/modalrunner.h"
+#include "client/data/clientdataset.h"
+#include "client/shell/datamodules.h"
+#include "client/shell/shellmessages.h"
+#include "common/error.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

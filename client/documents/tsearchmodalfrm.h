@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tfrmroot.h"
+#include "client/shell/tfrmroot.h"
 
 #include <QVariant>
 
@@ -19,7 +19,8 @@ namespace documents {
 // The tree picker ("查找模板"): a category tree, fully expanded with the first node selected;
 // "选中退出" or a double click returns the selected node's key and text. The kind names the tree:
 // "itemtype" (the item categories), "depart" (the departments), "pub_project" (the option lists).
-class TSearchModalFrm : public shell::TFrmRoot {
+class TSearchModalFrm : public shell::TFrmRoot
+{
     Q_OBJECT
 public:
     explicit TSearchModalFrm(const QString &kind, QWidget *parent = nullptr);

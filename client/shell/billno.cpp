@@ -1,9 +1,9 @@
-#include "billno.h"
+#include "client/shell/billno.h"
 
-#include "clientdataset.h"
-#include "datamodules.h"
-#include "error.h"
-#include "remoteconnection.h"
+#include "client/data/clientdataset.h"
+#include "client/data/remoteconnection.h"
+#include "client/shell/datamodules.h"
+#include "common/error.h"
 
 namespace shell {
 

@@ -1,6 +1,6 @@
-#include "clientfonts.h"
+#include "client/shell/clientfonts.h"
 
-#include "chinesefonts.h"
+#include "client/widgets/chinesefonts.h"
 
 #include <QApplication>
 #include <QFont>

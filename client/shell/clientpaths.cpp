@@ -1,4 +1,4 @@
-#include "clientpaths.h"
+#include "client/shell/clientpaths.h"
 
 #include <QCoreApplication>
 #include <QDir>

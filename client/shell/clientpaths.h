@@ -14,12 +14,12 @@ public:
     static void setBaseDir(const QString &dir);
     static QString baseDir();
 
-    static QString sysConfigFile(); // SysConfig.ini
-    static QString systemDir(); // System
-    static QString loginIniFile(); // System/Login.ini
+    static QString sysConfigFile();    // SysConfig.ini
+    static QString systemDir();        // System
+    static QString loginIniFile();     // System/Login.ini
     static QString systemSetIniFile(); // System/SystemSet.ini
-    static QString productIniFile(); // Product.ini (product settings, optional)
-    static QString helpFile(); // help.chm
+    static QString productIniFile();   // Product.ini (product settings, optional)
+    static QString helpFile();         // help.chm
 };
 
 } // namespace shell

@@ -1,10 +1,10 @@
-#include "connectstep.h"
+#include "client/shell/connectstep.h"
 
-#include "error.h"
-#include "remoteconnection.h"
-#include "shellmessages.h"
-#include "sysconfig.h"
-#include "valueroutines.h"
+#include "client/data/remoteconnection.h"
+#include "client/shell/shellmessages.h"
+#include "client/shell/sysconfig.h"
+#include "client/shell/valueroutines.h"
+#include "common/error.h"
 
 namespace shell {
 

@@ -1,6 +1,6 @@
-#include "datamodules.h"
+#include "client/shell/datamodules.h"
 
-#include "error.h"
+#include "common/error.h"
 
 namespace shell {
 

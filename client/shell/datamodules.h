@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tdata.h"
-#include "tdatabb.h"
+#include "client/data/tdata.h"
+#include "client/data/tdatabb.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "enterastab.h"
+#include "client/shell/enterastab.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,6 +1,6 @@
-#include "inifile.h"
+#include "client/shell/inifile.h"
 
-#include "error.h"
+#include "common/error.h"
 
 #include <QFile>
 #include <QFileInfo>

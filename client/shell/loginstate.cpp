@@ -1,4 +1,4 @@
-#include "loginstate.h"
+#include "client/shell/loginstate.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>

@@ -18,7 +18,7 @@ struct ChildGeometry {
 class LoginState
 {
 public:
-    QString accountNo; // account-set code (AccountNo)
+    QString accountNo;   // account-set code (AccountNo)
     QString accountName; // account-set name (AccountName)
     QString computerName;
     qint64 operatorId = 0;

@@ -9,13 +9,13 @@ namespace shell {
 struct MenuEntry {
     QString name; // component name; also the object name its right is stored under
     QString caption;
-    QString parent; // name of the menu that holds it; empty for a top menu
+    QString parent;       // name of the menu that holds it; empty for a top menu
     bool submenu = false; // holds entries of its own
     bool separatorBefore = false;
-    QString windowClass; // the window it opens, when it opens one
+    QString windowClass;   // the window it opens, when it opens one
     QString windowCaption; // that window's caption
-    QString mode; // the mode text a register is given before it is shown
-    QString runs; // another entry whose action this one runs (N12 runs mnuKcpd)
+    QString mode;          // the mode text a register is given before it is shown
+    QString runs;          // another entry whose action this one runs (N12 runs mnuKcpd)
 };
 
 // Every entry of the main menu, each menu followed by its entries.
@@ -56,7 +56,7 @@ struct NavigatorItem {
 
 struct NavigatorPage {
     QString buttonName; // FlatBBase, …
-    QString caption; // 基本资料, …
+    QString caption;    // 基本资料, …
     QList<NavigatorItem> items;
 };
 

@@ -1,4 +1,4 @@
-#include "pictures.h"
+#include "client/shell/pictures.h"
 
 #include <QApplication>
 #include <QFont>
@@ -411,8 +411,7 @@ QPixmap navigatorPicture(NavigatorPicture kind, QColor accent, int size)
         }());
         p.drawPolyline(QPolygonF({QPointF(15, 20), QPointF(19, 24), QPointF(26, 16)}));
         break;
-    case P::Report:
-        break;
+    case P::Report: break;
     }
     return pm;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menucatalogue.h"
+#include "client/shell/menucatalogue.h"
 
 #include <QColor>
 #include <QIcon>
@@ -11,10 +11,10 @@
 // start-up dialogs and the main window, and the pictures of the navigator.
 namespace shell::pictures {
 
-QPixmap startPicture(bool aboutMode); // 400 × 300
-QPixmap addressBackground(); // 256 × 168, with the dialog's caption
+QPixmap startPicture(bool aboutMode);          // 400 × 300
+QPixmap addressBackground();                   // 256 × 168, with the dialog's caption
 QPixmap accountBanner(const QString &caption); // 333 × 64
-QPixmap loginPicture(); // 48 × 48, a padlock
+QPixmap loginPicture();                        // 48 × 48, a padlock
 QPixmap mainBackground(QSize size);
 QPixmap navigatorBanner(QSize size, const QString &pageCaption, QColor accent);
 QPixmap navigatorPicture(NavigatorPicture kind, QColor accent, int size = 40);

@@ -1,7 +1,7 @@
-#include "productsettings.h"
+#include "client/shell/productsettings.h"
 
-#include "clientpaths.h"
-#include "inifile.h"
+#include "client/shell/clientpaths.h"
+#include "client/shell/inifile.h"
 
 #include <QDir>
 

@@ -8,14 +8,14 @@ namespace shell {
 // "Product.ini" beside SysConfig.ini may replace (section [Product]: Title, Caption, Notice,
 // StartPicture, Background; picture paths relative to that folder).
 struct ProductSettings {
-    QString title; // the application's title, the title of plain messages
-    QString caption; // caption of the account-set dialog and the main window
-    QString notice; // the fourth panel of the main window's status bar
+    QString title;        // the application's title, the title of plain messages
+    QString caption;      // caption of the account-set dialog and the main window
+    QString notice;       // the fourth panel of the main window's status bar
     QString startPicture; // replaces the drawn start picture when the file exists
-    QString background; // replaces the drawn background of the main window when the file exists
+    QString background;   // replaces the drawn background of the main window when the file exists
 
     static const ProductSettings &current(); // read once
-    static ProductSettings load(); // read now
+    static ProductSettings load();           // read now
 };
 
 } // namespace shell

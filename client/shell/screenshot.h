@@ -18,7 +18,7 @@ struct ScreenshotOptions {
     QString user = QStringLiteral("SYS");
     QString password;
     QSize size = QSize(1200, 800); // of the main window
-    int page = 0; // the navigator page shown (0 基本资料 … 8 系统管理)
+    int page = 0;                  // the navigator page shown (0 基本资料 … 8 系统管理)
 };
 
 // Returns the program's exit code; failures are written to stderr.

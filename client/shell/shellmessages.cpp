@@ -1,8 +1,8 @@
-#include "shellmessages.h"
+#include "client/shell/shellmessages.h"
 
-#include "error.h"
-#include "messagebox.h"
-#include "productsettings.h"
+#include "client/shell/productsettings.h"
+#include "client/widgets/messagebox.h"
+#include "common/error.h"
 
 namespace shell {
 

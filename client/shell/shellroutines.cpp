@@ -1,8 +1,8 @@
-#include "shellroutines.h"
+#include "client/shell/shellroutines.h"
 
-#include "clientdataset.h"
-#include "messagebox.h"
-#include "shellmessages.h"
+#include "client/data/clientdataset.h"
+#include "client/shell/shellmessages.h"
+#include "client/widgets/messagebox.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "billno.h"
-#include "sqlroutines.h"
+#include "client/shell/billno.h"
+#include "client/shell/sqlroutines.h"
 
 #include <QString>
 
@@ -26,7 +26,7 @@ bool CheckReference(const QString &kind, const QString &key);
 using WindowFactory = std::function<QWidget *(QWidget *parent)>;
 bool ShowModalForm(const WindowFactory &create, QWidget *parent = nullptr);
 
-template<class T> bool ShowModalForm(QWidget *parent = nullptr)
+template <class T> bool ShowModalForm(QWidget *parent = nullptr)
 {
     return ShowModalForm([](QWidget *p) -> QWidget * { return new T(p); }, parent);
 }

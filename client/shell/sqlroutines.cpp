@@ -1,9 +1,9 @@
-#include "sqlroutines.h"
+#include "client/shell/sqlroutines.h"
 
-#include "clientdataset.h"
-#include "datamodules.h"
-#include "error.h"
-#include "sqltext.h"
+#include "client/data/clientdataset.h"
+#include "client/shell/datamodules.h"
+#include "client/shell/sqltext.h"
+#include "common/error.h"
 
 #include <QDate>
 
@@ -35,7 +35,7 @@ ClientDataSet *GetPoolDataSet() { return Data().poolDataSet(); }
 void ExecSQLText(const QString &sql)
 {
     ClientDataSet *ds = pooled(sql);
-    Closer closer {ds};
+    Closer closer{ds};
     ds->execute();
 }
 
@@ -44,7 +44,7 @@ QVariant GetSQLValue(const QString &sql) { return Data().sqlValue(sql); }
 bool SQLToFields(const QString &sql, ClientDataSet &target, const QString &fieldNames, bool zeroIfEmpty)
 {
     ClientDataSet *ds = pooled(sql);
-    Closer closer {ds};
+    Closer closer{ds};
     ds->open();
     const QStringList names = fieldNames.split(u';', Qt::SkipEmptyParts);
     auto editTarget = [&target] {
@@ -76,7 +76,7 @@ bool SQLToFields(const QString &sql, ClientDataSet &target, const QString &field
 bool HasRecords(const QString &sql)
 {
     ClientDataSet *ds = pooled(sql);
-    Closer closer {ds};
+    Closer closer{ds};
     ds->open();
     return ds->recordCount() > 0;
 }
@@ -84,7 +84,7 @@ bool HasRecords(const QString &sql)
 bool NotEmpty(const QString &sql)
 {
     ClientDataSet *ds = pooled(sql);
-    Closer closer {ds};
+    Closer closer{ds};
     ds->open();
     return !ds->isEmpty();
 }
@@ -99,7 +99,7 @@ double GetStockQty(const QString &itemId, const QString &date, const QString &wa
                       + sqlKey(itemId) + QStringLiteral(" and RQ <= ") + sqlDate(day) + QStringLiteral(" ")
                       + QStringLiteral(" and CKID = ") + sqlKey(warehouseId) + QStringLiteral("  "));
     ds.open();
-    Closer closer {&ds};
+    Closer closer{&ds};
     if (ds.isEmpty() || ds.fieldCount() == 0)
         return 0;
     return ds.fieldAt(0)->asFloat();

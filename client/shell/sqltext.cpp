@@ -1,6 +1,6 @@
-#include "sqltext.h"
+#include "client/shell/sqltext.h"
 
-#include "numberformat.h"
+#include "client/data/numberformat.h"
 
 namespace shell {
 

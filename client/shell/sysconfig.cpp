@@ -1,8 +1,8 @@
-#include "sysconfig.h"
+#include "client/shell/sysconfig.h"
 
-#include "error.h"
-#include "inifile.h"
-#include "remoteconnection.h"
+#include "client/data/remoteconnection.h"
+#include "client/shell/inifile.h"
+#include "common/error.h"
 
 namespace shell {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clientpaths.h"
+#include "client/shell/clientpaths.h"
 
 #include <QString>
 

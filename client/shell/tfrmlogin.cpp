@@ -1,16 +1,16 @@
-#include "tfrmlogin.h"
+#include "client/shell/tfrmlogin.h"
 
-#include "clientpaths.h"
-#include "enterastab.h"
-#include "error.h"
-#include "inifile.h"
-#include "loginstate.h"
-#include "messagebox.h"
-#include "pictures.h"
-#include "shellmessages.h"
-#include "tdata.h"
-#include "tfrmroot.h"
-#include "valueroutines.h"
+#include "client/data/tdata.h"
+#include "client/shell/clientpaths.h"
+#include "client/shell/enterastab.h"
+#include "client/shell/inifile.h"
+#include "client/shell/loginstate.h"
+#include "client/shell/pictures.h"
+#include "client/shell/shellmessages.h"
+#include "client/shell/tfrmroot.h"
+#include "client/shell/valueroutines.h"
+#include "client/widgets/messagebox.h"
+#include "common/error.h"
 
 #include <QCborArray>
 #include <QCborMap>

@@ -1,12 +1,12 @@
-#include "tfrmmain.h"
+#include "client/shell/tfrmmain.h"
 
-#include "datamodules.h"
-#include "loginstate.h"
-#include "menucatalogue.h"
-#include "messagebox.h"
-#include "pictures.h"
-#include "productsettings.h"
-#include "windowregistry.h"
+#include "client/shell/datamodules.h"
+#include "client/shell/loginstate.h"
+#include "client/shell/menucatalogue.h"
+#include "client/shell/pictures.h"
+#include "client/shell/productsettings.h"
+#include "client/shell/windowregistry.h"
+#include "client/widgets/messagebox.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tglobal.h"
+#include "client/shell/tglobal.h"
 
 #include <QHash>
 #include <QMainWindow>

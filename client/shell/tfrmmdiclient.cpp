@@ -1,8 +1,8 @@
-#include "tfrmmdiclient.h"
+#include "client/shell/tfrmmdiclient.h"
 
-#include "pictures.h"
-#include "tfrmmain.h"
-#include "tglobal.h"
+#include "client/shell/pictures.h"
+#include "client/shell/tfrmmain.h"
+#include "client/shell/tglobal.h"
 
 #include <QCloseEvent>
 #include <QEnterEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menucatalogue.h"
+#include "client/shell/menucatalogue.h"
 
 #include <QLabel>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "tfrmroot.h"
+#include "client/shell/tfrmroot.h"
 
-#include "enterastab.h"
+#include "client/shell/enterastab.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -14,8 +14,8 @@ void centreOnScreen(QWidget *window)
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    const QSize size = window->frameGeometry().size().isValid() ? window->frameGeometry().size()
-                                                                : window->size();
+    const QSize size =
+        window->frameGeometry().size().isValid() ? window->frameGeometry().size() : window->size();
     window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 

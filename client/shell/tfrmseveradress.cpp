@@ -1,11 +1,11 @@
-#include "tfrmseveradress.h"
+#include "client/shell/tfrmseveradress.h"
 
-#include "enterastab.h"
-#include "error.h"
-#include "pictures.h"
-#include "shellmessages.h"
-#include "sysconfig.h"
-#include "tfrmroot.h"
+#include "client/shell/enterastab.h"
+#include "client/shell/pictures.h"
+#include "client/shell/shellmessages.h"
+#include "client/shell/sysconfig.h"
+#include "client/shell/tfrmroot.h"
+#include "common/error.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -106,11 +106,8 @@ bool TFrmSeverAdress::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         return false;
-    case QEvent::MouseButtonRelease:
-        m_dragging = false;
-        return false;
-    default:
-        return false;
+    case QEvent::MouseButtonRelease: m_dragging = false; return false;
+    default: return false;
     }
 }
 

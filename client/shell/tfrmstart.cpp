@@ -1,8 +1,8 @@
-#include "tfrmstart.h"
+#include "client/shell/tfrmstart.h"
 
-#include "pictures.h"
-#include "productsettings.h"
-#include "tfrmroot.h"
+#include "client/shell/pictures.h"
+#include "client/shell/productsettings.h"
+#include "client/shell/tfrmroot.h"
 
 #include <QFileInfo>
 #include <QMouseEvent>

@@ -1,16 +1,16 @@
-#include "tfrmztlogin.h"
+#include "client/shell/tfrmztlogin.h"
 
-#include "clientdataset.h"
-#include "connectstep.h"
-#include "datasetmodel.h"
-#include "enterastab.h"
-#include "error.h"
-#include "loginstate.h"
-#include "pictures.h"
-#include "productsettings.h"
-#include "shellmessages.h"
-#include "tdata.h"
-#include "tfrmroot.h"
+#include "client/data/clientdataset.h"
+#include "client/data/datasetmodel.h"
+#include "client/data/tdata.h"
+#include "client/shell/connectstep.h"
+#include "client/shell/enterastab.h"
+#include "client/shell/loginstate.h"
+#include "client/shell/pictures.h"
+#include "client/shell/productsettings.h"
+#include "client/shell/shellmessages.h"
+#include "client/shell/tfrmroot.h"
+#include "common/error.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -76,8 +76,9 @@ TfrmZTLogin::TfrmZTLogin(clientdata::TData &data, QWidget *parent, std::function
     gridMenu->setObjectName(QStringLiteral("pmAccounts"));
     const struct {
         const char *name, *caption;
-    } commands[] = {
-        {"mnuNewZT", "新建帐套..."}, {"mnuDelZT", "删除帐套...."}, {"mnuEditZT", "修改帐套名称...."}};
+    } commands[] = {{"mnuNewZT", "新建帐套..."},
+                    {"mnuDelZT", "删除帐套...."},
+                    {"mnuEditZT", "修改帐套名称...."}};
     for (const auto &c : commands) {
         QAction *a = gridMenu->addAction(QString::fromUtf8(c.caption));
         a->setObjectName(QString::fromUtf8(c.name));

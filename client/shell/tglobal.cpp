@@ -1,6 +1,6 @@
-#include "tglobal.h"
+#include "client/shell/tglobal.h"
 
-#include "loginstate.h"
+#include "client/shell/loginstate.h"
 
 namespace shell {
 

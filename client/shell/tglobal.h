@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tsystemfunctionright.h"
+#include "client/shell/tsystemfunctionright.h"
 
 #include <memory>
 

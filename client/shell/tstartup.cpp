@@ -1,14 +1,14 @@
-#include "tstartup.h"
+#include "client/shell/tstartup.h"
 
-#include "datamodules.h"
-#include "error.h"
-#include "shellmessages.h"
-#include "tfrmlogin.h"
-#include "tfrmmain.h"
-#include "tfrmmdiclient.h"
-#include "tfrmseveradress.h"
-#include "tfrmstart.h"
-#include "tfrmztlogin.h"
+#include "client/shell/datamodules.h"
+#include "client/shell/shellmessages.h"
+#include "client/shell/tfrmlogin.h"
+#include "client/shell/tfrmmain.h"
+#include "client/shell/tfrmmdiclient.h"
+#include "client/shell/tfrmseveradress.h"
+#include "client/shell/tfrmstart.h"
+#include "client/shell/tfrmztlogin.h"
+#include "common/error.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "tsystemfunctionright.h"
+#include "client/shell/tsystemfunctionright.h"
 
-#include "loginstate.h"
+#include "client/shell/loginstate.h"
 
 namespace shell {
 

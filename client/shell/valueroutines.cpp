@@ -1,8 +1,8 @@
-#include "valueroutines.h"
+#include "client/shell/valueroutines.h"
 
-#include "clientdataset.h"
-#include "error.h"
-#include "numberformat.h"
+#include "client/data/clientdataset.h"
+#include "client/data/numberformat.h"
+#include "common/error.h"
 
 #include <QSysInfo>
 
@@ -51,8 +51,8 @@ double textToNumber(const QString &text)
 
 double roundTo(double value, int decimals)
 {
-    const QString format = decimals <= 0 ? QStringLiteral("0")
-                                         : QStringLiteral("0.") + QString(decimals, u'0');
+    const QString format =
+        decimals <= 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, u'0');
     return clientdata::roundToFormat(value, format);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "catalogue.h"
-#include "field.h"
+#include "client/data/field.h"
+#include "schema/catalogue.h"
 
 #include <QDate>
 #include <QString>
@@ -20,7 +20,7 @@ QString DigitToChinese(QStringView digit);
 // Value converters: a null value counts as 0 ("0" as text).
 double toNumber(const QVariant &v);
 qint64 toInteger(const QVariant &v); // rounded half away from zero
-QString toText(const QVariant &v); // numbers written out in full
+QString toText(const QVariant &v);   // numbers written out in full
 // Empty text → 0; thousands separators ignored; other text that is no number throws common::Error.
 double textToNumber(const QString &text);
 // Rounded to n decimals, half away from zero (2.675 → 2.68).

@@ -1,10 +1,10 @@
-#include "windowregistry.h"
+#include "client/shell/windowregistry.h"
 
-#include "clientpaths.h"
-#include "menucatalogue.h"
-#include "shellmessages.h"
-#include "shellroutines.h"
-#include "tfrmstart.h"
+#include "client/shell/clientpaths.h"
+#include "client/shell/menucatalogue.h"
+#include "client/shell/shellmessages.h"
+#include "client/shell/shellroutines.h"
+#include "client/shell/tfrmstart.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -47,12 +47,12 @@ WindowRegistry &WindowRegistry::instance()
 
 void WindowRegistry::registerWindow(const QString &menuName, const QString &className, Factory create)
 {
-    m_entries.insert(menuName, Entry {className, std::move(create), {}});
+    m_entries.insert(menuName, Entry{className, std::move(create), {}});
 }
 
 void WindowRegistry::registerAction(const QString &menuName, Action run)
 {
-    m_entries.insert(menuName, Entry {QString(), {}, std::move(run)});
+    m_entries.insert(menuName, Entry{QString(), {}, std::move(run)});
 }
 
 void WindowRegistry::unregister(const QString &menuName) { m_entries.remove(menuName); }

@@ -1,4 +1,4 @@
-#include "chinesefonts.h"
+#include "client/widgets/chinesefonts.h"
 
 #include <QFont>
 #include <QFontDatabase>

@@ -1,13 +1,13 @@
-#include "datagrid.h"
+#include "client/widgets/datagrid.h"
 
-#include "chinesefonts.h"
-#include "clientdataset.h"
-#include "error.h"
-#include "field.h"
-#include "gridfooter.h"
-#include "gridmodel.h"
-#include "messagebox.h"
-#include "numberformat.h"
+#include "client/data/clientdataset.h"
+#include "client/data/field.h"
+#include "client/data/numberformat.h"
+#include "client/widgets/chinesefonts.h"
+#include "client/widgets/gridfooter.h"
+#include "client/widgets/gridmodel.h"
+#include "client/widgets/messagebox.h"
+#include "common/error.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -114,10 +114,7 @@ DataGrid::~DataGrid()
         saveLayoutToStore();
 }
 
-int DataGrid::rowHeight() const
-{
-    return fontMetrics().height() + 6;
-}
+int DataGrid::rowHeight() const { return fontMetrics().height() + 6; }
 
 // ---- binding ----
 
@@ -191,15 +188,9 @@ void DataGrid::applyColumnState()
     m_footer->update();
 }
 
-ClientDataSet *DataGrid::dataSet() const
-{
-    return m_ds;
-}
+ClientDataSet *DataGrid::dataSet() const { return m_ds; }
 
-int DataGrid::columnCount() const
-{
-    return m_model ? int(m_model->gridColumns().size()) : 0;
-}
+int DataGrid::columnCount() const { return m_model ? int(m_model->gridColumns().size()) : 0; }
 
 const GridColumn &DataGrid::column(int column) const
 {
@@ -231,15 +222,9 @@ int DataGrid::columnOf(QStringView fieldName) const
     return -1;
 }
 
-Field *DataGrid::fieldOf(int column) const
-{
-    return m_model ? m_model->fieldOf(column) : nullptr;
-}
+Field *DataGrid::fieldOf(int column) const { return m_model ? m_model->fieldOf(column) : nullptr; }
 
-QString DataGrid::title(int column) const
-{
-    return m_model ? m_model->title(column) : QString();
-}
+QString DataGrid::title(int column) const { return m_model ? m_model->title(column) : QString(); }
 
 QList<int> DataGrid::visibleColumns() const
 {
@@ -257,15 +242,9 @@ QString DataGrid::cellText(int row, int column) const
     return m_model ? m_model->displayText(row, column) : QString();
 }
 
-int DataGrid::currentRow() const
-{
-    return m_model ? m_model->currentRow() : -1;
-}
+int DataGrid::currentRow() const { return m_model ? m_model->currentRow() : -1; }
 
-int DataGrid::selectedColumn() const
-{
-    return currentIndex().isValid() ? currentIndex().column() : 0;
-}
+int DataGrid::selectedColumn() const { return currentIndex().isValid() ? currentIndex().column() : 0; }
 
 void DataGrid::setSelectedColumn(int column)
 {
@@ -324,8 +303,8 @@ void DataGrid::setReadOnly(bool on)
 void DataGrid::updateEditTriggers()
 {
     setEditTriggers(m_readOnly ? QAbstractItemView::NoEditTriggers
-                               : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                            QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+                               : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                            | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
 }
 
 void DataGrid::setFitToWidth(bool on)
@@ -335,10 +314,7 @@ void DataGrid::setFitToWidth(bool on)
     applyWidths();
 }
 
-void DataGrid::setFixedColor(const QColor &c)
-{
-    m_header->setFixedColor(c);
-}
+void DataGrid::setFixedColor(const QColor &c) { m_header->setFixedColor(c); }
 
 void DataGrid::setTitleFont(const QFont &f)
 {
@@ -499,10 +475,7 @@ void DataGrid::setFooterVisible(bool on)
     updateGeometries();
 }
 
-void DataGrid::setFooterColor(const QColor &c)
-{
-    m_footer->setColor(c);
-}
+void DataGrid::setFooterColor(const QColor &c) { m_footer->setColor(c); }
 
 QString DataGrid::footerText(int columnIndex) const
 {
@@ -521,8 +494,8 @@ QString DataGrid::footerText(int columnIndex) const
             return {};
         const double total = m_ds->sum(name);
         const QString format = c.displayFormat.isEmpty() ? f->displayFormat() : c.displayFormat;
-        if (format.isEmpty() &&
-            !(f->dataType() == schema::FieldType::Float || f->dataType() == schema::FieldType::Decimal))
+        if (format.isEmpty()
+            && !(f->dataType() == schema::FieldType::Float || f->dataType() == schema::FieldType::Decimal))
             return QString::number(qint64(std::llround(total)));
         return clientdata::formatNumber(total, format);
     }
@@ -564,10 +537,7 @@ void DataGrid::setCellColorCallback(CellColorCallback cb)
 
 // ---- titles and sorting ----
 
-void DataGrid::onTitleClicked(int logical)
-{
-    clickTitle(logical, QGuiApplication::keyboardModifiers());
-}
+void DataGrid::onTitleClicked(int logical) { clickTitle(logical, QGuiApplication::keyboardModifiers()); }
 
 void DataGrid::clickTitle(int columnIndex, Qt::KeyboardModifiers modifiers)
 {
@@ -593,10 +563,7 @@ void DataGrid::setSortMarker(int columnIndex, SortMarker marker)
     m_header->setMarker(columnIndex, marker);
 }
 
-SortMarker DataGrid::sortMarker(int columnIndex) const
-{
-    return m_header->marker(columnIndex);
-}
+SortMarker DataGrid::sortMarker(int columnIndex) const { return m_header->marker(columnIndex); }
 
 void DataGrid::clearSortMarkers()
 {
@@ -685,10 +652,7 @@ bool DataGrid::restoreLayout(QSettings &settings, const QString &key)
     return !text.isEmpty() && restoreLayout(text);
 }
 
-void DataGrid::setLayoutFile(const QString &iniFile)
-{
-    layoutFilePath() = iniFile;
-}
+void DataGrid::setLayoutFile(const QString &iniFile) { layoutFilePath() = iniFile; }
 
 QString DataGrid::layoutFile()
 {
@@ -757,8 +721,8 @@ void DataGrid::setColumnChooser(std::function<void(DataGrid *)> chooser)
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
     const bool editing = state() == QAbstractItemView::EditingState;
-    if (event->key() == Qt::Key_Escape && !editing && m_ds &&
-        (m_ds->state() == DataSetState::Edit || m_ds->state() == DataSetState::Insert)) {
+    if (event->key() == Qt::Key_Escape && !editing && m_ds
+        && (m_ds->state() == DataSetState::Edit || m_ds->state() == DataSetState::Insert)) {
         try {
             m_ds->cancel();
         } catch (const common::Error &e) {
@@ -767,8 +731,8 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        (event->modifiers() & Qt::ControlModifier) && currentIndex().isValid()) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & Qt::ControlModifier) && currentIndex().isValid()) {
         const int c = currentIndex().column();
         if (!m_readOnly && column(c).editButton && (m_model->flags(currentIndex()) & Qt::ItemIsEditable)) {
             Q_EMIT editButtonClicked(c);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "gridcolumn.h"
-#include "griddelegate.h"
-#include "gridheader.h"
-#include "gridprinter.h"
+#include "client/widgets/gridcolumn.h"
+#include "client/widgets/griddelegate.h"
+#include "client/widgets/gridheader.h"
+#include "client/widgets/gridprinter.h"
 
 #include <QList>
 #include <QPointer>
@@ -49,7 +49,7 @@ public:
     int columnCount() const;
     const GridColumn &column(int column) const;
     void setColumn(int column, const GridColumn &c); // title, read-only, footer ... changed in place
-    int columnOf(QStringView fieldName) const; // -1 when no column shows that field
+    int columnOf(QStringView fieldName) const;       // -1 when no column shows that field
     clientdata::Field *fieldOf(int column) const;
     QString title(int column) const;
     // Shows or hides a column (with fit-to-width the others take up its width).
@@ -73,7 +73,7 @@ public:
     bool fitToWidth() const { return m_fitToWidth; }
     void setFixedColor(const QColor &c); // the title area
     void setTitleFont(const QFont &f);
-    void setTitlesCentered(); // every title centred
+    void setTitlesCentered();      // every title centred
     void setTitleButtons(bool on); // every title clickable
 
     // Sort markers. With automatic marking a click on a clickable title toggles that column's
@@ -168,7 +168,7 @@ private:
     GridDelegate *m_delegate;
     GridFooter *m_footer;
     QPointer<clientdata::ClientDataSet> m_ds;
-    QList<int> m_widths; // per column: the width set or chosen by the user (the share when fitting)
+    QList<int> m_widths;    // per column: the width set or chosen by the user (the share when fitting)
     QList<int> m_markOrder; // marked columns in the order they were marked
     GridPrintSettings m_printSettings;
     QList<QAction *> m_contextActions;

@@ -1,20 +1,21 @@
-#include "griddelegate.h"
+#include "client/widgets/griddelegate.h"
 
-#include "clientdataset.h"
-#include "datagrid.h"
-#include "field.h"
-#include "gridmodel.h"
+#include "client/data/clientdataset.h"
+#include "client/data/field.h"
+#include "client/widgets/datagrid.h"
+#include "client/widgets/gridmodel.h"
 
 #include <QApplication>
-#include <limits>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTextLayout>
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QTextLayout>
 #include <QToolButton>
+
+#include <limits>
 
 namespace widgets {
 
@@ -55,8 +56,7 @@ public:
 GridDelegate::GridDelegate(DataGrid *grid)
     : QStyledItemDelegate(grid)
     , m_grid(grid)
-{
-}
+{ }
 
 QRect GridDelegate::buttonRect(const QRect &cell)
 {
@@ -166,8 +166,8 @@ bool GridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const Q
         m_buttonDown = false;
         return true;
     }
-    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && showsButton(index) &&
-        m_grid->currentIndex() == index) {
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && showsButton(index)
+        && m_grid->currentIndex() == index) {
         const auto *me = static_cast<QMouseEvent *>(event);
         if (me->button() == Qt::LeftButton && buttonRect(option.rect).contains(me->position().toPoint())) {
             m_buttonDown = true;

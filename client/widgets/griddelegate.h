@@ -15,12 +15,12 @@ class DataGrid;
 
 // What a cell-colour callback is told about the cell being drawn.
 struct CellState {
-    int row = -1; // position in the grid, from 0
-    int recNo = 0; // the dataset's record number of that row (row + 1)
+    int row = -1;    // position in the grid, from 0
+    int recNo = 0;   // the dataset's record number of that row (row + 1)
     int column = -1; // the grid's column
     clientdata::Field *field = nullptr;
-    bool selected = false; // drawn as selected (the current row of a whole-row grid)
-    bool focused = false; // the current cell of a focused grid
+    bool selected = false;   // drawn as selected (the current row of a whole-row grid)
+    bool focused = false;    // the current cell of a focused grid
     bool currentRow = false; // the dataset's current row
 };
 

@@ -1,11 +1,11 @@
-#include "gridexporter.h"
+#include "client/widgets/gridexporter.h"
 
-#include "clientdataset.h"
-#include "datagrid.h"
-#include "error.h"
-#include "field.h"
-#include "gridmodel.h"
-#include "messagebox.h"
+#include "client/data/clientdataset.h"
+#include "client/data/field.h"
+#include "client/widgets/datagrid.h"
+#include "client/widgets/gridmodel.h"
+#include "client/widgets/messagebox.h"
+#include "common/error.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -15,9 +15,8 @@
 #include <QSaveFile>
 #include <QStringEncoder>
 
-#include <xlsxwriter.h>
-
 #include <cmath>
+#include <xlsxwriter.h>
 
 namespace widgets {
 
@@ -78,8 +77,8 @@ void writeFile(const QString &fileName, const QByteArray &bytes)
 
 QString csvQuoted(const QString &s)
 {
-    if (!s.contains(u',') && !s.contains(u'"') && !s.contains(u'\n') && !s.contains(u'\r') &&
-        s.trimmed().size() == s.size())
+    if (!s.contains(u',') && !s.contains(u'"') && !s.contains(u'\n') && !s.contains(u'\r')
+        && s.trimmed().size() == s.size())
         return s;
     QString q = s;
     q.replace(u'"', QStringLiteral("\"\""));
@@ -205,8 +204,8 @@ QByteArray rtfFontName()
 
 QString rtfText(const Table &t)
 {
-    QString out = QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 ") +
-        QString::fromLatin1(rtfFontName()) + QStringLiteral(";}}\r\n\\viewkind4\\uc1\\f0\\fs20\r\n");
+    QString out = QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 ")
+        + QString::fromLatin1(rtfFontName()) + QStringLiteral(";}}\r\n\\viewkind4\\uc1\\f0\\fs20\r\n");
     QString rowDef = QStringLiteral("\\trowd\\trgaph60\\trleft0");
     int right = 0;
     for (const OutColumn &c : t.columns) {
@@ -219,8 +218,8 @@ QString rtfText(const Table &t)
     const auto row = [&](const QStringList &texts, const QList<bool> &rightAligned, bool bold) {
         out += rowDef;
         for (int i = 0; i < texts.size(); ++i) {
-            out += QStringLiteral("\\pard\\intbl") +
-                (rightAligned[i] ? QStringLiteral("\\qr ") : QStringLiteral("\\ql "));
+            out += QStringLiteral("\\pard\\intbl")
+                + (rightAligned[i] ? QStringLiteral("\\qr ") : QStringLiteral("\\ql "));
             out += bold ? QStringLiteral("\\b ") + rtfEscaped(texts[i]) + QStringLiteral("\\b0")
                         : rtfEscaped(texts[i]);
             out += QStringLiteral("\\cell\r\n");
@@ -535,10 +534,7 @@ void GridExporter::write(DataGrid *grid, const QString &fileName, ExportFormat f
     }
 }
 
-void GridExporter::setFileChooser(FileChooser chooser)
-{
-    fileChooser() = std::move(chooser);
-}
+void GridExporter::setFileChooser(FileChooser chooser) { fileChooser() = std::move(chooser); }
 
 bool GridExporter::chooseFile(QWidget *parent, const QString &suggested, const QStringList &filters,
                               QString *fileName, int *filterIndex)

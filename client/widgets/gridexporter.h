@@ -20,7 +20,7 @@ enum class TextEncoding { Utf8Bom, Utf8, Gbk };
 
 struct ExportOptions {
     TextEncoding encoding = TextEncoding::Utf8Bom; // csv, txt and htm
-    QString title; // the page title of an HTML file
+    QString title;                                 // the page title of an HTML file
 };
 
 // Writes a grid's visible columns, in the order the user sees them and under their titles, and

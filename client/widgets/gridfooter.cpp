@@ -1,7 +1,7 @@
-#include "gridfooter.h"
+#include "client/widgets/gridfooter.h"
 
-#include "datagrid.h"
-#include "gridmodel.h"
+#include "client/widgets/datagrid.h"
+#include "client/widgets/gridmodel.h"
 
 #include <QHeaderView>
 #include <QPainter>

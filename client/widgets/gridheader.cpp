@@ -1,4 +1,4 @@
-#include "gridheader.h"
+#include "client/widgets/gridheader.h"
 
 #include <QPainter>
 #include <QPainterPath>

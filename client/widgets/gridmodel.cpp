@@ -1,8 +1,8 @@
-#include "gridmodel.h"
+#include "client/widgets/gridmodel.h"
 
-#include "clientdataset.h"
-#include "field.h"
-#include "numberformat.h"
+#include "client/data/clientdataset.h"
+#include "client/data/field.h"
+#include "client/data/numberformat.h"
 
 namespace widgets {
 
@@ -55,10 +55,7 @@ void GridModel::updateGridColumn(int column, const GridColumn &c)
         Q_EMIT dataChanged(index(0, column), index(rowCount() - 1, column));
 }
 
-void GridModel::setReadOnly(bool on)
-{
-    m_readOnly = on;
-}
+void GridModel::setReadOnly(bool on) { m_readOnly = on; }
 
 QString GridModel::title(int column) const
 {
@@ -113,8 +110,8 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags fl = DataSetModel::flags(index);
-    if (m_readOnly ||
-        (index.isValid() && index.column() < m_columns.size() && m_columns[index.column()].readOnly))
+    if (m_readOnly
+        || (index.isValid() && index.column() < m_columns.size() && m_columns[index.column()].readOnly))
         fl &= ~Qt::ItemIsEditable;
     return fl;
 }

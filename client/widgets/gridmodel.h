@@ -1,8 +1,7 @@
 #pragma once
 
-#include "gridcolumn.h"
-
-#include "datasetmodel.h"
+#include "client/data/datasetmodel.h"
+#include "client/widgets/gridcolumn.h"
 
 #include <QList>
 

@@ -1,13 +1,13 @@
-#include "gridprinter.h"
+#include "client/widgets/gridprinter.h"
 
-#include "chinesefonts.h"
-#include "clientdataset.h"
-#include "datagrid.h"
-#include "error.h"
-#include "field.h"
-#include "gridmodel.h"
-#include "messagebox.h"
-#include "numberformat.h"
+#include "client/data/clientdataset.h"
+#include "client/data/field.h"
+#include "client/data/numberformat.h"
+#include "client/widgets/chinesefonts.h"
+#include "client/widgets/datagrid.h"
+#include "client/widgets/gridmodel.h"
+#include "client/widgets/messagebox.h"
+#include "common/error.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -61,8 +61,7 @@ GridPrintSettings::GridPrintSettings()
     , footerFont(songti(10))
     , font(songti(9))
     , beforeGridFont(songti(9))
-{
-}
+{ }
 
 GridPrintSettings GridPrintSettings::forWindow(const QString &caption)
 {
@@ -131,7 +130,7 @@ int GridPrinter::print(QPrinter *printer)
     const QFontMetricsF body(bodyFont, printer), bold(boldFont, printer);
     const QFontMetricsF headFm(m_settings.headerFont, printer), footFm(m_settings.footerFont, printer);
     const double pad = std::max(2.0, dpi / 60.0); // about 0.4 mm around cell text
-    const double gap = dpi / 10.0; // between page texts and the grid
+    const double gap = dpi / 10.0;                // between page texts and the grid
 
     // Columns: the grid's widths scaled to the page (or as on screen).
     QList<PrintColumn> columns;
@@ -317,10 +316,7 @@ int GridPrinter::printToPdf(const QString &fileName)
     return QFileInfo::exists(fileName) ? pages : 0;
 }
 
-void GridPrinter::setPreviewHandler(PreviewHandler handler)
-{
-    previewHandler() = std::move(handler);
-}
+void GridPrinter::setPreviewHandler(PreviewHandler handler) { previewHandler() = std::move(handler); }
 
 void GridPrinter::preview(QWidget *parent)
 {

@@ -27,8 +27,8 @@ struct GridPrintSettings {
     QFont font; // rows, titles (bold) and the footer row (bold)
     QMarginsF marginsCm{2, 2, 2, 2};
     bool fitToPageWidth = true; // columns scaled by their widths to fill the page width
-    bool stretchRows = true; // rows grow to show their text wrapped in the column width
-    QString beforeGridText; // a block above the grid on the first page; lines split at '\n'
+    bool stretchRows = true;    // rows grow to show their text wrapped in the column width
+    QString beforeGridText;     // a block above the grid on the first page; lines split at '\n'
     QFont beforeGridFont;
     Qt::Alignment beforeGridAlignment = Qt::AlignHCenter;
     QPageSize pageSize = QPageSize(QPageSize::A4);

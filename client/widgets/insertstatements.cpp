@@ -1,9 +1,9 @@
-#include "insertstatements.h"
+#include "client/widgets/insertstatements.h"
 
-#include "clientdataset.h"
-#include "error.h"
-#include "field.h"
-#include "numberformat.h"
+#include "client/data/clientdataset.h"
+#include "client/data/field.h"
+#include "client/data/numberformat.h"
+#include "common/error.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -58,8 +58,8 @@ QStringList insertStatements(ClientDataSet &ds, const QString &tableName)
             fields.append(f);
             names.append(f->fieldName());
         }
-    const QString columnPart = QStringLiteral("insert into ") + tableName + QStringLiteral("(") +
-        names.join(u',') + QStringLiteral(") \r\n");
+    const QString columnPart = QStringLiteral("insert into ") + tableName + QStringLiteral("(")
+        + names.join(u',') + QStringLiteral(") \r\n");
     QStringList entries;
     entries.reserve(ds.recordCount());
     for (int pos = 0; pos < ds.recordCount(); ++pos) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gridexporter.h"
+#include "client/widgets/gridexporter.h"
 
 #include <QString>
 #include <QStringList>

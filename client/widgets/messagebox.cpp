@@ -1,4 +1,4 @@
-#include "messagebox.h"
+#include "client/widgets/messagebox.h"
 
 #include <QPushButton>
 
@@ -26,8 +26,8 @@ MessageBox::Answer MessageBox::askYesNoCancel(QWidget *parent, const QString &ti
         return answerResponder()({Kind::Question, title, text});
     if (responder())
         return responder()({Kind::Question, title, text}) ? Answer::Yes : Answer::No;
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                    parent);
+    QMessageBox box(QMessageBox::Question, title, text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
     box.setDefaultButton(QMessageBox::Cancel);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
     box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
@@ -50,8 +50,8 @@ bool MessageBox::show(QWidget *parent, Kind kind, const QString &title, const QS
     case Kind::Error: icon = QMessageBox::Critical; break;
     case Kind::Question: icon = QMessageBox::Question; break;
     }
-    QMessageBox box(icon, title, text, kind == Kind::Question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                    parent);
+    QMessageBox box(icon, title, text,
+                    kind == Kind::Question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
     if (kind == Kind::Question) {
         box.setDefaultButton(QMessageBox::No);
         box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
@@ -62,9 +62,15 @@ bool MessageBox::show(QWidget *parent, Kind kind, const QString &title, const QS
     return box.exec() == QMessageBox::Yes;
 }
 
-void MessageBox::information(QWidget *p, const QString &t, const QString &x) { show(p, Kind::Information, t, x); }
+void MessageBox::information(QWidget *p, const QString &t, const QString &x)
+{
+    show(p, Kind::Information, t, x);
+}
 void MessageBox::warning(QWidget *p, const QString &t, const QString &x) { show(p, Kind::Warning, t, x); }
 void MessageBox::error(QWidget *p, const QString &t, const QString &x) { show(p, Kind::Error, t, x); }
-bool MessageBox::question(QWidget *p, const QString &t, const QString &x) { return show(p, Kind::Question, t, x); }
+bool MessageBox::question(QWidget *p, const QString &t, const QString &x)
+{
+    return show(p, Kind::Question, t, x);
+}
 
 } // namespace widgets

@@ -1,10 +1,10 @@
-#include "tfrmfindpublic.h"
+#include "client/widgets/tfrmfindpublic.h"
 
-#include "clientdataset.h"
-#include "datagrid.h"
-#include "error.h"
-#include "gridmodel.h"
-#include "messagebox.h"
+#include "client/data/clientdataset.h"
+#include "client/widgets/datagrid.h"
+#include "client/widgets/gridmodel.h"
+#include "client/widgets/messagebox.h"
+#include "common/error.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -82,15 +82,9 @@ void TfrmFindPublic::setSearch(const QString &text, int column)
     m_field->setCurrentIndex(std::max(i, 0));
 }
 
-QString TfrmFindPublic::searchText() const
-{
-    return m_text->text();
-}
+QString TfrmFindPublic::searchText() const { return m_text->text(); }
 
-int TfrmFindPublic::searchColumn() const
-{
-    return m_field->currentData().toInt();
-}
+int TfrmFindPublic::searchColumn() const { return m_field->currentData().toInt(); }
 
 int TfrmFindPublic::findRow(DataGrid *grid, int column, const QString &text, int from, bool wholeMatch,
                             bool caseSensitive)
@@ -132,15 +126,9 @@ bool TfrmFindPublic::search(int from, bool closeWhenFound)
     return true;
 }
 
-bool TfrmFindPublic::find()
-{
-    return search(m_allRows->isChecked() ? 0 : m_grid->currentRow() + 1, true);
-}
+bool TfrmFindPublic::find() { return search(m_allRows->isChecked() ? 0 : m_grid->currentRow() + 1, true); }
 
-bool TfrmFindPublic::findNext()
-{
-    return search(m_grid->currentRow() + 1, false);
-}
+bool TfrmFindPublic::findNext() { return search(m_grid->currentRow() + 1, false); }
 
 bool TfrmFindPublic::execute(DataGrid *grid, QString &text, int &column, QWidget *parent)
 {

@@ -1,4 +1,4 @@
-#include "instanceguard.h"
+#include "server/app/instanceguard.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -12,7 +12,7 @@ InstanceGuard::InstanceGuard(const QString &dataDir, QObject *parent)
 {
     const QByteArray path = QDir(dataDir).absolutePath().toUtf8();
     m_name = QStringLiteral("veltor-appserver-")
-             + QString::fromLatin1(QCryptographicHash::hash(path, QCryptographicHash::Sha1).toHex().left(16));
+        + QString::fromLatin1(QCryptographicHash::hash(path, QCryptographicHash::Sha1).toHex().left(16));
 }
 
 bool InstanceGuard::takeOver(int timeoutMs, QString *why)
@@ -29,7 +29,8 @@ bool InstanceGuard::takeOver(int timeoutMs, QString *why)
                 running.waitForDisconnected(200);
             if (running.state() != QLocalSocket::UnconnectedState) {
                 if (why)
-                    *why = QStringLiteral("the server already running on this data folder did not stop in time");
+                    *why =
+                        QStringLiteral("the server already running on this data folder did not stop in time");
                 return false;
             }
         }

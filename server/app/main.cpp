@@ -1,26 +1,25 @@
 // appserver: the application server. It owns every database connection of the system, serves
 // account sets to clients and keeps stock, costs and balances posted.
-#include "accountstore.h"
-#include "error.h"
-#include "postings.h"
-#include "posting.h"
-#include "rpcserver.h"
-#include "serversettings.h"
-#include "servercontext.h"
-#include "statementlog.h"
-#include "tdatas.h"
-#include "tdatasbb.h"
-#include "translator.h"
-
-#include "instanceguard.h"
-#include "tfrmmains.h"
+#include "common/error.h"
+#include "server/app/instanceguard.h"
+#include "server/app/serversettings.h"
+#include "server/jetsql/translator.h"
+#include "server/module/posting.h"
+#include "server/module/rpcserver.h"
+#include "server/module/servercontext.h"
+#include "server/module/statementlog.h"
+#include "server/module/tdatas.h"
+#include "server/module/tdatasbb.h"
+#include "server/posting/postings.h"
+#include "server/store/accountstore.h"
+#include "server/window/tfrmmains.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-#include <QDir>
 #include <QSocketNotifier>
 #include <QTextStream>
 
@@ -74,7 +73,8 @@ bool wantsHeadless(int argc, char **argv)
             config = QString::fromLocal8Bit(argv[i + 1]);
     }
     if (config.isEmpty())
-        config = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + QStringLiteral("/appserver.ini");
+        config =
+            QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + QStringLiteral("/appserver.ini");
     return QSettings(config, QSettings::IniFormat).value(QStringLiteral("headless")).toBool();
 }
 
@@ -102,38 +102,49 @@ int main(int argc, char **argv)
     p.setApplicationDescription(QStringLiteral(
         "The application server: serves account sets to clients over WebSocket (ws:// or wss://) and keeps\n"
         "stock, costs and balances posted. Settings come from a settings file (INI keys listen, port, data,\n"
-        "tls-cert, tls-key, db-password, headless; default: appserver.ini beside the program), then from the\n"
+        "tls-cert, tls-key, db-password, headless; default: appserver.ini beside the program), then from "
+        "the\n"
         "options below. The database password may also come from the environment (VELTOR_DB_PASSWORD).\n"
-        "Administration: --init, --new-account-set CODE NAME [--demo] [--company NAME], --list-account-sets."));
+        "Administration: --init, --new-account-set CODE NAME [--demo] [--company NAME], "
+        "--list-account-sets."));
     p.addHelpOption();
     p.addVersionOption();
-    const QCommandLineOption configOpt(QStringLiteral("config"), QStringLiteral("Settings file."), QStringLiteral("FILE"));
-    const QCommandLineOption listenOpt(QStringLiteral("listen"),
-                                       QStringLiteral("Address to listen on (default 127.0.0.1; 0.0.0.0 for a network)."),
-                                       QStringLiteral("ADDRESS"));
-    const QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("Port (default 2110; 0 picks a free one)."),
+    const QCommandLineOption configOpt(QStringLiteral("config"), QStringLiteral("Settings file."),
+                                       QStringLiteral("FILE"));
+    const QCommandLineOption listenOpt(
+        QStringLiteral("listen"),
+        QStringLiteral("Address to listen on (default 127.0.0.1; 0.0.0.0 for a network)."),
+        QStringLiteral("ADDRESS"));
+    const QCommandLineOption portOpt(QStringLiteral("port"),
+                                     QStringLiteral("Port (default 2110; 0 picks a free one)."),
                                      QStringLiteral("PORT"));
     const QCommandLineOption dataOpt(QStringList{QStringLiteral("d"), QStringLiteral("data")},
                                      QStringLiteral("Data folder (default: data/ beside the program)."),
                                      QStringLiteral("DIR"));
-    const QCommandLineOption certOpt(QStringLiteral("tls-cert"), QStringLiteral("TLS certificate (PEM): serve wss://."),
+    const QCommandLineOption certOpt(QStringLiteral("tls-cert"),
+                                     QStringLiteral("TLS certificate (PEM): serve wss://."),
                                      QStringLiteral("FILE"));
     const QCommandLineOption keyOpt(QStringLiteral("tls-key"), QStringLiteral("TLS private key (PEM)."),
                                     QStringLiteral("FILE"));
     const QCommandLineOption headlessOpt(QStringLiteral("headless"), QStringLiteral("Run without a window."));
-    const QCommandLineOption initOpt(QStringLiteral("init"),
-                                     QStringLiteral("Create the data folder and the system database, then exit."));
-    const QCommandLineOption newOpt(QStringLiteral("new-account-set"),
-                                    QStringLiteral("Create account set CODE named NAME (the next argument), then exit."),
-                                    QStringLiteral("CODE"));
-    const QCommandLineOption demoOpt(QStringLiteral("demo"), QStringLiteral("With --new-account-set: add sample base data."));
+    const QCommandLineOption initOpt(
+        QStringLiteral("init"), QStringLiteral("Create the data folder and the system database, then exit."));
+    const QCommandLineOption newOpt(
+        QStringLiteral("new-account-set"),
+        QStringLiteral("Create account set CODE named NAME (the next argument), then exit."),
+        QStringLiteral("CODE"));
+    const QCommandLineOption demoOpt(QStringLiteral("demo"),
+                                     QStringLiteral("With --new-account-set: add sample base data."));
     const QCommandLineOption companyOpt(QStringLiteral("company"),
-                                        QStringLiteral("With --new-account-set: the company name."), QStringLiteral("NAME"));
-    const QCommandLineOption listOpt(QStringLiteral("list-account-sets"),
-                                     QStringLiteral("List the account sets (code, name, company), then exit."));
-    p.addOptions({configOpt, listenOpt, portOpt, dataOpt, certOpt, keyOpt, headlessOpt, initOpt, newOpt, demoOpt,
-                  companyOpt, listOpt});
-    p.addPositionalArgument(QStringLiteral("NAME"), QStringLiteral("The account-set name for --new-account-set."));
+                                        QStringLiteral("With --new-account-set: the company name."),
+                                        QStringLiteral("NAME"));
+    const QCommandLineOption listOpt(
+        QStringLiteral("list-account-sets"),
+        QStringLiteral("List the account sets (code, name, company), then exit."));
+    p.addOptions({configOpt, listenOpt, portOpt, dataOpt, certOpt, keyOpt, headlessOpt, initOpt, newOpt,
+                  demoOpt, companyOpt, listOpt});
+    p.addPositionalArgument(QStringLiteral("NAME"),
+                            QStringLiteral("The account-set name for --new-account-set."));
     p.process(app);
 
     ServerSettings settings;
@@ -159,7 +170,8 @@ int main(int argc, char **argv)
         }
         if (p.isSet(listOpt)) {
             if (!accounts.isInitialised())
-                return fail(QStringLiteral("no system database in %1 (run --init first)").arg(accounts.dataDir()));
+                return fail(
+                    QStringLiteral("no system database in %1 (run --init first)").arg(accounts.dataDir()));
             QTextStream out(stdout);
             for (const auto &a : accounts.list())
                 out << a.code << '\t' << a.name << '\t' << a.companyName << Qt::endl;
@@ -205,14 +217,16 @@ int main(int argc, char **argv)
         return fail(e.message());
     }
     QTextStream(stdout) << "appserver listening on " << (server.secure() ? "wss://" : "ws://")
-                        << settings.listen.toString() << ':' << server.port() << " (data: " << accounts.dataDir()
-                        << ")" << Qt::endl;
+                        << settings.listen.toString() << ':' << server.port()
+                        << " (data: " << accounts.dataDir() << ")" << Qt::endl;
     std::unique_ptr<serverwindow::TfrmMains> window;
     if (!headless) {
         QApplication::setQuitOnLastWindowClosed(false);
-        window = std::make_unique<serverwindow::TfrmMains>(log, [&server] { return server.connectionCount(); });
+        window =
+            std::make_unique<serverwindow::TfrmMains>(log, [&server] { return server.connectionCount(); });
         window->setWindowTitle(QStringLiteral("Main"));
-        QObject::connect(window.get(), &serverwindow::TfrmMains::closeRequested, &app, &QCoreApplication::quit);
+        QObject::connect(window.get(), &serverwindow::TfrmMains::closeRequested, &app,
+                         &QCoreApplication::quit);
         // without a notification area there is nowhere to find the window but the task bar
         if (!window->trayIcon()->isVisible())
             window->showMinimized();

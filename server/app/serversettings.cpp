@@ -1,14 +1,16 @@
-#include "serversettings.h"
+#include "server/app/serversettings.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 
-QString ServerSettings::load(const QCommandLineParser &p, const QString &defaultConfig, const QString &defaultDataDir)
+QString ServerSettings::load(const QCommandLineParser &p, const QString &defaultConfig,
+                             const QString &defaultDataDir)
 {
     dataDir = defaultDataDir;
-    const QString config = p.isSet(QStringLiteral("config")) ? p.value(QStringLiteral("config")) : defaultConfig;
+    const QString config =
+        p.isSet(QStringLiteral("config")) ? p.value(QStringLiteral("config")) : defaultConfig;
     if (p.isSet(QStringLiteral("config")) && !QFileInfo(config).isFile())
         return QStringLiteral("settings file not found: %1").arg(config);
     if (QFileInfo(config).isFile()) {
@@ -21,7 +23,8 @@ QString ServerSettings::load(const QCommandLineParser &p, const QString &default
             port = quint16(s.value(QStringLiteral("port")).toUInt());
         // a relative data folder is relative to the settings file
         if (s.contains(QStringLiteral("data")))
-            dataDir = QFileInfo(QFileInfo(config).dir(), s.value(QStringLiteral("data")).toString()).absoluteFilePath();
+            dataDir = QFileInfo(QFileInfo(config).dir(), s.value(QStringLiteral("data")).toString())
+                          .absoluteFilePath();
         tlsCert = s.value(QStringLiteral("tls-cert"), tlsCert).toString();
         tlsKey = s.value(QStringLiteral("tls-key"), tlsKey).toString();
         dbPassword = s.value(QStringLiteral("db-password"), dbPassword).toString();

@@ -19,5 +19,6 @@ struct ServerSettings {
 
     // Reads the file first (when it exists), then lets the command line override it. Returns an
     // error text, or an empty text when the settings are usable.
-    QString load(const QCommandLineParser &parser, const QString &defaultConfig, const QString &defaultDataDir);
+    QString load(const QCommandLineParser &parser, const QString &defaultConfig,
+                 const QString &defaultDataDir);
 };

@@ -1,4 +1,4 @@
-#include "connection.h"
+#include "server/engine/connection.h"
 
 namespace engine {
 

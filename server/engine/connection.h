@@ -57,14 +57,17 @@ public:
 class Transaction
 {
 public:
-    explicit Transaction(Connection &c) : m_c(c) { m_c.begin(); }
+    explicit Transaction(Connection &c)
+        : m_c(c)
+    {
+        m_c.begin();
+    }
     ~Transaction()
     {
         if (!m_done) {
             try {
                 m_c.rollback();
-            } catch (...) {
-            }
+            } catch (...) { }
         }
     }
     void commit()
@@ -84,15 +87,19 @@ private:
 class Savepoint
 {
 public:
-    Savepoint(Connection &c, QString name) : m_c(c), m_name(std::move(name)) { m_c.savepoint(m_name); }
+    Savepoint(Connection &c, QString name)
+        : m_c(c)
+        , m_name(std::move(name))
+    {
+        m_c.savepoint(m_name);
+    }
     ~Savepoint()
     {
         if (!m_done) {
             try {
                 m_c.rollbackTo(m_name);
                 m_c.release(m_name);
-            } catch (...) {
-            }
+            } catch (...) { }
         }
     }
     void release()

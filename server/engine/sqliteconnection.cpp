@@ -1,7 +1,7 @@
-#include "sqliteconnection.h"
+#include "server/engine/sqliteconnection.h"
 
-#include "catalogue.h"
-#include "error.h"
+#include "common/error.h"
+#include "schema/catalogue.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -54,9 +54,7 @@ void bindValue(sqlite3 *db, sqlite3_stmt *st, int i, const QVariant &v)
         rc = sqlite3_bind_null(st, i);
     } else {
         switch (v.typeId()) {
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int(st, i, v.toBool() ? 1 : 0);
-            break;
+        case QMetaType::Bool: rc = sqlite3_bind_int(st, i, v.toBool() ? 1 : 0); break;
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::LongLong:
@@ -64,13 +62,9 @@ void bindValue(sqlite3 *db, sqlite3_stmt *st, int i, const QVariant &v)
         case QMetaType::Short:
         case QMetaType::UShort:
         case QMetaType::Long:
-        case QMetaType::ULong:
-            rc = sqlite3_bind_int64(st, i, v.toLongLong());
-            break;
+        case QMetaType::ULong: rc = sqlite3_bind_int64(st, i, v.toLongLong()); break;
         case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(st, i, v.toDouble());
-            break;
+        case QMetaType::Float: rc = sqlite3_bind_double(st, i, v.toDouble()); break;
         case QMetaType::QByteArray: {
             const QByteArray b = v.toByteArray();
             rc = sqlite3_bind_blob64(st, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
@@ -127,7 +121,10 @@ sqlite3_stmt *prepareOne(sqlite3 *db, const QString &sql, const QVariantList &pa
 class SqliteCursor : public Cursor
 {
 public:
-    SqliteCursor(sqlite3 *db, sqlite3_stmt *st) : m_db(db), m_st(st) {}
+    SqliteCursor(sqlite3 *db, sqlite3_stmt *st)
+        : m_db(db)
+        , m_st(st)
+    { }
     ~SqliteCursor() override { sqlite3_finalize(m_st); }
 
     bool next() override
@@ -147,10 +144,8 @@ public:
     QVariant value(int i) const override
     {
         switch (sqlite3_column_type(m_st, i)) {
-        case SQLITE_INTEGER:
-            return QVariant(qint64(sqlite3_column_int64(m_st, i)));
-        case SQLITE_FLOAT:
-            return QVariant(sqlite3_column_double(m_st, i));
+        case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(m_st, i)));
+        case SQLITE_FLOAT: return QVariant(sqlite3_column_double(m_st, i));
         case SQLITE_TEXT: {
             const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_st, i));
             return QVariant(QString::fromUtf8(t, sqlite3_column_bytes(m_st, i)));
@@ -159,8 +154,7 @@ public:
             const auto *b = static_cast<const char *>(sqlite3_column_blob(m_st, i));
             return QVariant(QByteArray(b, sqlite3_column_bytes(m_st, i)));
         }
-        default:
-            return {};
+        default: return {};
         }
     }
     QString declaredType(int i) const override
@@ -214,13 +208,10 @@ int clientGuard(void *, int action, const char *a, const char *b, const char *, 
         return secrets().columns.contains(lower(a) + '.' + lower(b)) ? SQLITE_IGNORE : SQLITE_OK;
     case SQLITE_UPDATE:
         return secrets().columns.contains(lower(a) + '.' + lower(b)) ? SQLITE_DENY : SQLITE_OK;
-    case SQLITE_INSERT:
-        return secrets().tables.contains(lower(a)) ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_INSERT: return secrets().tables.contains(lower(a)) ? SQLITE_DENY : SQLITE_OK;
     case SQLITE_ATTACH:
-    case SQLITE_DETACH:
-        return SQLITE_DENY;
-    default:
-        return SQLITE_OK;
+    case SQLITE_DETACH: return SQLITE_DENY;
+    default: return SQLITE_OK;
     }
 }
 
@@ -290,8 +281,7 @@ void SqliteConnection::execute(const QString &sql, const QVariantList &params)
 {
     sqlite3_stmt *st = prepareOne(m_db, sql, params);
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    }
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) { }
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE)
         fail(m_db);
@@ -349,8 +339,14 @@ void SqliteConnection::rollback()
     releaseWriterLock();
 }
 bool SqliteConnection::inTransaction() const { return !sqlite3_get_autocommit(m_db); }
-void SqliteConnection::savepoint(const QString &name) { execute(QStringLiteral("SAVEPOINT ") + quotedName(name)); }
-void SqliteConnection::release(const QString &name) { execute(QStringLiteral("RELEASE ") + quotedName(name)); }
+void SqliteConnection::savepoint(const QString &name)
+{
+    execute(QStringLiteral("SAVEPOINT ") + quotedName(name));
+}
+void SqliteConnection::release(const QString &name)
+{
+    execute(QStringLiteral("RELEASE ") + quotedName(name));
+}
 void SqliteConnection::rollbackTo(const QString &name)
 {
     execute(QStringLiteral("ROLLBACK TO ") + quotedName(name));
@@ -362,7 +358,8 @@ void sqliteBackup(SqliteConnection &from, const QString &toPath)
         throw common::Error(QStringLiteral("backup file already exists: %1").arg(toPath));
     sqlite3 *dest = nullptr;
     const QByteArray p = toPath.toUtf8();
-    if (sqlite3_open_v2(p.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(p.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(dest));
         sqlite3_close(dest);
         throw common::Error(QStringLiteral("cannot create %1: %2").arg(toPath, msg));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "connection.h"
+#include "server/engine/connection.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "sqliteschema.h"
+#include "server/engine/sqliteschema.h"
 
-#include "connection.h"
+#include "server/engine/connection.h"
 
 namespace engine {
 
@@ -19,19 +19,15 @@ QString columnDdl(const schema::Column &c)
         // A relative update of a null figure would keep it null for good: numbers are never null.
         return n + QStringLiteral(" INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0");
     case FieldType::Float:
-    case FieldType::Decimal:
-        return n + QStringLiteral(" REAL NOT NULL ON CONFLICT REPLACE DEFAULT 0");
+    case FieldType::Decimal: return n + QStringLiteral(" REAL NOT NULL ON CONFLICT REPLACE DEFAULT 0");
     case FieldType::Text:
         if (c.secret())
             return n + QStringLiteral(" TEXT");
         return n + QStringLiteral(" TEXT COLLATE NOCASE CHECK (length(%1) <= %2)").arg(n).arg(c.size);
-    case FieldType::Memo:
-        return n + QStringLiteral(" TEXT COLLATE NOCASE");
+    case FieldType::Memo: return n + QStringLiteral(" TEXT COLLATE NOCASE");
     case FieldType::Date:
-    case FieldType::DateTime:
-        return n + QStringLiteral(" TEXT");
-    case FieldType::Blob:
-        return n + QStringLiteral(" BLOB");
+    case FieldType::DateTime: return n + QStringLiteral(" TEXT");
+    case FieldType::Blob: return n + QStringLiteral(" BLOB");
     }
     return n;
 }
@@ -67,11 +63,10 @@ QStringList sqliteTableDdl(const schema::Table &t)
     case schema::TableRole::Header:
         out << uniqueIndex(t, QStringLiteral("ID"), q(id->qname()));
         // The opening-balance pseudo documents (negative ID) all carry the same bill number.
-        out << uniqueIndex(t, QStringLiteral("DJBH"), q(QStringLiteral("DJBH")), q(id->qname()) + QStringLiteral(" > 0"));
+        out << uniqueIndex(t, QStringLiteral("DJBH"), q(QStringLiteral("DJBH")),
+                           q(id->qname()) + QStringLiteral(" > 0"));
         break;
-    case schema::TableRole::Base:
-        out << uniqueIndex(t, QStringLiteral("ID"), q(id->qname()));
-        break;
+    case schema::TableRole::Base: out << uniqueIndex(t, QStringLiteral("ID"), q(id->qname())); break;
     case schema::TableRole::Line:
         out << uniqueIndex(t, QStringLiteral("line"), QStringLiteral("\"ZBID\", \"HH\""));
         break;

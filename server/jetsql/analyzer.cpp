@@ -1,7 +1,7 @@
-#include "analyzer.h"
+#include "server/jetsql/analyzer.h"
 
-#include "catalogue.h"
-#include "error.h"
+#include "common/error.h"
+#include "schema/catalogue.h"
 
 #include <QMutex>
 
@@ -161,7 +161,9 @@ ColumnCache &columnCache()
 
 } // namespace
 
-Analyzer::Analyzer(const schema::Catalogue &catalogue) : m_catalogue(catalogue) { }
+Analyzer::Analyzer(const schema::Catalogue &catalogue)
+    : m_catalogue(catalogue)
+{ }
 Analyzer::~Analyzer() = default;
 
 const schema::Table *Analyzer::lookupTable(const QString &name) const
@@ -189,20 +191,11 @@ std::shared_ptr<const Analyzer::ColumnList> Analyzer::tableColumns(const schema:
 void Analyzer::analyze(Statement &st)
 {
     switch (st.kind) {
-    case StatementKind::Select:
-        analyzeQuery(*st.select, nullptr);
-        break;
-    case StatementKind::Insert:
-        analyzeInsert(*st.insert);
-        break;
-    case StatementKind::Update:
-        analyzeUpdate(*st.update);
-        break;
-    case StatementKind::Delete:
-        analyzeDelete(*st.remove);
-        break;
-    case StatementKind::Other:
-        break;
+    case StatementKind::Select: analyzeQuery(*st.select, nullptr); break;
+    case StatementKind::Insert: analyzeInsert(*st.insert); break;
+    case StatementKind::Update: analyzeUpdate(*st.update); break;
+    case StatementKind::Delete: analyzeDelete(*st.remove); break;
+    case StatementKind::Other: break;
     }
 }
 
@@ -281,10 +274,11 @@ void Analyzer::normalizeFrom(std::vector<FromPtr> &items, ExprPtr &where)
         if (node.kind == FromItem::Kind::Table) {
             const auto it = groupOf.constFind(node.table.toLower());
             if (it == groupOf.constEnd())
-                throw common::Error(QStringLiteral("The join at position %1 names \"%2\", which the FROM list "
-                                                   "does not declare")
-                                        .arg(node.pos)
-                                        .arg(node.table));
+                throw common::Error(
+                    QStringLiteral("The join at position %1 names \"%2\", which the FROM list "
+                                   "does not declare")
+                        .arg(node.pos)
+                        .arg(node.table));
             return find(*it);
         }
         const int gl = place(*node.left);
@@ -596,8 +590,7 @@ void Analyzer::resolve(ExprPtr &ptr, Scope &scope, bool aliases, int self)
         return;
     }
     case ExprKind::Star:
-    case ExprKind::Literal:
-        break;
+    case ExprKind::Literal: break;
     default:
         for (ExprPtr &a : e.args)
             resolve(a, scope, aliases, self);
@@ -614,30 +607,17 @@ void Analyzer::computeType(Expr &e)
     switch (e.kind) {
     case ExprKind::Literal:
         switch (e.literal) {
-        case LiteralKind::Null:
-            e.type = ValueType::Null;
-            break;
+        case LiteralKind::Null: e.type = ValueType::Null; break;
         case LiteralKind::Integer:
-        case LiteralKind::Float:
-            e.type = ValueType::Number;
-            break;
-        case LiteralKind::Text:
-            e.type = ValueType::Text;
-            break;
-        case LiteralKind::Date:
-            e.type = ValueType::Date;
-            break;
-        case LiteralKind::Boolean:
-            e.type = ValueType::Boolean;
-            break;
+        case LiteralKind::Float: e.type = ValueType::Number; break;
+        case LiteralKind::Text: e.type = ValueType::Text; break;
+        case LiteralKind::Date: e.type = ValueType::Date; break;
+        case LiteralKind::Boolean: e.type = ValueType::Boolean; break;
         }
         return;
     case ExprKind::Column:
-    case ExprKind::Star:
-        return;
-    case ExprKind::Unary:
-        e.type = e.unary == UnaryOp::Not ? ValueType::Boolean : ValueType::Number;
-        return;
+    case ExprKind::Star: return;
+    case ExprKind::Unary: e.type = e.unary == UnaryOp::Not ? ValueType::Boolean : ValueType::Number; return;
     case ExprKind::Binary: {
         const ValueType l = argType(0), r = argType(1);
         switch (e.binary) {
@@ -663,29 +643,20 @@ void Analyzer::computeType(Expr &e)
         case BinaryOp::Div:
         case BinaryOp::IntDiv:
         case BinaryOp::Mod:
-        case BinaryOp::Pow:
-            e.type = ValueType::Number;
-            return;
-        case BinaryOp::Concat:
-            e.type = ValueType::Text;
-            return;
-        default:
-            e.type = ValueType::Boolean;
-            return;
+        case BinaryOp::Pow: e.type = ValueType::Number; return;
+        case BinaryOp::Concat: e.type = ValueType::Text; return;
+        default: e.type = ValueType::Boolean; return;
         }
     }
     case ExprKind::IsNull:
     case ExprKind::Between:
     case ExprKind::InList:
     case ExprKind::InQuery:
-    case ExprKind::Exists:
-        e.type = ValueType::Boolean;
-        return;
+    case ExprKind::Exists: e.type = ValueType::Boolean; return;
     case ExprKind::Subquery:
         e.type = e.query && !e.query->columns.empty() ? e.query->columns.front().type : ValueType::Unknown;
         return;
-    case ExprKind::Call:
-        break;
+    case ExprKind::Call: break;
     }
 
     static const QHash<QString, ValueType> fixed = [] {

@@ -1,6 +1,6 @@
-#include "ast.h"
+#include "server/jetsql/ast.h"
 
-#include "catalogue.h"
+#include "schema/catalogue.h"
 
 namespace jetsql::ast {
 
@@ -11,18 +11,13 @@ ValueType valueTypeOf(const schema::Column &column)
     case FieldType::Integer:
     case FieldType::SmallInt:
     case FieldType::Float:
-    case FieldType::Decimal:
-        return ValueType::Number;
+    case FieldType::Decimal: return ValueType::Number;
     case FieldType::Text:
-    case FieldType::Memo:
-        return ValueType::Text;
+    case FieldType::Memo: return ValueType::Text;
     case FieldType::Date:
-    case FieldType::DateTime:
-        return ValueType::Date;
-    case FieldType::Boolean:
-        return ValueType::Boolean;
-    case FieldType::Blob:
-        return ValueType::Unknown;
+    case FieldType::DateTime: return ValueType::Date;
+    case FieldType::Boolean: return ValueType::Boolean;
+    case FieldType::Blob: return ValueType::Unknown;
     }
     return ValueType::Unknown;
 }
@@ -35,10 +30,8 @@ bool isComparison(BinaryOp op)
     case BinaryOp::Lt:
     case BinaryOp::Le:
     case BinaryOp::Gt:
-    case BinaryOp::Ge:
-        return true;
-    default:
-        return false;
+    case BinaryOp::Ge: return true;
+    default: return false;
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "statementkind.h"
+#include "server/jetsql/statementkind.h"
 
 #include <QString>
 

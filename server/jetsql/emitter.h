@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ast.h"
+#include "server/jetsql/ast.h"
 
 #include <QString>
 

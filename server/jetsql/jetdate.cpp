@@ -1,4 +1,4 @@
-#include "jetdate.h"
+#include "server/jetsql/jetdate.h"
 
 #include <cmath>
 
@@ -35,7 +35,9 @@ const qint64 kEpoch = daysFromCivil(1899, 12, 30);
 class Reader
 {
 public:
-    explicit Reader(QStringView t) : m_t(t) { }
+    explicit Reader(QStringView t)
+        : m_t(t)
+    { }
     bool atEnd() const { return m_i >= m_t.size(); }
     QChar peek() const { return atEnd() ? QChar() : m_t[m_i]; }
     void skipSpaces()
@@ -189,10 +191,7 @@ std::optional<JetDate> JetDate::parse(QStringView text)
     return d;
 }
 
-qint64 JetDate::dayNumber() const
-{
-    return daysFromCivil(year, month, day) - kEpoch;
-}
+qint64 JetDate::dayNumber() const { return daysFromCivil(year, month, day) - kEpoch; }
 
 double JetDate::serial() const
 {

@@ -1,6 +1,6 @@
-#include "jetformat.h"
+#include "server/jetsql/jetformat.h"
 
-#include "jetdate.h"
+#include "server/jetsql/jetdate.h"
 
 #include <QStringList>
 
@@ -88,8 +88,8 @@ struct Decimal {
     {
         if (digits.isEmpty())
             return 0;
-        const QByteArray t
-            = (negative ? QByteArray("-0.") : QByteArray("0.")) + digits + 'e' + QByteArray::number(exponent);
+        const QByteArray t =
+            (negative ? QByteArray("-0.") : QByteArray("0.")) + digits + 'e' + QByteArray::number(exponent);
         return std::strtod(t.constData(), nullptr);
     }
 
@@ -337,11 +337,11 @@ bool JetFormat::isDatePattern(const QString &pattern)
 
 QString JetFormat::formatDate(const JetDate &d, const QString &patternIn)
 {
-    static const char *const monthNames[]
-        = {"January", "February", "March",     "April",   "May",      "June",
-           "July",    "August",   "September", "October", "November", "December"};
-    static const char *const dayNames[]
-        = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    static const char *const monthNames[] = {"January",   "February", "March",    "April",
+                                             "May",       "June",     "July",     "August",
+                                             "September", "October",  "November", "December"};
+    static const char *const dayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                           "Thursday", "Friday", "Saturday"};
     QString pattern = patternIn;
     const QString lower = pattern.toLower();
     // The client's short date format is yyyy-MM-dd.

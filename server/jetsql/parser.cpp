@@ -1,7 +1,7 @@
-#include "parser.h"
+#include "server/jetsql/parser.h"
 
-#include "error.h"
-#include "jetdate.h"
+#include "common/error.h"
+#include "server/jetsql/jetdate.h"
 
 #include <array>
 
@@ -22,10 +22,8 @@ constexpr std::array kReserved = {
 QString firstTableOf(const FromItem &f)
 {
     switch (f.kind) {
-    case FromItem::Kind::Table:
-        return f.table;
-    case FromItem::Kind::Join:
-        return firstTableOf(*f.left);
+    case FromItem::Kind::Table: return f.table;
+    case FromItem::Kind::Join: return firstTableOf(*f.left);
     case FromItem::Kind::Derived:
         if (f.query && !f.query->parts.empty() && !f.query->parts.front().from.empty())
             return firstTableOf(*f.query->parts.front().from.front());
@@ -45,7 +43,9 @@ ExprPtr binary(BinaryOp op, ExprPtr l, ExprPtr r, int pos)
 
 } // namespace
 
-Parser::Parser(const QString &statement) : m_text(statement) { }
+Parser::Parser(const QString &statement)
+    : m_text(statement)
+{ }
 
 const Token &Parser::peek(int ahead) const
 {
@@ -61,10 +61,7 @@ const Token &Parser::next()
     return t;
 }
 
-bool Parser::atKeyword(QLatin1StringView word, int ahead) const
-{
-    return peek(ahead).isKeyword(word);
-}
+bool Parser::atKeyword(QLatin1StringView word, int ahead) const { return peek(ahead).isKeyword(word); }
 
 bool Parser::acceptKeyword(QLatin1StringView word)
 {
@@ -445,10 +442,7 @@ std::unique_ptr<Delete> Parser::parseDelete()
 // Jet's precedence, loosest first: Imp, Eqv, Xor, Or, And, Not, comparisons (= <> < > <= >= Like
 // Is Between In), &, + -, Mod, \, * /, unary -, ^.
 
-ExprPtr Parser::parseExpr()
-{
-    return parseImp();
-}
+ExprPtr Parser::parseExpr() { return parseImp(); }
 
 ExprPtr Parser::parseImp()
 {
@@ -689,8 +683,7 @@ ExprPtr Parser::parsePrimary()
     switch (t.type) {
     case Token::Type::Number:
     case Token::Type::Text:
-    case Token::Type::Date:
-        return parseLiteral();
+    case Token::Type::Date: return parseLiteral();
     case Token::Type::Symbol:
         if (t.isSymbol(QLatin1StringView("("))) {
             next();
@@ -724,10 +717,8 @@ ExprPtr Parser::parsePrimary()
         if (!isReserved(t))
             return parseNameOrCall();
         break;
-    case Token::Type::QuotedName:
-        return parseNameOrCall();
-    case Token::Type::End:
-        break;
+    case Token::Type::QuotedName: return parseNameOrCall();
+    case Token::Type::End: break;
     }
     fail(t, QStringLiteral("a value"));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ast.h"
-#include "tokenizer.h"
+#include "server/jetsql/ast.h"
+#include "server/jetsql/tokenizer.h"
 
 namespace jetsql {
 

@@ -1,8 +1,8 @@
-#include "sqliteemitter.h"
+#include "server/jetsql/sqliteemitter.h"
 
-#include "catalogue.h"
-#include "error.h"
-#include "jetdate.h"
+#include "common/error.h"
+#include "schema/catalogue.h"
+#include "server/jetsql/jetdate.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -33,20 +33,13 @@ QString text(const QString &value)
 const char *opText(BinaryOp op)
 {
     switch (op) {
-    case BinaryOp::Eq:
-        return "=";
-    case BinaryOp::Ne:
-        return "<>";
-    case BinaryOp::Lt:
-        return "<";
-    case BinaryOp::Le:
-        return "<=";
-    case BinaryOp::Gt:
-        return ">";
-    case BinaryOp::Ge:
-        return ">=";
-    default:
-        return "";
+    case BinaryOp::Eq: return "=";
+    case BinaryOp::Ne: return "<>";
+    case BinaryOp::Lt: return "<";
+    case BinaryOp::Le: return "<=";
+    case BinaryOp::Gt: return ">";
+    case BinaryOp::Ge: return ">=";
+    default: return "";
     }
 }
 
@@ -54,23 +47,15 @@ const char *opText(BinaryOp op)
 BinaryOp mirror(BinaryOp op)
 {
     switch (op) {
-    case BinaryOp::Lt:
-        return BinaryOp::Gt;
-    case BinaryOp::Le:
-        return BinaryOp::Ge;
-    case BinaryOp::Gt:
-        return BinaryOp::Lt;
-    case BinaryOp::Ge:
-        return BinaryOp::Le;
-    default:
-        return op;
+    case BinaryOp::Lt: return BinaryOp::Gt;
+    case BinaryOp::Le: return BinaryOp::Ge;
+    case BinaryOp::Gt: return BinaryOp::Lt;
+    case BinaryOp::Ge: return BinaryOp::Le;
+    default: return op;
     }
 }
 
-bool isLiteral(const Expr &e, LiteralKind k)
-{
-    return e.kind == ExprKind::Literal && e.literal == k;
-}
+bool isLiteral(const Expr &e, LiteralKind k) { return e.kind == ExprKind::Literal && e.literal == k; }
 
 // A date literal without time stands for midnight. Stored values carry no time ('2008-01-31') or
 // one ('2008-01-31 00:00:00', '2008-01-31 10:00:00'); comparing the text with the right one of
@@ -81,13 +66,10 @@ QString dateComparison(const QString &x, BinaryOp op, const QString &iso, bool h
         return QStringLiteral("(%1 %2 %3)").arg(x, QLatin1String(opText(op)), text(iso));
     const QString midnight = text(iso + QLatin1String(" 00:00:00"));
     switch (op) {
-    case BinaryOp::Eq:
-        return QStringLiteral("(%1 IN (%2, %3))").arg(x, text(iso), midnight);
-    case BinaryOp::Ne:
-        return QStringLiteral("(%1 NOT IN (%2, %3))").arg(x, text(iso), midnight);
+    case BinaryOp::Eq: return QStringLiteral("(%1 IN (%2, %3))").arg(x, text(iso), midnight);
+    case BinaryOp::Ne: return QStringLiteral("(%1 NOT IN (%2, %3))").arg(x, text(iso), midnight);
     case BinaryOp::Lt:
-    case BinaryOp::Ge:
-        return QStringLiteral("(%1 %2 %3)").arg(x, QLatin1String(opText(op)), text(iso));
+    case BinaryOp::Ge: return QStringLiteral("(%1 %2 %3)").arg(x, QLatin1String(opText(op)), text(iso));
     default: // <= and >
         return QStringLiteral("(%1 %2 %3)").arg(x, QLatin1String(opText(op)), midnight);
     }
@@ -155,16 +137,11 @@ const FromItem *firstOtherTable(const FromItem &f, const QString &target)
 QString SqliteEmitter::write(const Statement &st)
 {
     switch (st.kind) {
-    case StatementKind::Select:
-        return query(*st.select);
-    case StatementKind::Insert:
-        return insert(*st.insert);
-    case StatementKind::Update:
-        return update(*st.update);
-    case StatementKind::Delete:
-        return remove(*st.remove);
-    case StatementKind::Other:
-        break;
+    case StatementKind::Select: return query(*st.select);
+    case StatementKind::Insert: return insert(*st.insert);
+    case StatementKind::Update: return update(*st.update);
+    case StatementKind::Delete: return remove(*st.remove);
+    case StatementKind::Other: break;
     }
     throw common::Error(QStringLiteral("Nothing to translate"));
 }
@@ -417,17 +394,12 @@ QString SqliteEmitter::expr(const Expr &e)
     switch (e.kind) {
     case ExprKind::Literal:
         switch (e.literal) {
-        case LiteralKind::Null:
-            return QStringLiteral("NULL");
-        case LiteralKind::Integer:
-            return QString::number(e.integer);
-        case LiteralKind::Float:
-            return e.text;
+        case LiteralKind::Null: return QStringLiteral("NULL");
+        case LiteralKind::Integer: return QString::number(e.integer);
+        case LiteralKind::Float: return e.text;
         case LiteralKind::Text:
-        case LiteralKind::Date:
-            return text(e.text);
-        case LiteralKind::Boolean:
-            return e.boolean ? QStringLiteral("1") : QStringLiteral("0");
+        case LiteralKind::Date: return text(e.text);
+        case LiteralKind::Boolean: return e.boolean ? QStringLiteral("1") : QStringLiteral("0");
         }
         break;
     case ExprKind::Column:
@@ -441,22 +413,17 @@ QString SqliteEmitter::expr(const Expr &e)
     case ExprKind::Unary: {
         const QString a = expr(*e.args[0]);
         switch (e.unary) {
-        case UnaryOp::Neg:
-            return QStringLiteral("(-%1)").arg(a);
-        case UnaryOp::Plus:
-            return a;
-        case UnaryOp::Not:
-            return QStringLiteral("(NOT %1)").arg(a);
+        case UnaryOp::Neg: return QStringLiteral("(-%1)").arg(a);
+        case UnaryOp::Plus: return a;
+        case UnaryOp::Not: return QStringLiteral("(NOT %1)").arg(a);
         }
         break;
     }
-    case ExprKind::Binary:
-        return binary(e);
+    case ExprKind::Binary: return binary(e);
     case ExprKind::IsNull:
         return QStringLiteral("(%1 IS %2NULL)")
             .arg(expr(*e.args[0]), e.negated ? QLatin1String("NOT ") : QLatin1String(""));
-    case ExprKind::Between:
-        return between(e);
+    case ExprKind::Between: return between(e);
     case ExprKind::InList: {
         QStringList items;
         for (size_t i = 1; i < e.args.size(); ++i) {
@@ -476,12 +443,9 @@ QString SqliteEmitter::expr(const Expr &e)
         return QStringLiteral("(%1 %2IN (%3))")
             .arg(l, e.negated ? QLatin1String("NOT ") : QLatin1String(""), query(*e.query));
     }
-    case ExprKind::Exists:
-        return QStringLiteral("EXISTS (%1)").arg(query(*e.query));
-    case ExprKind::Subquery:
-        return QStringLiteral("(%1)").arg(query(*e.query));
-    case ExprKind::Call:
-        return call(e);
+    case ExprKind::Exists: return QStringLiteral("EXISTS (%1)").arg(query(*e.query));
+    case ExprKind::Subquery: return QStringLiteral("(%1)").arg(query(*e.query));
+    case ExprKind::Call: return call(e);
     }
     return {};
 }
@@ -517,33 +481,21 @@ QString SqliteEmitter::binary(const Expr &e)
         if (e.type == ValueType::Date)
             return QStringLiteral("jet_date_add(%1, -(%2))").arg(expr(l), expr(r));
         return QStringLiteral("(%1 - %2)").arg(expr(l), expr(r));
-    case BinaryOp::Mul:
-        return QStringLiteral("(%1 * %2)").arg(expr(l), expr(r));
+    case BinaryOp::Mul: return QStringLiteral("(%1 * %2)").arg(expr(l), expr(r));
     case BinaryOp::Div:
         // Jet's '/' always divides as floating point; '\' is its integer division.
         return QStringLiteral("(CAST(%1 AS REAL) / %2)").arg(expr(l), expr(r));
-    case BinaryOp::IntDiv:
-        return QStringLiteral("(jet_cint(%1) / jet_cint(%2))").arg(expr(l), expr(r));
-    case BinaryOp::Mod:
-        return QStringLiteral("(jet_cint(%1) % jet_cint(%2))").arg(expr(l), expr(r));
-    case BinaryOp::Pow:
-        return QStringLiteral("jet_pow(%1, %2)").arg(expr(l), expr(r));
-    case BinaryOp::Concat:
-        return QStringLiteral("(%1 || %2)").arg(concatOperand(l), concatOperand(r));
-    case BinaryOp::Like:
-        return like(e);
-    case BinaryOp::And:
-        return QStringLiteral("(%1 AND %2)").arg(expr(l), expr(r));
-    case BinaryOp::Or:
-        return QStringLiteral("(%1 OR %2)").arg(expr(l), expr(r));
-    case BinaryOp::Xor:
-        return QStringLiteral("((%1 <> 0) <> (%2 <> 0))").arg(expr(l), expr(r));
-    case BinaryOp::Eqv:
-        return QStringLiteral("((%1 <> 0) = (%2 <> 0))").arg(expr(l), expr(r));
-    case BinaryOp::Imp:
-        return QStringLiteral("((NOT %1) OR %2)").arg(expr(l), expr(r));
-    default:
-        break;
+    case BinaryOp::IntDiv: return QStringLiteral("(jet_cint(%1) / jet_cint(%2))").arg(expr(l), expr(r));
+    case BinaryOp::Mod: return QStringLiteral("(jet_cint(%1) % jet_cint(%2))").arg(expr(l), expr(r));
+    case BinaryOp::Pow: return QStringLiteral("jet_pow(%1, %2)").arg(expr(l), expr(r));
+    case BinaryOp::Concat: return QStringLiteral("(%1 || %2)").arg(concatOperand(l), concatOperand(r));
+    case BinaryOp::Like: return like(e);
+    case BinaryOp::And: return QStringLiteral("(%1 AND %2)").arg(expr(l), expr(r));
+    case BinaryOp::Or: return QStringLiteral("(%1 OR %2)").arg(expr(l), expr(r));
+    case BinaryOp::Xor: return QStringLiteral("((%1 <> 0) <> (%2 <> 0))").arg(expr(l), expr(r));
+    case BinaryOp::Eqv: return QStringLiteral("((%1 <> 0) = (%2 <> 0))").arg(expr(l), expr(r));
+    case BinaryOp::Imp: return QStringLiteral("((NOT %1) OR %2)").arg(expr(l), expr(r));
+    default: break;
     }
     return {};
 }

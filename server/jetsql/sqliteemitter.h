@@ -1,6 +1,6 @@
 #pragma once
 
-#include "emitter.h"
+#include "server/jetsql/emitter.h"
 
 namespace jetsql {
 

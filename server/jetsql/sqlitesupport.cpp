@@ -1,25 +1,21 @@
-#include "sqlitesupport.h"
+#include "server/jetsql/sqlitesupport.h"
 
-#include "jetdate.h"
-#include "jetformat.h"
-#include "sqliteconnection.h"
-#include "translator.h"
-
-#include <sqlite3.h>
+#include "server/engine/sqliteconnection.h"
+#include "server/jetsql/jetdate.h"
+#include "server/jetsql/jetformat.h"
+#include "server/jetsql/translator.h"
 
 #include <cmath>
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <sqlite3.h>
 
 namespace jetsql {
 
 namespace {
 
-bool isNull(sqlite3_value *v)
-{
-    return sqlite3_value_type(v) == SQLITE_NULL;
-}
+bool isNull(sqlite3_value *v) { return sqlite3_value_type(v) == SQLITE_NULL; }
 
 QString textArg(sqlite3_value *v)
 {
@@ -44,14 +40,10 @@ void resultNumber(sqlite3_context *c, double v)
 std::optional<double> numberArg(sqlite3_value *v)
 {
     switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
-        return double(sqlite3_value_int64(v));
-    case SQLITE_FLOAT:
-        return sqlite3_value_double(v);
-    case SQLITE_TEXT:
-        return JetFormat::parseNumber(textArg(v));
-    default:
-        return std::nullopt;
+    case SQLITE_INTEGER: return double(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    case SQLITE_TEXT: return JetFormat::parseNumber(textArg(v));
+    default: return std::nullopt;
     }
 }
 
@@ -59,12 +51,9 @@ std::optional<JetDate> dateArg(sqlite3_value *v)
 {
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        return JetDate::fromSerial(sqlite3_value_double(v));
-    case SQLITE_TEXT:
-        return JetDate::parse(textArg(v));
-    default:
-        return std::nullopt;
+    case SQLITE_FLOAT: return JetDate::fromSerial(sqlite3_value_double(v));
+    case SQLITE_TEXT: return JetDate::parse(textArg(v));
+    default: return std::nullopt;
     }
 }
 
@@ -80,15 +69,12 @@ void jetVal(sqlite3_context *c, int, sqlite3_value **a)
 {
     switch (sqlite3_value_type(a[0])) {
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        sqlite3_result_double(c, sqlite3_value_double(a[0]));
-        return;
+    case SQLITE_FLOAT: sqlite3_result_double(c, sqlite3_value_double(a[0])); return;
     case SQLITE_NULL:
         // Val(Null) is an error in Jet; a missing sum must count as nothing, not hide the row.
         sqlite3_result_double(c, 0);
         return;
-    default:
-        sqlite3_result_double(c, JetFormat::val(textArg(a[0])));
+    default: sqlite3_result_double(c, JetFormat::val(textArg(a[0])));
     }
 }
 
@@ -97,9 +83,7 @@ void jetValRound(sqlite3_context *c, int, sqlite3_value **a)
 {
     const int places = sqlite3_value_int(a[1]);
     switch (sqlite3_value_type(a[0])) {
-    case SQLITE_INTEGER:
-        sqlite3_result_double(c, double(sqlite3_value_int64(a[0])));
-        return;
+    case SQLITE_INTEGER: sqlite3_result_double(c, double(sqlite3_value_int64(a[0]))); return;
     case SQLITE_FLOAT:
         sqlite3_result_double(c, JetFormat::round(sqlite3_value_double(a[0]), places, false));
         return;
@@ -108,8 +92,7 @@ void jetValRound(sqlite3_context *c, int, sqlite3_value **a)
         sqlite3_result_double(c, v ? JetFormat::round(*v, places, false) : JetFormat::val(textArg(a[0])));
         return;
     }
-    default:
-        sqlite3_result_double(c, 0);
+    default: sqlite3_result_double(c, 0);
     }
 }
 
@@ -117,9 +100,7 @@ void jetStr(sqlite3_context *c, int n, sqlite3_value **a)
 {
     const bool strFunction = n > 1 && sqlite3_value_int(a[1]) != 0;
     switch (sqlite3_value_type(a[0])) {
-    case SQLITE_NULL:
-        sqlite3_result_null(c);
-        return;
+    case SQLITE_NULL: sqlite3_result_null(c); return;
     case SQLITE_INTEGER:
     case SQLITE_FLOAT: {
         const double v = sqlite3_value_double(a[0]);
@@ -130,8 +111,7 @@ void jetStr(sqlite3_context *c, int n, sqlite3_value **a)
         resultText(c, s);
         return;
     }
-    default:
-        sqlite3_result_value(c, a[0]);
+    default: sqlite3_result_value(c, a[0]);
     }
 }
 
@@ -195,14 +175,8 @@ void jetIntFix(sqlite3_context *c, sqlite3_value **a, bool fix, const char *name
     resultNumber(c, fix ? std::trunc(*v) : std::floor(*v));
 }
 
-void jetInt(sqlite3_context *c, int, sqlite3_value **a)
-{
-    jetIntFix(c, a, false, "Int");
-}
-void jetFix(sqlite3_context *c, int, sqlite3_value **a)
-{
-    jetIntFix(c, a, true, "Fix");
-}
+void jetInt(sqlite3_context *c, int, sqlite3_value **a) { jetIntFix(c, a, false, "Int"); }
+void jetFix(sqlite3_context *c, int, sqlite3_value **a) { jetIntFix(c, a, true, "Fix"); }
 
 void jetSgn(sqlite3_context *c, int, sqlite3_value **a)
 {
@@ -285,8 +259,8 @@ void jetString(sqlite3_context *c, int, sqlite3_value **a)
         sqlite3_result_null(c);
         return;
     }
-    const qsizetype n
-        = qsizetype(std::max<sqlite3_int64>(0, std::min<sqlite3_int64>(sqlite3_value_int64(a[0]), 1 << 20)));
+    const qsizetype n =
+        qsizetype(std::max<sqlite3_int64>(0, std::min<sqlite3_int64>(sqlite3_value_int64(a[0]), 1 << 20)));
     QChar ch;
     if (sqlite3_value_type(a[1]) == SQLITE_TEXT) {
         const QString s = textArg(a[1]);
@@ -301,14 +275,9 @@ void jetIsNumeric(sqlite3_context *c, int, sqlite3_value **a)
 {
     switch (sqlite3_value_type(a[0])) {
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        sqlite3_result_int(c, 1);
-        return;
-    case SQLITE_TEXT:
-        sqlite3_result_int(c, JetFormat::parseNumber(textArg(a[0])) ? 1 : 0);
-        return;
-    default:
-        sqlite3_result_int(c, 0);
+    case SQLITE_FLOAT: sqlite3_result_int(c, 1); return;
+    case SQLITE_TEXT: sqlite3_result_int(c, JetFormat::parseNumber(textArg(a[0])) ? 1 : 0); return;
+    default: sqlite3_result_int(c, 0);
     }
 }
 
@@ -413,10 +382,7 @@ Interval intervalArg(sqlite3_value *v)
     return Interval::Invalid;
 }
 
-qint64 floorDiv(qint64 a, qint64 b)
-{
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
-}
+qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 JetDate addMonths(const JetDate &d, qint64 months)
 {
@@ -470,41 +436,21 @@ void jetDatePart(sqlite3_context *c, int, sqlite3_value **a)
     const qint64 jan1 = JetDate::fromParts(d->year, 1, 1)->dayNumber();
     qint64 v = 0;
     switch (intervalArg(a[0])) {
-    case Interval::Year:
-        v = d->year;
-        break;
-    case Interval::Quarter:
-        v = (d->month - 1) / 3 + 1;
-        break;
-    case Interval::Month:
-        v = d->month;
-        break;
-    case Interval::DayOfYear:
-        v = d->dayNumber() - jan1 + 1;
-        break;
-    case Interval::Day:
-        v = d->day;
-        break;
-    case Interval::Weekday:
-        v = d->weekday();
-        break;
+    case Interval::Year: v = d->year; break;
+    case Interval::Quarter: v = (d->month - 1) / 3 + 1; break;
+    case Interval::Month: v = d->month; break;
+    case Interval::DayOfYear: v = d->dayNumber() - jan1 + 1; break;
+    case Interval::Day: v = d->day; break;
+    case Interval::Weekday: v = d->weekday(); break;
     case Interval::Week: {
         JetDate first = *JetDate::fromParts(d->year, 1, 1);
         v = (d->dayNumber() - jan1 + first.weekday() - 1) / 7 + 1;
         break;
     }
-    case Interval::Hour:
-        v = d->hour;
-        break;
-    case Interval::Minute:
-        v = d->minute;
-        break;
-    case Interval::Second:
-        v = d->second;
-        break;
-    case Interval::Invalid:
-        sqlite3_result_error(c, "Invalid interval in DatePart()", -1);
-        return;
+    case Interval::Hour: v = d->hour; break;
+    case Interval::Minute: v = d->minute; break;
+    case Interval::Second: v = d->second; break;
+    case Interval::Invalid: sqlite3_result_error(c, "Invalid interval in DatePart()", -1); return;
     }
     sqlite3_result_int64(c, v);
 }
@@ -518,42 +464,25 @@ void jetDateDiff(sqlite3_context *c, int, sqlite3_value **a)
         return;
     }
     // Jet counts the boundaries crossed between the two dates.
-    const auto seconds
-        = [](const JetDate &d) { return d.dayNumber() * 86400 + d.hour * 3600 + d.minute * 60 + d.second; };
+    const auto seconds = [](const JetDate &d) {
+        return d.dayNumber() * 86400 + d.hour * 3600 + d.minute * 60 + d.second;
+    };
     const auto sunday = [](const JetDate &d) { return d.dayNumber() - (d.weekday() - 1); };
     qint64 v = 0;
     switch (intervalArg(a[0])) {
-    case Interval::Year:
-        v = y->year - x->year;
-        break;
+    case Interval::Year: v = y->year - x->year; break;
     case Interval::Quarter:
         v = (y->year * 4 + (y->month - 1) / 3) - (x->year * 4 + (x->month - 1) / 3);
         break;
-    case Interval::Month:
-        v = (y->year * 12 + y->month) - (x->year * 12 + x->month);
-        break;
+    case Interval::Month: v = (y->year * 12 + y->month) - (x->year * 12 + x->month); break;
     case Interval::DayOfYear:
-    case Interval::Day:
-        v = y->dayNumber() - x->dayNumber();
-        break;
-    case Interval::Weekday:
-        v = (y->dayNumber() - x->dayNumber()) / 7;
-        break;
-    case Interval::Week:
-        v = (sunday(*y) - sunday(*x)) / 7;
-        break;
-    case Interval::Hour:
-        v = floorDiv(seconds(*y), 3600) - floorDiv(seconds(*x), 3600);
-        break;
-    case Interval::Minute:
-        v = floorDiv(seconds(*y), 60) - floorDiv(seconds(*x), 60);
-        break;
-    case Interval::Second:
-        v = seconds(*y) - seconds(*x);
-        break;
-    case Interval::Invalid:
-        sqlite3_result_error(c, "Invalid interval in DateDiff()", -1);
-        return;
+    case Interval::Day: v = y->dayNumber() - x->dayNumber(); break;
+    case Interval::Weekday: v = (y->dayNumber() - x->dayNumber()) / 7; break;
+    case Interval::Week: v = (sunday(*y) - sunday(*x)) / 7; break;
+    case Interval::Hour: v = floorDiv(seconds(*y), 3600) - floorDiv(seconds(*x), 3600); break;
+    case Interval::Minute: v = floorDiv(seconds(*y), 60) - floorDiv(seconds(*x), 60); break;
+    case Interval::Second: v = seconds(*y) - seconds(*x); break;
+    case Interval::Invalid: sqlite3_result_error(c, "Invalid interval in DateDiff()", -1); return;
     }
     sqlite3_result_int64(c, v);
 }
@@ -569,35 +498,17 @@ void jetDateAddInterval(sqlite3_context *c, int, sqlite3_value **a)
     const qint64 n = qint64(std::trunc(*num));
     JetDate r = *d;
     switch (intervalArg(a[0])) {
-    case Interval::Year:
-        r = addMonths(*d, n * 12);
-        break;
-    case Interval::Quarter:
-        r = addMonths(*d, n * 3);
-        break;
-    case Interval::Month:
-        r = addMonths(*d, n);
-        break;
+    case Interval::Year: r = addMonths(*d, n * 12); break;
+    case Interval::Quarter: r = addMonths(*d, n * 3); break;
+    case Interval::Month: r = addMonths(*d, n); break;
     case Interval::DayOfYear:
     case Interval::Day:
-    case Interval::Weekday:
-        r = JetDate::fromSerial(d->serial() + double(n));
-        break;
-    case Interval::Week:
-        r = JetDate::fromSerial(d->serial() + double(n) * 7);
-        break;
-    case Interval::Hour:
-        r = JetDate::fromSerial(d->serial() + double(n) / 24.0);
-        break;
-    case Interval::Minute:
-        r = JetDate::fromSerial(d->serial() + double(n) / 1440.0);
-        break;
-    case Interval::Second:
-        r = JetDate::fromSerial(d->serial() + double(n) / 86400.0);
-        break;
-    case Interval::Invalid:
-        sqlite3_result_error(c, "Invalid interval in DateAdd()", -1);
-        return;
+    case Interval::Weekday: r = JetDate::fromSerial(d->serial() + double(n)); break;
+    case Interval::Week: r = JetDate::fromSerial(d->serial() + double(n) * 7); break;
+    case Interval::Hour: r = JetDate::fromSerial(d->serial() + double(n) / 24.0); break;
+    case Interval::Minute: r = JetDate::fromSerial(d->serial() + double(n) / 1440.0); break;
+    case Interval::Second: r = JetDate::fromSerial(d->serial() + double(n) / 86400.0); break;
+    case Interval::Invalid: sqlite3_result_error(c, "Invalid interval in DateAdd()", -1); return;
     }
     if (r.year < 100 || r.year > 9999) {
         sqlite3_result_null(c);

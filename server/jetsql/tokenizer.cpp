@@ -1,19 +1,13 @@
-#include "tokenizer.h"
+#include "server/jetsql/tokenizer.h"
 
-#include "error.h"
+#include "common/error.h"
 
 namespace jetsql {
 
 namespace {
 
-bool isWordStart(QChar c)
-{
-    return c.isLetter() || c == QLatin1Char('_');
-}
-bool isWordChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
-}
+bool isWordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
 
 } // namespace
 

@@ -35,7 +35,9 @@ struct Token {
 class Tokenizer
 {
 public:
-    explicit Tokenizer(const QString &text) : m_text(text) { }
+    explicit Tokenizer(const QString &text)
+        : m_text(text)
+    { }
 
     // Throws common::Error naming the position of the fault.
     std::vector<Token> tokenize();

@@ -1,8 +1,10 @@
-#include "translationcache.h"
+#include "server/jetsql/translationcache.h"
 
 namespace jetsql {
 
-TranslationCache::TranslationCache(qsizetype capacity) : m_capacity(std::max<qsizetype>(1, capacity)) { }
+TranslationCache::TranslationCache(qsizetype capacity)
+    : m_capacity(std::max<qsizetype>(1, capacity))
+{ }
 
 std::optional<Translation> TranslationCache::find(const QString &statement)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "translator.h"
+#include "server/jetsql/translator.h"
 
 #include <QHash>
 #include <QMutex>

@@ -1,11 +1,11 @@
-#include "translator.h"
+#include "server/jetsql/translator.h"
 
-#include "analyzer.h"
-#include "catalogue.h"
-#include "error.h"
-#include "parser.h"
-#include "sqliteemitter.h"
-#include "translationcache.h"
+#include "common/error.h"
+#include "schema/catalogue.h"
+#include "server/jetsql/analyzer.h"
+#include "server/jetsql/parser.h"
+#include "server/jetsql/sqliteemitter.h"
+#include "server/jetsql/translationcache.h"
 
 namespace jetsql {
 
@@ -20,7 +20,8 @@ struct Translator::Impl {
     TranslationCache cache{kCacheCapacity};
 };
 
-Translator::Translator(engine::Dialect dialect) : m_impl(std::make_shared<Impl>())
+Translator::Translator(engine::Dialect dialect)
+    : m_impl(std::make_shared<Impl>())
 {
     m_impl->dialect = dialect;
 }
@@ -36,9 +37,7 @@ Translation Translator::translate(const QString &jetSql) const
     Analyzer(schema::Catalogue::instance()).analyze(st);
     std::unique_ptr<Emitter> emitter;
     switch (m_impl->dialect) {
-    case engine::Dialect::Sqlite:
-        emitter = std::make_unique<SqliteEmitter>();
-        break;
+    case engine::Dialect::Sqlite: emitter = std::make_unique<SqliteEmitter>(); break;
     case engine::Dialect::Postgres:
         throw common::Error(QStringLiteral("Statements cannot be translated for PostgreSQL yet"));
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "connection.h"
-#include "statementkind.h"
+#include "server/engine/connection.h"
+#include "server/jetsql/statementkind.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
-#include "accountdb.h"
+#include "server/module/accountdb.h"
 
-#include "error.h"
-#include "sqliteconnection.h"
-#include "statementlog.h"
-#include "translator.h"
+#include "common/error.h"
+#include "server/engine/sqliteconnection.h"
+#include "server/jetsql/translator.h"
+#include "server/module/statementlog.h"
 
 namespace module {
 
@@ -13,7 +13,9 @@ namespace {
 class GuardScope
 {
 public:
-    GuardScope(engine::SqliteConnection &c, bool on) : m_c(c), m_on(on)
+    GuardScope(engine::SqliteConnection &c, bool on)
+        : m_c(c)
+        , m_on(on)
     {
         if (m_on)
             m_c.setClientGuard(true);
@@ -37,8 +39,7 @@ AccountDb::AccountDb(std::unique_ptr<engine::SqliteConnection> connection, State
     , m_log(log)
     , m_translator(translator)
     , m_source(std::move(source))
-{
-}
+{ }
 
 AccountDb::~AccountDb() = default;
 
@@ -63,7 +64,8 @@ std::unique_ptr<engine::Cursor> AccountDb::run(const QString &jetSql, jetsql::Tr
     return nullptr;
 }
 
-std::unique_ptr<engine::Cursor> AccountDb::clientQuery(const QString &jetSql, jetsql::Translation &translation)
+std::unique_ptr<engine::Cursor> AccountDb::clientQuery(const QString &jetSql,
+                                                       jetsql::Translation &translation)
 {
     return run(jetSql, translation, true);
 }
@@ -74,8 +76,7 @@ qint64 AccountDb::clientExecute(const QString &jetSql)
     auto rows = run(jetSql, t, true);
     if (rows) {
         // a SELECT sent as a statement: run it to its end, as the original did
-        while (rows->next()) {
-        }
+        while (rows->next()) { }
         return 0;
     }
     return m_connection->changes();
@@ -97,8 +98,7 @@ void AccountDb::exec(const QString &jetSql)
     jetsql::Translation t;
     auto rows = run(jetSql, t, false);
     if (rows)
-        while (rows->next()) {
-        }
+        while (rows->next()) { }
 }
 
 QVariant AccountDb::value(const QString &jetSql)
@@ -134,10 +134,8 @@ QString displayLiteral(const QVariant &v)
     switch (v.typeId()) {
     case QMetaType::LongLong:
     case QMetaType::Int:
-    case QMetaType::Double:
-        return QString::number(v.toDouble(), 'g', 15);
-    case QMetaType::QByteArray:
-        return QStringLiteral("<%1 bytes>").arg(v.toByteArray().size());
+    case QMetaType::Double: return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::QByteArray: return QStringLiteral("<%1 bytes>").arg(v.toByteArray().size());
     default: {
         QString s = v.toString();
         s.replace(QLatin1Char('\''), QLatin1String("''"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "posting.h"
+#include "server/module/posting.h"
 
 #include <QString>
 #include <QVariantList>
@@ -10,11 +10,11 @@
 namespace engine {
 class Cursor;
 class SqliteConnection;
-}
+} // namespace engine
 namespace jetsql {
 class Translator;
 struct Translation;
-}
+} // namespace jetsql
 
 namespace module {
 

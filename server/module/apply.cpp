@@ -1,15 +1,15 @@
-#include "apply.h"
+#include "server/module/apply.h"
 
-#include "accountdb.h"
-#include "catalogue.h"
-#include "connection.h"
-#include "error.h"
-#include "fields.h"
-#include "passwordhash.h"
-#include "posting.h"
-#include "sqliteconnection.h"
-#include "translator.h"
-#include "wire.h"
+#include "common/error.h"
+#include "common/wire.h"
+#include "schema/catalogue.h"
+#include "server/engine/connection.h"
+#include "server/engine/sqliteconnection.h"
+#include "server/jetsql/translator.h"
+#include "server/module/accountdb.h"
+#include "server/module/fields.h"
+#include "server/module/posting.h"
+#include "server/store/passwordhash.h"
 
 #include <QCborArray>
 
@@ -146,15 +146,18 @@ private:
         }
         if (names.isEmpty())
             throw common::Error(QStringLiteral("新记录没有可写的字段。"));
-        const QString head = QStringLiteral("insert into %1 (%2) values (").arg(q(m_table->name), names.join(u", "));
-        m_db.own(head + marks.join(u", ") + QLatin1Char(')'), params, head + shown.join(u", ") + QLatin1Char(')'));
+        const QString head =
+            QStringLiteral("insert into %1 (%2) values (").arg(q(m_table->name), names.join(u", "));
+        m_db.own(head + marks.join(u", ") + QLatin1Char(')'), params,
+                 head + shown.join(u", ") + QLatin1Char(')'));
     }
 
     // The condition that finds the row the client read, from its old values.
     void whereClause(const QVariantMap &old, const QVariantMap &changed, QString &sql, QString &shown,
                      QVariantList &params) const
     {
-        const schema::RowMatch match = m_provider.dataset ? m_provider.dataset->match : schema::RowMatch::Default;
+        const schema::RowMatch match =
+            m_provider.dataset ? m_provider.dataset->match : schema::RowMatch::Default;
         QStringList terms, shownTerms;
         for (const WriteColumn &w : m_columns) {
             const schema::Column &c = *w.column;
@@ -162,15 +165,11 @@ private:
                 continue;
             bool use = false;
             switch (match) {
-            case schema::RowMatch::Default:
-                use = w.flag == WriteFlag::WM || w.flag == WriteFlag::WMK;
-                break;
+            case schema::RowMatch::Default: use = w.flag == WriteFlag::WM || w.flag == WriteFlag::WMK; break;
             case schema::RowMatch::KeyAndChanged:
                 use = w.flag == WriteFlag::WMK || containsName(changed, c.qname());
                 break;
-            case schema::RowMatch::KeyOnly:
-                use = w.flag == WriteFlag::WMK;
-                break;
+            case schema::RowMatch::KeyOnly: use = w.flag == WriteFlag::WMK; break;
             }
             if (!use)
                 continue;
@@ -185,18 +184,10 @@ private:
                 continue;
             }
             switch (c.type) {
-            case FieldType::Boolean:
-                terms << QStringLiteral("(%1 <> 0) = ?").arg(n);
-                break;
-            case FieldType::Date:
-                terms << QStringLiteral("substr(%1, 1, 10) = ?").arg(n);
-                break;
-            case FieldType::DateTime:
-                terms << QStringLiteral("datetime(%1) = datetime(?)").arg(n);
-                break;
-            default:
-                terms << n + QStringLiteral(" = ?");
-                break;
+            case FieldType::Boolean: terms << QStringLiteral("(%1 <> 0) = ?").arg(n); break;
+            case FieldType::Date: terms << QStringLiteral("substr(%1, 1, 10) = ?").arg(n); break;
+            case FieldType::DateTime: terms << QStringLiteral("datetime(%1) = datetime(?)").arg(n); break;
+            default: terms << n + QStringLiteral(" = ?"); break;
             }
             params << v;
             shownTerms << n + QStringLiteral(" = ") + displayLiteral(v);
@@ -214,7 +205,10 @@ private:
                 return it;
         return m.constEnd();
     }
-    static bool containsName(const QVariantMap &m, const QString &name) { return findName(m, name) != m.constEnd(); }
+    static bool containsName(const QVariantMap &m, const QString &name)
+    {
+        return findName(m, name) != m.constEnd();
+    }
 
     void expectOneRow(qint64 changes) const
     {
@@ -236,7 +230,7 @@ private:
             sets << q(w->column->qname()) + QStringLiteral(" = ?");
             params << v;
             shownSets << q(w->column->qname()) + QStringLiteral(" = ")
-                             + (w->column->secret() ? QStringLiteral("'****'") : displayLiteral(v));
+                    + (w->column->secret() ? QStringLiteral("'****'") : displayLiteral(v));
         }
         if (sets.isEmpty())
             return;
@@ -281,8 +275,8 @@ private:
         for (const WriteColumn &w : m_columns)
             hasKey = hasKey || w.flag == WriteFlag::WMK;
         for (const WriteColumn &w : m_columns) {
-            const bool use = hasKey ? w.flag == WriteFlag::WMK
-                                    : (w.flag == WriteFlag::WM || w.flag == WriteFlag::WMK);
+            const bool use =
+                hasKey ? w.flag == WriteFlag::WMK : (w.flag == WriteFlag::WM || w.flag == WriteFlag::WMK);
             if (!use || w.column->isLong() || w.column->secret())
                 continue;
             const auto it = findName(merged, w.column->qname());

@@ -1,8 +1,8 @@
-#include "fields.h"
+#include "server/module/fields.h"
 
-#include "connection.h"
-#include "error.h"
-#include "wire.h"
+#include "common/error.h"
+#include "common/wire.h"
+#include "server/engine/connection.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -44,10 +44,7 @@ Field fromColumn(const schema::Column &c, WriteFlag flag)
     return f;
 }
 
-QDate parseDate(const QString &text)
-{
-    return QDate::fromString(text.left(10), Qt::ISODate);
-}
+QDate parseDate(const QString &text) { return QDate::fromString(text.left(10), Qt::ISODate); }
 
 QDateTime parseDateTime(const QString &text)
 {
@@ -98,7 +95,7 @@ QList<WriteColumn> writeColumns(const Provider &provider, const schema::Table &t
 {
     QList<WriteColumn> out;
     const bool own = provider.dataset && !provider.dataset->readOnly
-                     && table.name.compare(QLatin1String(provider.dataset->table), Qt::CaseInsensitive) == 0;
+        && table.name.compare(QLatin1String(provider.dataset->table), Qt::CaseInsensitive) == 0;
     for (const schema::Column *c : table.columns) {
         WriteFlag flag = WriteFlag::WM;
         if (own) {
@@ -110,7 +107,8 @@ QList<WriteColumn> writeColumns(const Provider &provider, const schema::Table &t
     return out;
 }
 
-QList<Field> describeResult(const Provider &provider, const QString &writtenTable, const engine::Cursor &cursor)
+QList<Field> describeResult(const Provider &provider, const QString &writtenTable,
+                            const engine::Cursor &cursor)
 {
     const auto &cat = schema::Catalogue::instance();
     const schema::Table *table = provider.system ? cat.systemTable(writtenTable) : cat.table(writtenTable);
@@ -122,8 +120,8 @@ QList<Field> describeResult(const Provider &provider, const QString &writtenTabl
         const QString originColumn = cursor.originColumn(i);
         Field f;
         const bool fromWritten = table && !originTable.isEmpty()
-                                 && originTable.compare(table->name, Qt::CaseInsensitive) == 0
-                                 && originColumn.compare(name, Qt::CaseInsensitive) == 0;
+            && originTable.compare(table->name, Qt::CaseInsensitive) == 0
+            && originColumn.compare(name, Qt::CaseInsensitive) == 0;
         if (fromWritten) {
             for (const WriteColumn &w : writable)
                 if (originColumn.compare(QLatin1String(w.column->name), Qt::CaseInsensitive) == 0) {
@@ -191,12 +189,8 @@ void typeComputedFields(QList<Field> &fields, const QList<QVariantList> &firstRo
                 if (!seen)
                     t = FieldType::Integer;
                 break;
-            case QMetaType::Double:
-                t = FieldType::Float;
-                break;
-            case QMetaType::QByteArray:
-                t = FieldType::Blob;
-                break;
+            case QMetaType::Double: t = FieldType::Float; break;
+            case QMetaType::QByteArray: t = FieldType::Blob; break;
             default:
                 t = FieldType::Text;
                 longest = std::max(longest, int(v.toString().size()));
@@ -252,8 +246,7 @@ QCborValue toWire(const Field &field, const QVariant &v)
         if (v.typeId() == QMetaType::QByteArray)
             return QCborValue(v.toByteArray());
         return QCborValue(v.toString());
-    case FieldType::Blob:
-        return wire::toCbor(v);
+    case FieldType::Blob: return wire::toCbor(v);
     }
     return wire::toCbor(v);
 }
@@ -300,15 +293,13 @@ QVariant toStored(const schema::Column &c, const QVariant &v)
     case FieldType::Memo: {
         const QString s = v.typeId() == QMetaType::Bool ? QString::number(v.toBool() ? -1 : 0) : v.toString();
         if (c.type == FieldType::Text && c.size > 0 && !c.secret() && s.size() > c.size)
-            throw common::Error(QStringLiteral("字段“%1”最多 %2 个字符，“%3”太长。").arg(c.qcaption().isEmpty()
-                                                                                     ? c.qname()
-                                                                                     : c.qcaption())
+            throw common::Error(QStringLiteral("字段“%1”最多 %2 个字符，“%3”太长。")
+                                    .arg(c.qcaption().isEmpty() ? c.qname() : c.qcaption())
                                     .arg(c.size)
                                     .arg(s));
         return s;
     }
-    case FieldType::Blob:
-        return v.toByteArray();
+    case FieldType::Blob: return v.toByteArray();
     }
     return v;
 }

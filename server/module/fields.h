@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue.h"
+#include "schema/catalogue.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -33,8 +33,8 @@ struct Field {
     schema::WriteFlag flag = schema::WriteFlag::R;
     QString caption;
     QString format;
-    bool isLong = false;    // memo or blob of the written table: fetched on demand
-    bool byValue = false;   // typed from its values: a computed column
+    bool isLong = false;                    // memo or blob of the written table: fetched on demand
+    bool byValue = false;                   // typed from its values: a computed column
     const schema::Column *column = nullptr; // the stored column of the written table, if any
 
     QCborMap toCbor() const;
@@ -42,7 +42,8 @@ struct Field {
 
 // The columns of a statement's result, typed from the provider's dataset, from the catalogue
 // column they come from, or (for computed columns) from their values in the first rows.
-QList<Field> describeResult(const Provider &provider, const QString &writtenTable, const engine::Cursor &cursor);
+QList<Field> describeResult(const Provider &provider, const QString &writtenTable,
+                            const engine::Cursor &cursor);
 void typeComputedFields(QList<Field> &fields, const QList<QVariantList> &firstRows);
 
 // A stored value as it travels to the client: dates as dates, yes/no as booleans, numbers as the

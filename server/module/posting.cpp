@@ -1,4 +1,4 @@
-#include "posting.h"
+#include "server/module/posting.h"
 
 namespace module {
 

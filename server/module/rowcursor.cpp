@@ -1,6 +1,6 @@
-#include "rowcursor.h"
+#include "server/module/rowcursor.h"
 
-#include "connection.h"
+#include "server/engine/connection.h"
 
 namespace module {
 
@@ -8,8 +8,7 @@ RowCursor::RowCursor(QList<Field> fields, std::unique_ptr<engine::Cursor> rows, 
     : m_fields(std::move(fields))
     , m_rows(std::move(rows))
     , m_packetSize(packetSize)
-{
-}
+{ }
 
 RowCursor::~RowCursor() = default;
 
@@ -32,8 +31,7 @@ bool RowCursor::fill()
 
 void RowCursor::readAhead(int n)
 {
-    while (m_buffer.size() - m_next < n && fill()) {
-    }
+    while (m_buffer.size() - m_next < n && fill()) { }
 }
 
 QList<QVariantList> RowCursor::readAheadRows() const { return m_buffer.mid(m_next); }
@@ -74,8 +72,7 @@ bool RowCursor::eof()
 
 void RowCursor::drain()
 {
-    while (fill()) {
-    }
+    while (fill()) { }
 }
 
 } // namespace module

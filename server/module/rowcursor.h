@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fields.h"
+#include "server/module/fields.h"
 
 #include <QCborArray>
 #include <QList>

@@ -1,12 +1,12 @@
-#include "rowreader.h"
+#include "server/module/rowreader.h"
 
-#include "accountdb.h"
-#include "connection.h"
-#include "error.h"
-#include "fields.h"
-#include "rowcursor.h"
-#include "translator.h"
-#include "wire.h"
+#include "common/error.h"
+#include "common/wire.h"
+#include "server/engine/connection.h"
+#include "server/jetsql/translator.h"
+#include "server/module/accountdb.h"
+#include "server/module/fields.h"
+#include "server/module/rowcursor.h"
 
 #include <QCborArray>
 
@@ -15,7 +15,8 @@ namespace module {
 RowReader::RowReader() = default;
 RowReader::~RowReader() = default;
 
-QCborMap RowReader::open(AccountDb &db, const Provider &provider, const QString &jetSql, int packet, bool readOnly)
+QCborMap RowReader::open(AccountDb &db, const Provider &provider, const QString &jetSql, int packet,
+                         bool readOnly)
 {
     drain();
     if (readOnly && db.translator().translate(jetSql).kind != jetsql::StatementKind::Select)

@@ -1,7 +1,7 @@
-#include "rpcserver.h"
+#include "server/module/rpcserver.h"
 
-#include "error.h"
-#include "wire.h"
+#include "common/error.h"
+#include "common/wire.h"
 
 #include <QFile>
 #include <QSslCertificate>
@@ -27,7 +27,9 @@ class Worker : public QObject
 {
     Q_OBJECT
 public:
-    explicit Worker(std::unique_ptr<ModuleInstance> module) : m_module(std::move(module)) {}
+    explicit Worker(std::unique_ptr<ModuleInstance> module)
+        : m_module(std::move(module))
+    { }
 
     void handle(const QByteArray &frame)
     {
@@ -61,18 +63,21 @@ private:
 RpcServer::RpcServer(ServerContext &context, QObject *parent)
     : QObject(parent)
     , m_ctx(context)
-{
-}
+{ }
 
 RpcServer::~RpcServer() { shutdown(); }
 
-void RpcServer::addModule(const QString &path, Factory factory) { m_factories.insert(path, std::move(factory)); }
+void RpcServer::addModule(const QString &path, Factory factory)
+{
+    m_factories.insert(path, std::move(factory));
+}
 
 void RpcServer::listen(const Options &options)
 {
     m_secure = !options.certificateFile.isEmpty() || !options.keyFile.isEmpty();
-    m_server = new QWebSocketServer(QStringLiteral("appserver"),
-                                    m_secure ? QWebSocketServer::SecureMode : QWebSocketServer::NonSecureMode, this);
+    m_server =
+        new QWebSocketServer(QStringLiteral("appserver"),
+                             m_secure ? QWebSocketServer::SecureMode : QWebSocketServer::NonSecureMode, this);
     if (m_secure) {
         QFile certFile(options.certificateFile), keyFile(options.keyFile);
         if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly))
@@ -112,10 +117,8 @@ void RpcServer::onNewConnection()
         }
         socket->setMaxAllowedIncomingMessageSize(wire::kMaxMessageBytes);
         socket->setMaxAllowedIncomingFrameSize(wire::kMaxMessageBytes);
-        const QString peer = QStringLiteral("%1:%2%3")
-                                 .arg(socket->peerAddress().toString())
-                                 .arg(socket->peerPort())
-                                 .arg(path);
+        const QString peer =
+            QStringLiteral("%1:%2%3").arg(socket->peerAddress().toString()).arg(socket->peerPort()).arg(path);
         std::unique_ptr<ModuleInstance> module;
         try {
             module = (*factory)(m_ctx, peer);

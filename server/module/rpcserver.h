@@ -1,6 +1,6 @@
 #pragma once
 
-#include "moduleinstance.h"
+#include "server/module/moduleinstance.h"
 
 #include <QHash>
 #include <QHostAddress>

@@ -1,4 +1,4 @@
-#include "servercontext.h"
+#include "server/module/servercontext.h"
 
 #include <QRandomGenerator>
 

@@ -1,4 +1,4 @@
-#include "statementlog.h"
+#include "server/module/statementlog.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -8,8 +8,7 @@ namespace module {
 
 StatementLog::StatementLog(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 QString StatementLog::masked(const QString &statement)
 {
@@ -35,8 +34,9 @@ void StatementLog::record(const QString &statement, const QString &source, bool 
     if (m_echo) {
         static QMutex errMutex;
         QMutexLocker lock(&errMutex);
-        QTextStream(stderr) << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) << ' '
-                            << source << ": " << shown << Qt::endl;
+        QTextStream(stderr) << QDateTime::currentDateTime().toString(
+            QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+                            << ' ' << source << ": " << shown << Qt::endl;
     }
     Q_EMIT changed();
 }

@@ -1,18 +1,18 @@
-#include "tdatas.h"
+#include "server/module/tdatas.h"
 
-#include "accountdb.h"
-#include "accountstore.h"
-#include "apply.h"
-#include "catalogue.h"
-#include "connection.h"
-#include "error.h"
-#include "fields.h"
-#include "passwordhash.h"
-#include "rowreader.h"
-#include "sqliteconnection.h"
-#include "statementlog.h"
-#include "translator.h"
-#include "wire.h"
+#include "common/error.h"
+#include "common/wire.h"
+#include "schema/catalogue.h"
+#include "server/engine/connection.h"
+#include "server/engine/sqliteconnection.h"
+#include "server/jetsql/translator.h"
+#include "server/module/accountdb.h"
+#include "server/module/apply.h"
+#include "server/module/fields.h"
+#include "server/module/rowreader.h"
+#include "server/module/statementlog.h"
+#include "server/store/accountstore.h"
+#include "server/store/passwordhash.h"
 
 #include <QCborArray>
 #include <QDate>
@@ -22,16 +22,14 @@ namespace module {
 
 namespace {
 
-QString text(const QCborMap &p, const char *key)
-{
-    return p.value(QLatin1String(key)).toString();
-}
+QString text(const QCborMap &p, const char *key) { return p.value(QLatin1String(key)).toString(); }
 
 QString requiredText(const QCborMap &p, const char *key)
 {
     const QCborValue v = p.value(QLatin1String(key));
     if (!v.isString())
-        throw common::Error(QStringLiteral("parameter “%1” must be text").arg(QLatin1String(key)), wire::InvalidParams);
+        throw common::Error(QStringLiteral("parameter “%1” must be text").arg(QLatin1String(key)),
+                            wire::InvalidParams);
     return v.toString();
 }
 
@@ -53,8 +51,7 @@ const QString kIdCounterPrefix = QStringLiteral("#ID:");
 TDatas::TDatas(ServerContext &context, QString peer)
     : m_ctx(context)
     , m_peer(std::move(peer))
-{
-}
+{ }
 
 TDatas::~TDatas()
 {
@@ -166,7 +163,8 @@ QCborValue TDatas::login(const QCborMap &p)
         QThread::msleep(std::min(250 * m_loginFailures, 3000));
     // uCode compares without regard to case, as the column does
     auto rows = db.ownQuery(
-        QStringLiteral("select ID, uCode, uName, uPassword, gName from AppUser where uCode = ? limit 1"), {code});
+        QStringLiteral("select ID, uCode, uName, uPassword, gName from AppUser where uCode = ? limit 1"),
+        {code});
     QCborMap result;
     if (!rows->next()) {
         ++m_loginFailures;
@@ -181,7 +179,8 @@ QCborValue TDatas::login(const QCborMap &p)
     if (!ok && !stored.startsWith(QLatin1String("pbkdf2-")) && stored == password) {
         // a password stored in the clear (an old account set): accept it once and hash it now
         ok = true;
-        db.own(QStringLiteral("update AppUser set uPassword = ? where ID = ?"), {store::hashPassword(password), op.id},
+        db.own(QStringLiteral("update AppUser set uPassword = ? where ID = ?"),
+               {store::hashPassword(password), op.id},
                QStringLiteral("update AppUser set uPassword = '****' where ID = %1").arg(op.id));
     }
     if (!ok) {
@@ -212,11 +211,15 @@ QCborValue TDatas::changePassword(const QCborMap &p)
     AccountDb &db = accountDb();
     drainCursors();
     const QString stored =
-        db.connection().scalar(QStringLiteral("select uPassword from AppUser where ID = ?"), {m_operator->id}).toString();
-    if (!store::verifyPassword(oldPassword, stored) && !(stored == oldPassword && !stored.startsWith(u"pbkdf2-")))
+        db.connection()
+            .scalar(QStringLiteral("select uPassword from AppUser where ID = ?"), {m_operator->id})
+            .toString();
+    if (!store::verifyPassword(oldPassword, stored)
+        && !(stored == oldPassword && !stored.startsWith(u"pbkdf2-")))
         throw common::Error(QStringLiteral("原密码不正确。"));
     engine::Transaction t(db.connection());
-    db.own(QStringLiteral("update AppUser set uPassword = ? where ID = ?"), {store::hashPassword(newPassword), m_operator->id},
+    db.own(QStringLiteral("update AppUser set uPassword = ? where ID = ?"),
+           {store::hashPassword(newPassword), m_operator->id},
            QStringLiteral("update AppUser set uPassword = '****' where ID = %1").arg(m_operator->id));
     t.commit();
     return QCborValue(QCborValue::Null);
@@ -328,7 +331,8 @@ QCborValue TDatas::setFilter(const QCborMap &p)
 {
     const QCborArray filter = p.value(QStringLiteral("Filter")).toArray();
     if (filter.size() != 2 || !filter[0].isString())
-        throw common::Error(QStringLiteral("Filter must be [dataset name, filter text]"), wire::InvalidParams);
+        throw common::Error(QStringLiteral("Filter must be [dataset name, filter text]"),
+                            wire::InvalidParams);
     const QString name = filter[0].toString();
     const schema::Dataset *d = schema::Catalogue::instance().dataset(name);
     if (!d)
@@ -343,7 +347,8 @@ QCborValue TDatas::nextBillNo(const QCborMap &p)
     const QString date = requiredText(p, "date");
     const QString key = requiredText(p, "key");
     if (date.size() < 7 || !QDate::fromString(date.left(10), Qt::ISODate).isValid())
-        throw common::Error(QStringLiteral("单据日期“%1”不是 yyyy-MM-dd 格式。").arg(date), wire::InvalidParams);
+        throw common::Error(QStringLiteral("单据日期“%1”不是 yyyy-MM-dd 格式。").arg(date),
+                            wire::InvalidParams);
     const QString yearMonth = date.left(4) + date.mid(5, 2);
     const QString counter = key + yearMonth;
     AccountDb &db = accountDb();
@@ -358,10 +363,14 @@ QCborValue TDatas::nextBillNo(const QCborMap &p)
         throw common::Error(QStringLiteral("“%1”本月的单号已用完（9999）。").arg(prefix));
     if (current.isNull())
         db.own(QStringLiteral("insert into MaxBillNo(TableName, MaxNo) values (?, ?)"), {counter, n + 1},
-               QStringLiteral("INSERT into MaxBillNo(TableName,MaxNo) VALUES (%1,%2)").arg(displayLiteral(counter)).arg(n + 1));
+               QStringLiteral("INSERT into MaxBillNo(TableName,MaxNo) VALUES (%1,%2)")
+                   .arg(displayLiteral(counter))
+                   .arg(n + 1));
     else
         db.own(QStringLiteral("update MaxBillNo set MaxNo = ? where TableName = ?"), {n + 1, counter},
-               QStringLiteral("update MaxBillNo set MaxNo = %1 where TableName = %2").arg(n + 1).arg(displayLiteral(counter)));
+               QStringLiteral("update MaxBillNo set MaxNo = %1 where TableName = %2")
+                   .arg(n + 1)
+                   .arg(displayLiteral(counter)));
     t.commit();
     return QString(prefix + yearMonth + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')));
 }
@@ -378,16 +387,23 @@ QCborValue TDatas::nextId(const QCborMap &p)
     const QString counter = kIdCounterPrefix + table->name.toUpper();
     engine::Transaction t(db.connection());
     const qint64 highest =
-        db.connection().scalar(QStringLiteral("select max(\"%1\") from \"%2\"").arg(id->qname(), table->name)).toLongLong();
+        db.connection()
+            .scalar(QStringLiteral("select max(\"%1\") from \"%2\"").arg(id->qname(), table->name))
+            .toLongLong();
     const QVariant reserved =
         db.connection().scalar(QStringLiteral("select MaxNo from MaxBillNo where TableName = ?"), {counter});
-    const qint64 n = std::max({highest + 1, reserved.isNull() ? qint64(1) : reserved.toLongLong(), qint64(1)});
+    const qint64 n =
+        std::max({highest + 1, reserved.isNull() ? qint64(1) : reserved.toLongLong(), qint64(1)});
     if (reserved.isNull())
         db.own(QStringLiteral("insert into MaxBillNo(TableName, MaxNo) values (?, ?)"), {counter, n + 1},
-               QStringLiteral("insert into MaxBillNo(TableName, MaxNo) values (%1, %2)").arg(displayLiteral(counter)).arg(n + 1));
+               QStringLiteral("insert into MaxBillNo(TableName, MaxNo) values (%1, %2)")
+                   .arg(displayLiteral(counter))
+                   .arg(n + 1));
     else
         db.own(QStringLiteral("update MaxBillNo set MaxNo = ? where TableName = ?"), {n + 1, counter},
-               QStringLiteral("update MaxBillNo set MaxNo = %1 where TableName = %2").arg(n + 1).arg(displayLiteral(counter)));
+               QStringLiteral("update MaxBillNo set MaxNo = %1 where TableName = %2")
+                   .arg(n + 1)
+                   .arg(displayLiteral(counter)));
     t.commit();
     return n;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "moduleinstance.h"
-#include "rowreader.h"
-#include "servercontext.h"
+#include "server/module/moduleinstance.h"
+#include "server/module/rowreader.h"
+#include "server/module/servercontext.h"
 
 #include <QCborMap>
 #include <QCborValue>

@@ -1,11 +1,11 @@
-#include "tdatasbb.h"
+#include "server/module/tdatasbb.h"
 
-#include "accountdb.h"
-#include "accountstore.h"
-#include "error.h"
-#include "fields.h"
-#include "sqliteconnection.h"
-#include "wire.h"
+#include "common/error.h"
+#include "common/wire.h"
+#include "server/engine/sqliteconnection.h"
+#include "server/module/accountdb.h"
+#include "server/module/fields.h"
+#include "server/store/accountstore.h"
 
 #include <QCborArray>
 #include <QDate>
@@ -15,8 +15,7 @@ namespace module {
 TDatasBb::TDatasBb(ServerContext &context, QString peer)
     : m_ctx(context)
     , m_peer(std::move(peer))
-{
-}
+{ }
 
 TDatasBb::~TDatasBb() = default;
 
@@ -24,20 +23,23 @@ const QStringList &TDatasBb::datasets()
 {
     static const QStringList names{
         // sales analysis
-        QStringLiteral("KhXsHz"), QStringLiteral("KhXsMx"), QStringLiteral("HpXsHz"), QStringLiteral("HpXsMx"),
-        QStringLiteral("YwyXsHz"), QStringLiteral("YwyXsMx"), QStringLiteral("DqXsHz"), QStringLiteral("DqXsMx"),
-        QStringLiteral("HplbXsHz"), QStringLiteral("HplbXsMx"), QStringLiteral("HpXsMlHz"), QStringLiteral("HpXsMlMx"),
-        QStringLiteral("XsMlAdjs"), QStringLiteral("YwyYjtj"), QStringLiteral("XsddQk"), QStringLiteral("XsMsdj"),
-        QStringLiteral("XsMlNb"), QStringLiteral("XsMlNbMx"),
+        QStringLiteral("KhXsHz"), QStringLiteral("KhXsMx"), QStringLiteral("HpXsHz"),
+        QStringLiteral("HpXsMx"), QStringLiteral("YwyXsHz"), QStringLiteral("YwyXsMx"),
+        QStringLiteral("DqXsHz"), QStringLiteral("DqXsMx"), QStringLiteral("HplbXsHz"),
+        QStringLiteral("HplbXsMx"), QStringLiteral("HpXsMlHz"), QStringLiteral("HpXsMlMx"),
+        QStringLiteral("XsMlAdjs"), QStringLiteral("YwyYjtj"), QStringLiteral("XsddQk"),
+        QStringLiteral("XsMsdj"), QStringLiteral("XsMlNb"), QStringLiteral("XsMlNbMx"),
         // purchase analysis
-        QStringLiteral("GysGhHz"), QStringLiteral("GysGhMx"), QStringLiteral("HpCgHz"), QStringLiteral("HpCgMx"),
-        QStringLiteral("YwyCgHz"), QStringLiteral("YwyCgMx"), QStringLiteral("CgddQk"), QStringLiteral("CgMfDj"),
+        QStringLiteral("GysGhHz"), QStringLiteral("GysGhMx"), QStringLiteral("HpCgHz"),
+        QStringLiteral("HpCgMx"), QStringLiteral("YwyCgHz"), QStringLiteral("YwyCgMx"),
+        QStringLiteral("CgddQk"), QStringLiteral("CgMfDj"),
         // stock
         QStringLiteral("CkkcHz"), QStringLiteral("CkkcMx"), QStringLiteral("HpCwb"),
         // receivables and payables
-        QStringLiteral("YskZb"), QStringLiteral("YskZlfx"), QStringLiteral("YfkZb"), QStringLiteral("YfkZlfx"),
-        QStringLiteral("YskMx"), QStringLiteral("YfkMx"), QStringLiteral("YskZlMx"), QStringLiteral("YfkZlMx"),
-        QStringLiteral("JdqYsk"), QStringLiteral("CqYsk"), QStringLiteral("JdqYfk"), QStringLiteral("CqYfk"),
+        QStringLiteral("YskZb"), QStringLiteral("YskZlfx"), QStringLiteral("YfkZb"),
+        QStringLiteral("YfkZlfx"), QStringLiteral("YskMx"), QStringLiteral("YfkMx"),
+        QStringLiteral("YskZlMx"), QStringLiteral("YfkZlMx"), QStringLiteral("JdqYsk"),
+        QStringLiteral("CqYsk"), QStringLiteral("JdqYfk"), QStringLiteral("CqYfk"),
         // ledgers and summaries
         QStringLiteral("Fxt"), QStringLiteral("RqLsz"), QStringLiteral("GysLsz"), QStringLiteral("KhLsz"),
         QStringLiteral("SzLsz"), QStringLiteral("CkLsz"), QStringLiteral("SzHz"), QStringLiteral("XjyhHz"),
@@ -64,7 +66,8 @@ QCborValue TDatasBb::attach(const QCborMap &p)
         throw common::Error(QStringLiteral("报表连接没有有效的登录会话。"), wire::NotLoggedIn);
     if (m_session)
         throw common::Error(QStringLiteral("报表连接已经绑定了会话。"));
-    m_db = std::make_unique<AccountDb>(m_ctx.accounts.openAccountSet(entry->account), m_ctx.log, m_ctx.translator,
+    m_db = std::make_unique<AccountDb>(m_ctx.accounts.openAccountSet(entry->account), m_ctx.log,
+                                       m_ctx.translator,
                                        m_peer + QStringLiteral(" [") + entry->account + QLatin1Char(']'));
     m_session = entry;
     return QCborValue(QCborValue::Null);
@@ -82,7 +85,8 @@ QCborValue TDatasBb::call(const QString &method, const QCborMap &p)
         const QString providerName = p.value(QStringLiteral("provider")).toString();
         const QString dataset = datasetOf(providerName);
         if (dataset.isEmpty())
-            throw common::Error(QStringLiteral("没有名为“%1”的数据提供者。").arg(providerName), wire::InvalidParams);
+            throw common::Error(QStringLiteral("没有名为“%1”的数据提供者。").arg(providerName),
+                                wire::InvalidParams);
         Provider provider;
         provider.name = providerName;
         provider.freeSql = true;
@@ -105,7 +109,8 @@ QCborValue TDatasBb::call(const QString &method, const QCborMap &p)
     if (method == QLatin1String("SetFilter")) {
         const QCborArray filter = p.value(QStringLiteral("Filter")).toArray();
         if (filter.size() != 2 || !filter[0].isString())
-            throw common::Error(QStringLiteral("Filter must be [dataset name, filter text]"), wire::InvalidParams);
+            throw common::Error(QStringLiteral("Filter must be [dataset name, filter text]"),
+                                wire::InvalidParams);
         const QString name = filter[0].toString();
         if (!datasets().contains(name, Qt::CaseInsensitive))
             throw common::Error(QStringLiteral("没有名为“%1”的数据集。").arg(name));

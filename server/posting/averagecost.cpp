@@ -1,7 +1,7 @@
-#include "averagecost.h"
+#include "server/posting/averagecost.h"
 
-#include "numbers.h"
-#include "posting.h"
+#include "server/module/posting.h"
+#include "server/posting/numbers.h"
 
 namespace posting {
 

@@ -1,9 +1,9 @@
-#include "documentposting.h"
+#include "server/posting/documentposting.h"
 
-#include "averagecost.h"
-#include "numbers.h"
-#include "posting.h"
-#include "rowchanges.h"
+#include "server/module/posting.h"
+#include "server/posting/averagecost.h"
+#include "server/posting/numbers.h"
+#include "server/posting/rowchanges.h"
 
 #include <memory>
 
@@ -47,7 +47,7 @@ void moveStock(PostingContext &ctx, qint64 item, qint64 warehouse, double delta)
         return;
     ctx.exec(QStringLiteral("update HPKC set JCS = JCS %1 %2 where HPID = %3 and CKID = %4")
                  .arg(delta < 0 ? QStringLiteral("-") : QStringLiteral("+"), numberText(qAbs(delta)),
-                     numberText(item), numberText(warehouse)));
+                      numberText(item), numberText(warehouse)));
 }
 
 } // namespace
@@ -96,10 +96,10 @@ void DocumentPosting::install(module::PostingRegistry &registry, const DocumentS
 {
     auto posting = std::make_shared<const DocumentPosting>(settings);
     registry.add(QLatin1String(settings.headerProvider),
-        [posting](PostingContext &ctx, const RowEvent &e) { posting->header(ctx, e); });
+                 [posting](PostingContext &ctx, const RowEvent &e) { posting->header(ctx, e); });
     if (settings.lineProvider)
         registry.add(QLatin1String(settings.lineProvider),
-            [posting](PostingContext &ctx, const RowEvent &e) { posting->line(ctx, e); });
+                     [posting](PostingContext &ctx, const RowEvent &e) { posting->line(ctx, e); });
 }
 
 DocumentPosting::Place DocumentPosting::placeOf(const RowValues &values, bool isHeader) const
@@ -122,16 +122,16 @@ std::optional<RowValues> DocumentPosting::storedHeader(PostingContext &ctx, qint
 {
     if (m_placeFields.isEmpty())
         return RowValues();
-    const QList<QVariantList> rows
-        = ctx.rows(QStringLiteral("select %1 from %2 where ID = %3")
-                       .arg(m_placeFields.join(u", "), QLatin1String(m_s.header), numberText(id)));
+    const QList<QVariantList> rows =
+        ctx.rows(QStringLiteral("select %1 from %2 where ID = %3")
+                     .arg(m_placeFields.join(u", "), QLatin1String(m_s.header), numberText(id)));
     if (rows.isEmpty())
         return std::nullopt;
     return rowValues(m_placeFields, rows.first());
 }
 
-DocumentPosting::Place DocumentPosting::linePlace(
-    const std::optional<RowValues> &header, const RowValues &line) const
+DocumentPosting::Place DocumentPosting::linePlace(const std::optional<RowValues> &header,
+                                                  const RowValues &line) const
 {
     return header ? placeOf(*header, true) : placeOf(line, false);
 }
@@ -157,10 +157,10 @@ QString DocumentPosting::quantityExpression(const Place &place) const
 
 QList<RowValues> DocumentPosting::storedLines(PostingContext &ctx, qint64 id, bool lastFirst) const
 {
-    const QList<QVariantList> rows
-        = ctx.rows(QStringLiteral("select %1 from %2 where ZBID = %3 order by HH%4")
-                       .arg(m_lineColumns.join(u", "), QLatin1String(m_s.lines), numberText(id),
-                           lastFirst ? QStringLiteral(" desc") : QString()));
+    const QList<QVariantList> rows =
+        ctx.rows(QStringLiteral("select %1 from %2 where ZBID = %3 order by HH%4")
+                     .arg(m_lineColumns.join(u", "), QLatin1String(m_s.lines), numberText(id),
+                          lastFirst ? QStringLiteral(" desc") : QString()));
     QList<RowValues> out;
     out.reserve(rows.size());
     for (const QVariantList &r : rows)
@@ -169,14 +169,14 @@ QList<RowValues> DocumentPosting::storedLines(PostingContext &ctx, qint64 id, bo
 }
 
 void DocumentPosting::postLine(PostingContext &ctx, FigureBatch &figures, const RowValues &line,
-    const Place &place, int direction, bool stockOnly) const
+                               const Place &place, int direction, bool stockOnly) const
 {
     if (!stockOnly)
         figures.add(m_s.lineFigures, line, direction);
     const qint64 item = identifier(line.value(kItem));
     if (!stockOnly && m_s.averageCost)
         updateAverageCost(ctx, item, direction > 0 ? CostDirection::Add : CostDirection::TakeBack,
-            number(line.value(kQuantity)), number(line.value(kPrice)));
+                          number(line.value(kQuantity)), number(line.value(kPrice)));
     if (!m_s.stock.isEmpty()) {
         const double q = quantity(line, place);
         for (qsizetype i = 0; i < place.warehouses.size(); ++i)
@@ -198,15 +198,15 @@ void DocumentPosting::latestPrice(PostingContext &ctx, const RowValues &line) co
                  .arg(price, numberText(identifier(line.value(kItem)))));
 }
 
-void DocumentPosting::moveStoredLines(
-    PostingContext &ctx, qint64 id, const Place &place, int leg, int direction) const
+void DocumentPosting::moveStoredLines(PostingContext &ctx, qint64 id, const Place &place, int leg,
+                                      int direction) const
 {
     const int sign = direction * place.signs[leg];
     ctx.exec(
         QStringLiteral("update %1 J, HPKC K set K.JCS = K.JCS %2 %3 where J.ZBID = %4 and J.HPID = K.HPID "
                        "and K.CKID = %5")
             .arg(QLatin1String(m_s.lines), sign < 0 ? QStringLiteral("-") : QStringLiteral("+"),
-                quantityExpression(place), numberText(id), numberText(place.warehouses[leg])));
+                 quantityExpression(place), numberText(id), numberText(place.warehouses[leg])));
 }
 
 void DocumentPosting::takeBackLines(PostingContext &ctx, const RowValues &header) const
@@ -229,8 +229,8 @@ void DocumentPosting::takeBackLines(PostingContext &ctx, const RowValues &header
             amount = QStringLiteral("(%1 - J.%2)").arg(amount, QLatin1String(f.less));
         ctx.exec(QStringLiteral("update %1 J, %2 S set S.%3 = S.%3 %4 %5 where J.ZBID = %6 and J.%7 = S.ID")
                      .arg(QLatin1String(m_s.lines), QLatin1String(f.table), QLatin1String(f.column),
-                         f.sign > 0 ? QStringLiteral("-") : QStringLiteral("+"), amount, numberText(id),
-                         QLatin1String(f.key)));
+                          f.sign > 0 ? QStringLiteral("-") : QStringLiteral("+"), amount, numberText(id),
+                          QLatin1String(f.key)));
     }
     for (qsizetype leg = 0; leg < place.warehouses.size(); ++leg)
         moveStoredLines(ctx, id, place, int(leg), -1);

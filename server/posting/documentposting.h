@@ -1,6 +1,6 @@
 #pragma once
 
-#include "figure.h"
+#include "server/posting/figure.h"
 
 #include <QList>
 #include <QStringList>
@@ -18,8 +18,8 @@ namespace posting {
 
 // Which quantity of a line moves the stock.
 enum class LineQuantity {
-    Quantity, // SL
-    LessReturned, // SL - THSL: what has not come back of an other stock change
+    Quantity,        // SL
+    LessReturned,    // SL - THSL: what has not come back of an other stock change
     CountedLessBook, // SL - F1 (counted minus book) on a count of the counting variant, else SL
 };
 
@@ -44,7 +44,7 @@ struct DocumentSettings {
     LineQuantity quantity = LineQuantity::Quantity;
     bool averageCost = false;
     bool latestPrice = false;
-    bool costAdjustment = false; // a line sets HP.JQJ to DJ; taking it back restores JDJ
+    bool costAdjustment = false;         // a line sets HP.JQJ to DJ; taking it back restores JDJ
     QList<const char *> alsoDelete = {}; // tables whose rows of the document go with its header
 };
 
@@ -86,19 +86,19 @@ private:
 
     // Applies (direction +1) or takes back (-1) one line's effect; figures go into the batch.
     void postLine(module::PostingContext &ctx, FigureBatch &figures, const module::RowValues &line,
-        const Place &place, int direction, bool stockOnly = false) const;
+                  const Place &place, int direction, bool stockOnly = false) const;
     void latestPrice(module::PostingContext &ctx, const module::RowValues &line) const;
     // Moves the stored lines' stock of leg `leg` in one statement.
-    void moveStoredLines(
-        module::PostingContext &ctx, qint64 id, const Place &place, int leg, int direction) const;
+    void moveStoredLines(module::PostingContext &ctx, qint64 id, const Place &place, int leg,
+                         int direction) const;
     void takeBackLines(module::PostingContext &ctx, const module::RowValues &header) const;
     void adoptLines(module::PostingContext &ctx, const module::RowValues &header) const;
 
     DocumentSettings m_s;
     QStringList m_headerFigureFields; // header fields the figures depend on
-    QStringList m_placeFields; // header fields the lines' place depends on
-    QStringList m_lineWatched; // line fields the line's effect depends on
-    QStringList m_lineColumns; // what a stored line is read with
+    QStringList m_placeFields;        // header fields the lines' place depends on
+    QStringList m_lineWatched;        // line fields the line's effect depends on
+    QStringList m_lineColumns;        // what a stored line is read with
 };
 
 } // namespace posting

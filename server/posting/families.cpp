@@ -1,4 +1,4 @@
-#include "families.h"
+#include "server/posting/families.h"
 
 namespace posting {
 
@@ -13,6 +13,7 @@ constexpr int In = 1, Out = -1, ByDirection = 0;
 
 const QList<DocumentSettings> &documentFamilies()
 {
+    // clang-format off
     static const QList<DocumentSettings> families{
         // purchase
         {.headerProvider = "pCgddzb", .header = "CGDDZB", .lines = "CGDD"},
@@ -78,11 +79,13 @@ const QList<DocumentSettings> &documentFamilies()
          .headerFigures = {{.table = "ZH", .column = "QMJE", .key = "ZCZHID", .sign = -1, .amount = "JE"},
                            {.table = "ZH", .column = "QMJE", .key = "ZRZHID", .sign = +1, .amount = "JE"}}},
     };
+    // clang-format on
     return families;
 }
 
 const QList<PartnerSettings> &partnerFamilies()
 {
+    // clang-format off
     static const QList<PartnerSettings> partners{
         {.provider = "pGys", .table = "GYS", .openingTable = "CGSHZB", .partnerField = "GYSID",
          .kindField = "CGLX", .settledField = "YFJE", .number = "期初应付", .remark = "供应商期初应付款"},
@@ -90,6 +93,7 @@ const QList<PartnerSettings> &partnerFamilies()
          .kindField = "XSLX", .settledField = "YSJE", .number = "期初应收", .remark = "客户期初应收款"},
         {.provider = "pZh", .table = "ZH"},
     };
+    // clang-format on
     return partners;
 }
 

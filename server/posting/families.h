@@ -1,7 +1,7 @@
 #pragma once
 
-#include "documentposting.h"
-#include "partnerposting.h"
+#include "server/posting/documentposting.h"
+#include "server/posting/partnerposting.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
-#include "figure.h"
+#include "server/posting/figure.h"
 
-#include "numbers.h"
-#include "posting.h"
+#include "server/module/posting.h"
+#include "server/posting/numbers.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@ namespace posting {
 
 QStringList Figure::fields() const
 {
-    QStringList out {QLatin1String(key), QLatin1String(amount)};
+    QStringList out{QLatin1String(key), QLatin1String(amount)};
     if (less)
         out << QLatin1String(less);
     if (kind)
@@ -28,14 +28,14 @@ void FigureBatch::add(const Figure &f, const module::RowValues &row, int directi
     const QString table = QLatin1String(f.table);
     const QString column = QLatin1String(f.column);
     const qint64 id = identifier(row.value(QLatin1String(f.key)));
-    auto change = std::find_if(
-        m_changes.begin(), m_changes.end(), [&](const Change &c) { return c.id == id && c.table == table; });
+    auto change = std::find_if(m_changes.begin(), m_changes.end(),
+                               [&](const Change &c) { return c.id == id && c.table == table; });
     if (change == m_changes.end()) {
-        m_changes.append(Change {table, id, {}});
+        m_changes.append(Change{table, id, {}});
         change = m_changes.end() - 1;
     }
-    auto entry = std::find_if(
-        change->columns.begin(), change->columns.end(), [&](const auto &c) { return c.first == column; });
+    auto entry = std::find_if(change->columns.begin(), change->columns.end(),
+                              [&](const auto &c) { return c.first == column; });
     if (entry == change->columns.end())
         change->columns.append({column, delta});
     else

@@ -1,4 +1,4 @@
-#include "numbers.h"
+#include "server/posting/numbers.h"
 
 #include <cmath>
 #include <cstdio>
@@ -23,12 +23,9 @@ double number(const QVariant &v)
     if (!v.isValid() || v.isNull())
         return 0;
     switch (v.typeId()) {
-    case QMetaType::QString:
-        return textToFloat(v.toString());
-    case QMetaType::Bool:
-        return v.toBool() ? 1 : 0;
-    default:
-        return v.toDouble();
+    case QMetaType::QString: return textToFloat(v.toString());
+    case QMetaType::Bool: return v.toBool() ? 1 : 0;
+    default: return v.toDouble();
     }
 }
 
@@ -40,10 +37,8 @@ qint64 identifier(const QVariant &v)
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return v.toLongLong();
-    default:
-        return qint64(std::llround(number(v)));
+    case QMetaType::ULongLong: return v.toLongLong();
+    default: return qint64(std::llround(number(v)));
     }
 }
 

@@ -18,19 +18,13 @@ qint64 identifier(const QVariant &v);
 // A number as statement text: plain decimal notation, '.' as separator, at most 15 significant
 // digits, no exponent, no decimal part for an integer.
 QString numberText(double v);
-inline QString numberText(qint64 v)
-{
-    return QString::number(v);
-}
+inline QString numberText(qint64 v) { return QString::number(v); }
 
 // Rounds to `places` decimals, half away from zero on the number's 15-digit decimal form, as
 // formatting with "0.000" and reading the text back does: R(1.23456) = 1.235, R(2.0005) = 2.001.
 double roundDecimals(double x, int places = 3);
 
 // True when two amounts or quantities are the same for posting purposes.
-inline bool sameAmount(double a, double b)
-{
-    return qAbs(a - b) < 1e-9;
-}
+inline bool sameAmount(double a, double b) { return qAbs(a - b) < 1e-9; }
 
 } // namespace posting

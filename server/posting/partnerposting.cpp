@@ -1,8 +1,8 @@
-#include "partnerposting.h"
+#include "server/posting/partnerposting.h"
 
-#include "numbers.h"
-#include "posting.h"
-#include "rowchanges.h"
+#include "server/module/posting.h"
+#include "server/posting/numbers.h"
+#include "server/posting/rowchanges.h"
 
 #include <memory>
 
@@ -18,7 +18,8 @@ const QString kOpening = QStringLiteral("QCJE");
 void PartnerPosting::install(module::PostingRegistry &registry, const PartnerSettings &settings)
 {
     auto posting = std::make_shared<const PartnerPosting>(settings);
-    registry.add(QLatin1String(settings.provider),
+    registry.add(
+        QLatin1String(settings.provider),
         [posting](module::PostingContext &ctx, const module::RowEvent &e) { posting->post(ctx, e); });
 }
 
@@ -43,7 +44,7 @@ void PartnerPosting::post(module::PostingContext &ctx, const module::RowEvent &e
         if (!sameAmount(delta, 0))
             ctx.exec(QStringLiteral("update %1 set QMJE = QMJE %2 %3 where ID = %4")
                          .arg(table, delta < 0 ? QStringLiteral("-") : QStringLiteral("+"),
-                             numberText(qAbs(delta)), numberText(identifier(e.oldValues.value(kId)))));
+                              numberText(qAbs(delta)), numberText(identifier(e.oldValues.value(kId)))));
         if (m_s.openingTable)
             keepOpeningDocument(ctx, identifier(e.newValues.value(kId)), number(e.newValues.value(kOpening)));
         return;
@@ -68,8 +69,8 @@ void PartnerPosting::keepOpeningDocument(module::PostingContext &ctx, qint64 id,
     ctx.exec(
         QStringLiteral("insert into %1 (ID, DJBH, %2, JE, %3, %4, BZ) values(%5, '%6', %7, %8, 0, 0, '%9')")
             .arg(doc, QLatin1String(m_s.partnerField), QLatin1String(m_s.settledField),
-                QLatin1String(m_s.kindField), pseudo, QString::fromUtf8(m_s.number), numberText(id),
-                numberText(amount), QString::fromUtf8(m_s.remark)));
+                 QLatin1String(m_s.kindField), pseudo, QString::fromUtf8(m_s.number), numberText(id),
+                 numberText(amount), QString::fromUtf8(m_s.remark)));
 }
 
 } // namespace posting

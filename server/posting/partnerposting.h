@@ -18,10 +18,10 @@ struct PartnerSettings {
     const char *table;
     const char *openingTable = nullptr; // null: no pseudo document (accounts)
     const char *partnerField = nullptr; // KHID, GYSID
-    const char *kindField = nullptr; // XSLX, CGLX: 0 on the pseudo document
+    const char *kindField = nullptr;    // XSLX, CGLX: 0 on the pseudo document
     const char *settledField = nullptr; // YSJE, YFJE
-    const char *number = nullptr; // DJBH of the pseudo document (UTF-8)
-    const char *remark = nullptr; // its BZ (UTF-8)
+    const char *number = nullptr;       // DJBH of the pseudo document (UTF-8)
+    const char *remark = nullptr;       // its BZ (UTF-8)
 };
 
 class PartnerPosting

@@ -1,8 +1,8 @@
-#include "postings.h"
+#include "server/posting/postings.h"
 
-#include "families.h"
-#include "posting.h"
-#include "stockbasedata.h"
+#include "server/module/posting.h"
+#include "server/posting/families.h"
+#include "server/posting/stockbasedata.h"
 
 namespace posting {
 

@@ -1,7 +1,7 @@
-#include "rowchanges.h"
+#include "server/posting/rowchanges.h"
 
-#include "numbers.h"
-#include "posting.h"
+#include "server/module/posting.h"
+#include "server/posting/numbers.h"
 
 #include <algorithm>
 
@@ -9,10 +9,7 @@ namespace posting {
 
 namespace {
 
-bool isText(const QVariant &v)
-{
-    return v.typeId() == QMetaType::QString;
-}
+bool isText(const QVariant &v) { return v.typeId() == QMetaType::QString; }
 
 } // namespace
 

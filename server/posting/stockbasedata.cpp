@@ -1,9 +1,9 @@
-#include "stockbasedata.h"
+#include "server/posting/stockbasedata.h"
 
-#include "catalogue.h"
-#include "error.h"
-#include "numbers.h"
-#include "posting.h"
+#include "common/error.h"
+#include "schema/catalogue.h"
+#include "server/module/posting.h"
+#include "server/posting/numbers.h"
 
 #include <memory>
 
@@ -18,8 +18,8 @@ const QString kId = QStringLiteral("ID");
 } // namespace
 
 StockBaseData::StockBaseData()
-    : m_warehouseRefs(referencesTo(
-        {QStringLiteral("CKID"), QStringLiteral("DCCID"), QStringLiteral("DRCID")}, {QStringLiteral("HPKC")}))
+    : m_warehouseRefs(referencesTo({QStringLiteral("CKID"), QStringLiteral("DCCID"), QStringLiteral("DRCID")},
+                                   {QStringLiteral("HPKC")}))
     , m_itemRefs(referencesTo({QStringLiteral("HPID")}, {QStringLiteral("HPKC"), QStringLiteral("HPSJ")}))
 { }
 
@@ -27,21 +27,21 @@ void StockBaseData::install(module::PostingRegistry &registry)
 {
     auto posting = std::make_shared<const StockBaseData>();
     registry.add(QStringLiteral("pCk"),
-        [posting](PostingContext &ctx, const RowEvent &e) { posting->warehouse(ctx, e); });
-    registry.add(
-        QStringLiteral("pHp"), [posting](PostingContext &ctx, const RowEvent &e) { posting->item(ctx, e); });
+                 [posting](PostingContext &ctx, const RowEvent &e) { posting->warehouse(ctx, e); });
+    registry.add(QStringLiteral("pHp"),
+                 [posting](PostingContext &ctx, const RowEvent &e) { posting->item(ctx, e); });
     registry.add(QStringLiteral("pSjzl"),
-        [posting](PostingContext &ctx, const RowEvent &e) { posting->priceKind(ctx, e); });
+                 [posting](PostingContext &ctx, const RowEvent &e) { posting->priceKind(ctx, e); });
 }
 
-QList<StockBaseData::Reference> StockBaseData::referencesTo(
-    const QStringList &columnNames, const QStringList &except)
+QList<StockBaseData::Reference> StockBaseData::referencesTo(const QStringList &columnNames,
+                                                            const QStringList &except)
 {
     QList<Reference> out;
     for (const schema::Table &t : schema::Catalogue::instance().tables()) {
         if (except.contains(t.name, Qt::CaseInsensitive))
             continue;
-        Reference r {t.name, {}};
+        Reference r{t.name, {}};
         for (const schema::Column *c : t.columns)
             if (columnNames.contains(c->qname(), Qt::CaseInsensitive))
                 r.columns << c->qname();
@@ -52,11 +52,12 @@ QList<StockBaseData::Reference> StockBaseData::referencesTo(
 }
 
 void StockBaseData::refuseWhileUsed(PostingContext &ctx, const QString &stockWhere,
-    const QList<Reference> &refs, qint64 id, const QString &stockMessage, const QString &usedMessage)
+                                    const QList<Reference> &refs, qint64 id, const QString &stockMessage,
+                                    const QString &usedMessage)
 {
-    const QVariant held
-        = ctx.value(QStringLiteral("select count(*) from HPKC where %1 and (JCS > 0.0005 or JCS < -0.0005)")
-                        .arg(stockWhere));
+    const QVariant held =
+        ctx.value(QStringLiteral("select count(*) from HPKC where %1 and (JCS > 0.0005 or JCS < -0.0005)")
+                      .arg(stockWhere));
     if (number(held) > 0)
         throw common::Error(stockMessage);
     const QString key = numberText(id);
@@ -81,7 +82,8 @@ void StockBaseData::warehouse(PostingContext &ctx, const RowEvent &e) const
     } else if (e.change == Change::Delete) {
         const qint64 id = identifier(e.oldValues.value(kId));
         refuseWhileUsed(ctx, QStringLiteral("CKID = ") + numberText(id), m_warehouseRefs, id,
-            QStringLiteral("该仓库还有库存,不能删除！"), QStringLiteral("仓库可能被单据引用,不能删除！"));
+                        QStringLiteral("该仓库还有库存,不能删除！"),
+                        QStringLiteral("仓库可能被单据引用,不能删除！"));
         ctx.exec(QStringLiteral("delete from HPKC where CKID = ") + numberText(id));
     }
 }
@@ -98,7 +100,8 @@ void StockBaseData::item(PostingContext &ctx, const RowEvent &e) const
     } else if (e.change == Change::Delete) {
         const qint64 id = identifier(e.oldValues.value(kId));
         refuseWhileUsed(ctx, QStringLiteral("HPID = ") + numberText(id), m_itemRefs, id,
-            QStringLiteral("该货品还有库存,不能删除！"), QStringLiteral("该数据已被引用,不能删除！"));
+                        QStringLiteral("该货品还有库存,不能删除！"),
+                        QStringLiteral("该数据已被引用,不能删除！"));
         ctx.exec(QStringLiteral("delete from HPKC where HPID = ") + numberText(id));
         ctx.exec(QStringLiteral("delete from HPSJ where HPID = ") + numberText(id));
     }
@@ -108,7 +111,7 @@ void StockBaseData::priceKind(PostingContext &ctx, const RowEvent &e) const
 {
     if (e.change == Change::Delete)
         ctx.exec(QStringLiteral("delete from HPSJ where SJZLID = ")
-            + numberText(identifier(e.oldValues.value(kId))));
+                 + numberText(identifier(e.oldValues.value(kId))));
 }
 
 } // namespace posting

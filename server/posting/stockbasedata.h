@@ -33,7 +33,8 @@ private:
     static QList<Reference> referencesTo(const QStringList &columnNames, const QStringList &except);
     // Fails the row when stock is left in the stock rows matched by `where`, or a reference names `id`.
     static void refuseWhileUsed(module::PostingContext &ctx, const QString &stockWhere,
-        const QList<Reference> &refs, qint64 id, const QString &stockMessage, const QString &usedMessage);
+                                const QList<Reference> &refs, qint64 id, const QString &stockMessage,
+                                const QString &usedMessage);
 
     QList<Reference> m_warehouseRefs;
     QList<Reference> m_itemRefs;

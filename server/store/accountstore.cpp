@@ -1,10 +1,10 @@
-#include "accountstore.h"
+#include "server/store/accountstore.h"
 
-#include "catalogue.h"
-#include "error.h"
-#include "passwordhash.h"
-#include "sqliteconnection.h"
-#include "sqliteschema.h"
+#include "common/error.h"
+#include "schema/catalogue.h"
+#include "server/engine/sqliteconnection.h"
+#include "server/engine/sqliteschema.h"
+#include "server/store/passwordhash.h"
 
 #include <QDate>
 #include <QDir>
@@ -36,8 +36,7 @@ QString readResource(const QString &path)
 
 AccountStore::AccountStore(QString dataDir)
     : m_dataDir(QDir(dataDir).absolutePath())
-{
-}
+{ }
 
 QString AccountStore::systemDbPath() const { return QDir(m_dataDir).filePath(kSystemFile); }
 
@@ -56,7 +55,8 @@ bool AccountStore::isValidCode(const QString &code)
 void AccountStore::checkCode(const QString &code) const
 {
     if (!isValidCode(code))
-        throw common::Error(QStringLiteral("帐套代码“%1”不合法：只能用 1 到 20 个字母、数字、下划线或减号。").arg(code));
+        throw common::Error(
+            QStringLiteral("帐套代码“%1”不合法：只能用 1 到 20 个字母、数字、下划线或减号。").arg(code));
 }
 
 bool AccountStore::isInitialised() const { return QFileInfo(systemDbPath()).isFile(); }
@@ -81,15 +81,16 @@ void AccountStore::init()
 
 std::unique_ptr<engine::SqliteConnection> AccountStore::openSystem() const
 {
-    return std::make_unique<engine::SqliteConnection>(systemDbPath(), engine::SqliteConnection::Open::ExistingOnly);
+    return std::make_unique<engine::SqliteConnection>(systemDbPath(),
+                                                      engine::SqliteConnection::Open::ExistingOnly);
 }
 
 QList<AccountSetInfo> AccountStore::list() const
 {
     QList<AccountSetInfo> out;
     auto c = openSystem();
-    auto rows = c->query(QStringLiteral(
-        "select AccountNo, AccountName, CompanyName from Act_QXSys order by AccountNo"));
+    auto rows = c->query(
+        QStringLiteral("select AccountNo, AccountName, CompanyName from Act_QXSys order by AccountNo"));
     while (rows->next())
         out.append({rows->value(0).toString(), rows->value(1).toString(), rows->value(2).toString()});
     return out;
@@ -100,7 +101,8 @@ bool AccountStore::isListed(const QString &code) const
     if (!isValidCode(code))
         return false;
     auto c = openSystem();
-    return c->scalar(QStringLiteral("select count(*) from Act_QXSys where AccountNo = ?"), {code}).toInt() > 0;
+    return c->scalar(QStringLiteral("select count(*) from Act_QXSys where AccountNo = ?"), {code}).toInt()
+        > 0;
 }
 
 std::unique_ptr<engine::SqliteConnection> AccountStore::openAccountSet(const QString &code) const
@@ -154,9 +156,11 @@ void buildAccountSet(engine::SqliteConnection &c, const QString &companyName, bo
                              "fAuditNum) values (1, ?, ?, '人民币', 0, 1, 1, 0, ?, 0, 1)"),
               {today, today, companyName});
     // The administrator starts with an empty password, kept as a salted hash.
-    c.execute(QStringLiteral("insert into AppUser(ID, uCode, uName, uPassword, gName) values (1, 'SYS', '系统管理员', ?, "
-                             "(select gName from AppUserGroup order by rowid limit 1))"),
-              {hashPassword(QString())});
+    c.execute(
+        QStringLiteral(
+            "insert into AppUser(ID, uCode, uName, uPassword, gName) values (1, 'SYS', '系统管理员', ?, "
+            "(select gName from AppUserGroup order by rowid limit 1))"),
+        {hashPassword(QString())});
     if (demo)
         c.executeScript(readResource(QStringLiteral(":/seed/demo.sql")));
     t.commit();

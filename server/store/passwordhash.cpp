@@ -1,4 +1,4 @@
-#include "passwordhash.h"
+#include "server/store/passwordhash.h"
 
 #include <QCryptographicHash>
 #include <QPasswordDigestor>
@@ -23,7 +23,8 @@ QString hashPassword(const QString &plain)
     QRandomGenerator::system()->generate(salt.begin(), salt.end());
     return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
         .arg(kIterations)
-        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(derive(plain, salt, kIterations).toBase64()));
+        .arg(QString::fromLatin1(salt.toBase64()),
+             QString::fromLatin1(derive(plain, salt, kIterations).toBase64()));
 }
 
 bool verifyPassword(const QString &plain, const QString &stored)

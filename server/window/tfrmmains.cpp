@@ -1,6 +1,6 @@
-#include "tfrmmains.h"
+#include "server/window/tfrmmains.h"
 
-#include "statementlog.h"
+#include "server/module/statementlog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -42,8 +42,9 @@ QIcon serverIcon()
 } // namespace
 
 TfrmMains::TfrmMains(module::StatementLog &log, std::function<int()> connectedClients, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                          | Qt::WindowCloseButtonHint)
+    : QWidget(parent,
+              Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                  | Qt::WindowCloseButtonHint)
     , m_log(log)
     , m_connectedClients(std::move(connectedClients))
 {
@@ -121,10 +122,13 @@ TfrmMains::TfrmMains(module::StatementLog &log, std::function<int()> connectedCl
     m_refresh->setSingleShot(true);
     m_refresh->setInterval(100);
     connect(m_refresh, &QTimer::timeout, this, &TfrmMains::refreshLog);
-    connect(&m_log, &module::StatementLog::changed, this, [this] {
-        if (!m_refresh->isActive())
-            m_refresh->start();
-    }, Qt::QueuedConnection);
+    connect(
+        &m_log, &module::StatementLog::changed, this,
+        [this] {
+            if (!m_refresh->isActive())
+                m_refresh->start();
+        },
+        Qt::QueuedConnection);
 
     m_tray = new QSystemTrayIcon(serverIcon(), this);
     m_tray->setToolTip(QStringLiteral("Veltor服务器"));

@@ -1,14 +1,14 @@
-#include "catalogue.h"
-
-#include <gtest/gtest.h>
+#include "schema/catalogue.h"
 
 #include <QSet>
+
+#include <gtest/gtest.h>
 
 using namespace schema;
 
 namespace {
 const Catalogue &cat() { return Catalogue::instance(); }
-}
+} // namespace
 
 TEST(Catalogue, HoldsEveryDatasetTableAndColumn)
 {
@@ -107,7 +107,8 @@ TEST(Catalogue, ProvidersAndWrittenTables)
     EXPECT_EQ(cat().datasetByProvider(u"pNoSuch"), nullptr);
 
     // Every other provider is "p" + its dataset name.
-    const QSet<QString> exceptions{QStringLiteral("adsProject"), QStringLiteral("Contract"), QStringLiteral("PX")};
+    const QSet<QString> exceptions{QStringLiteral("adsProject"), QStringLiteral("Contract"),
+                                   QStringLiteral("PX")};
     for (const auto &d : cat().datasets())
         if (!exceptions.contains(d.qname()))
             EXPECT_EQ(d.qprovider(), QLatin1Char('p') + d.qname());
@@ -141,17 +142,16 @@ TEST(Catalogue, TablesTakeTheStoredColumnsOfTheirDataset)
         const char *table;
         TableRole role;
     };
-    const RoleCase roles[] = {{"KH", TableRole::Base},          {"CGSHZB", TableRole::Header},
-                              {"CGSH", TableRole::Line},        {"HPKC", TableRole::Stock},
-                              {"YHCKQK", TableRole::Base},      {"Gz_MonthZb", TableRole::Base},
-                              {"MaxBillNo", TableRole::Plain},  {"THGC", TableRole::Plain},
-                              {"SC_BOMZB", TableRole::Header}};
+    const RoleCase roles[] = {
+        {"KH", TableRole::Base},         {"CGSHZB", TableRole::Header}, {"CGSH", TableRole::Line},
+        {"HPKC", TableRole::Stock},      {"YHCKQK", TableRole::Base},   {"Gz_MonthZb", TableRole::Base},
+        {"MaxBillNo", TableRole::Plain}, {"THGC", TableRole::Plain},    {"SC_BOMZB", TableRole::Header}};
     for (const auto &r : roles)
         EXPECT_EQ(cat().table(QString::fromLatin1(r.table))->role, r.role) << r.table;
     // tables that only client statements reach
-    for (const char *name : {"MaxBillNo", "Inv_Itemlist", "Sys_FuncTree_erp", "Sys_FuncItem", "Sys_GroupFuncRight",
-                             "Sys_UserUnFuncRight", "AppGroupMenu", "AppAction", "AppGroupAction", "AppSort",
-                             "ExportCompTable", "Gz_ItemConfig"})
+    for (const char *name : {"MaxBillNo", "Inv_Itemlist", "Sys_FuncTree_erp", "Sys_FuncItem",
+                             "Sys_GroupFuncRight", "Sys_UserUnFuncRight", "AppGroupMenu", "AppAction",
+                             "AppGroupAction", "AppSort", "ExportCompTable", "Gz_ItemConfig"})
         EXPECT_NE(cat().table(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_EQ(cat().table(u"Sys_GroupFuncRight")->columns.size(), 6);
     EXPECT_EQ(cat().table(u"Sys_UserUnFuncRight")->columns.size(), 7);

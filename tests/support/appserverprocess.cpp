@@ -1,9 +1,8 @@
-#include "appserverprocess.h"
+#include "tests/support/appserverprocess.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
-
 
 QString AppServerProcess::executable()
 {

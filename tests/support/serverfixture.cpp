@@ -1,7 +1,7 @@
-#include "serverfixture.h"
+#include "tests/support/serverfixture.h"
 
-#include "tdatas.h"
-#include "tdatasbb.h"
+#include "server/module/tdatas.h"
+#include "server/module/tdatasbb.h"
 
 ServerFixture::ServerFixture(bool demo, const QString &certFile, const QString &keyFile)
 {
@@ -9,7 +9,8 @@ ServerFixture::ServerFixture(bool demo, const QString &certFile, const QString &
     m_accounts = std::make_unique<store::AccountStore>(m_dir.path() + QStringLiteral("/data"));
     m_accounts->init();
     if (demo)
-        m_accounts->create(QStringLiteral("demo"), QStringLiteral("演示帐套"), QStringLiteral("演示公司"), true);
+        m_accounts->create(QStringLiteral("demo"), QStringLiteral("演示帐套"), QStringLiteral("演示公司"),
+                           true);
     m_context = std::make_unique<module::ServerContext>(
         module::ServerContext{*m_accounts, m_log, m_translator, m_postings, m_sessions});
     m_server = std::make_unique<module::RpcServer>(*m_context);

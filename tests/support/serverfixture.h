@@ -1,11 +1,11 @@
 #pragma once
 
-#include "accountstore.h"
-#include "posting.h"
-#include "rpcserver.h"
-#include "servercontext.h"
-#include "statementlog.h"
-#include "translator.h"
+#include "server/jetsql/translator.h"
+#include "server/module/posting.h"
+#include "server/module/rpcserver.h"
+#include "server/module/servercontext.h"
+#include "server/module/statementlog.h"
+#include "server/store/accountstore.h"
 
 #include <QTemporaryDir>
 #include <QUrl>

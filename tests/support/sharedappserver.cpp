@@ -1,8 +1,7 @@
 // The one appserver of a test program: started before the first test, stopped after the last.
-#include "appserverprocess.h"
+#include "tests/support/appserverprocess.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace {

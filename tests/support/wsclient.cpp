@@ -1,4 +1,4 @@
-#include "wsclient.h"
+#include "tests/support/wsclient.h"
 
 #include <QEventLoop>
 #include <QSslError>
@@ -17,8 +17,10 @@ QCborMap map(std::initializer_list<std::pair<QString, QCborValue>> items)
 WsClient::WsClient(const QUrl &url, bool ignoreSslErrors)
 {
     if (ignoreSslErrors) // a self-signed test certificate
-        QObject::connect(&m_socket, &QWebSocket::sslErrors, [this](const QList<QSslError> &) { m_socket.ignoreSslErrors(); });
-    QObject::connect(&m_socket, &QWebSocket::binaryMessageReceived, [this](const QByteArray &f) { m_frames.append(f); });
+        QObject::connect(&m_socket, &QWebSocket::sslErrors,
+                         [this](const QList<QSslError> &) { m_socket.ignoreSslErrors(); });
+    QObject::connect(&m_socket, &QWebSocket::binaryMessageReceived,
+                     [this](const QByteArray &f) { m_frames.append(f); });
     QEventLoop loop;
     QObject::connect(&m_socket, &QWebSocket::connected, &loop, &QEventLoop::quit);
     QObject::connect(&m_socket, &QWebSocket::disconnected, &loop, &QEventLoop::quit);
@@ -83,9 +85,11 @@ bool WsClient::sendRaw(const QByteArray &frame, wire::Reply *reply, bool asText)
 
 void WsClient::loginAsSys(const QString &account)
 {
-    ASSERT_EQ(ok(QStringLiteral("ConnectAct"), map({{QStringLiteral("DataBaseName"), account}})).toInteger(), 0);
-    const QCborMap r = ok(QStringLiteral("Login"), map({{QStringLiteral("code"), QStringLiteral("SYS")},
-                                                       {QStringLiteral("password"), QString()}}))
-                           .toMap();
+    ASSERT_EQ(ok(QStringLiteral("ConnectAct"), map({{QStringLiteral("DataBaseName"), account}})).toInteger(),
+              0);
+    const QCborMap r =
+        ok(QStringLiteral("Login"),
+           map({{QStringLiteral("code"), QStringLiteral("SYS")}, {QStringLiteral("password"), QString()}}))
+            .toMap();
     ASSERT_EQ(r.value(QStringLiteral("status")).toInteger(), 0);
 }

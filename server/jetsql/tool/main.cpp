@@ -1,9 +1,9 @@
 // jetsql: runs Jet SQL statements, as the client writes them, against an account-set database
 // through the server's translator. For support staff checking figures and statements.
 
-#include "error.h"
-#include "sqliteconnection.h"
-#include "translator.h"
+#include "common/error.h"
+#include "server/engine/sqliteconnection.h"
+#include "server/jetsql/translator.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -13,29 +13,27 @@
 
 namespace {
 
-const char *const kUsage
-    = "Usage: jetsql [--explain] DBFILE [STATEMENT...]\n"
-      "\n"
-      "Runs each Jet SQL statement (or, when none is given, each line of standard input) on the\n"
-      "SQLite database DBFILE through the server's translator. A query prints its rows as\n"
-      "tab-separated text under a header line (NULL for a null value, \\t \\n \\\\ escaped); any\n"
-      "other statement prints the number of rows it changed. Statements run one by one, each in\n"
-      "its own transaction.\n"
-      "\n"
-      "  --explain   print the translated statement instead of running it\n"
-      "  --help      show this text\n"
-      "\n"
-      "Errors go to standard error; the exit status is 1 when any statement failed, 2 for wrong use.\n";
+const char *const kUsage =
+    "Usage: jetsql [--explain] DBFILE [STATEMENT...]\n"
+    "\n"
+    "Runs each Jet SQL statement (or, when none is given, each line of standard input) on the\n"
+    "SQLite database DBFILE through the server's translator. A query prints its rows as\n"
+    "tab-separated text under a header line (NULL for a null value, \\t \\n \\\\ escaped); any\n"
+    "other statement prints the number of rows it changed. Statements run one by one, each in\n"
+    "its own transaction.\n"
+    "\n"
+    "  --explain   print the translated statement instead of running it\n"
+    "  --help      show this text\n"
+    "\n"
+    "Errors go to standard error; the exit status is 1 when any statement failed, 2 for wrong use.\n";
 
 QString cell(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
         return QStringLiteral("NULL");
     switch (v.typeId()) {
-    case QMetaType::Double:
-        return QString::number(v.toDouble(), 'g', 15);
-    case QMetaType::QByteArray:
-        return QStringLiteral("<blob %1 bytes>").arg(v.toByteArray().size());
+    case QMetaType::Double: return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::QByteArray: return QStringLiteral("<blob %1 bytes>").arg(v.toByteArray().size());
     default: {
         QString s = v.toString();
         s.replace(QLatin1Char('\\'), QLatin1String("\\\\"));

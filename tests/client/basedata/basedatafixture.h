@@ -1,17 +1,17 @@
 #pragma once
 
-#include "clientdataset.h"
-#include "datagrid.h"
-#include "dbcontrols.h"
-#include "gridexporter.h"
-#include "gridprinter.h"
-#include "messagebox.h"
-#include "modalrunner.h"
-#include "numberformat.h"
-#include "shellfixture.h"
-#include "sqlroutines.h"
-#include "sqltext.h"
-#include "tfrmcomedit.h"
+#include "client/basedata/dbcontrols.h"
+#include "client/basedata/modalrunner.h"
+#include "client/basedata/tfrmcomedit.h"
+#include "client/data/clientdataset.h"
+#include "client/data/numberformat.h"
+#include "client/shell/sqlroutines.h"
+#include "client/shell/sqltext.h"
+#include "client/widgets/datagrid.h"
+#include "client/widgets/gridexporter.h"
+#include "client/widgets/gridprinter.h"
+#include "client/widgets/messagebox.h"
+#include "tests/client/shell/shellfixture.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

@@ -1,10 +1,10 @@
 // The concrete base-data windows: each list with its rows, columns and buttons, and what the
 // dialogs of warehouses, customers, accounts and payment methods do beyond the framework.
-#include "basedatafixture.h"
-#include "basedatawindows.h"
-#include "datamodules.h"
-#include "tfrmcomjbzl.h"
-#include "tfrmfindpublic.h"
+#include "client/basedata/basedatawindows.h"
+#include "client/basedata/tfrmcomjbzl.h"
+#include "client/shell/datamodules.h"
+#include "client/widgets/tfrmfindpublic.h"
+#include "tests/client/basedata/basedatafixture.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 // The edit dialog framework on real dialogs: required fields, numbers before a post, new IDs,
 // "新增" then "取消", and stepping with unsaved changes.
-#include "basedatafixture.h"
-#include "datamodules.h"
-#include "editdialogs.h"
-#include "tfrmvendcustedit.h"
+#include "client/basedata/editdialogs.h"
+#include "client/basedata/tfrmvendcustedit.h"
+#include "client/shell/datamodules.h"
+#include "tests/client/basedata/basedatafixture.h"
 
 #include <QApplication>
 #include <QPushButton>

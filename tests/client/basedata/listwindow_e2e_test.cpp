@@ -1,10 +1,10 @@
 // The list window's wiring on real lists: buttons, add and modify through the dialog, delete with
 // its reference check, footer sums, title sorting, the stored layout, print, the exports, and the
 // hooks it borrows.
-#include "basedatafixture.h"
-#include "basedatawindows.h"
-#include "datamodules.h"
-#include "tfrmcomjbzl.h"
+#include "client/basedata/basedatawindows.h"
+#include "client/basedata/tfrmcomjbzl.h"
+#include "client/shell/datamodules.h"
+#include "tests/client/basedata/basedatafixture.h"
 
 #include <QAction>
 #include <QFile>

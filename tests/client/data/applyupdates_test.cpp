@@ -1,4 +1,4 @@
-#include "datasetfixture.h"
+#include "tests/client/data/datasetfixture.h"
 
 #include <QCborArray>
 
@@ -114,8 +114,9 @@ TEST_F(ApplyTest, UnlimitedErrorsKeepTheGoodRows)
     ds->hooks().onReconcileError = [](ClientDataSet &, UpdateError &) { return ReconcileAction::Skip; };
     EXPECT_EQ(ds->applyUpdates(-1), 1);
     EXPECT_EQ(ds->changeCount(), 1);
-    EXPECT_EQ(storedNames(), (QStringList{QStringLiteral("改名"), QStringLiteral("客户2"),
-                                          QStringLiteral("客户3"), QStringLiteral("新客户")}));
+    EXPECT_EQ(storedNames(),
+              (QStringList{QStringLiteral("改名"), QStringLiteral("客户2"), QStringLiteral("客户3"),
+                           QStringLiteral("新客户")}));
 }
 
 TEST_F(ApplyTest, TheHandlersActionDecidesWhatBecomesOfARefusedRow)

@@ -1,10 +1,9 @@
 // The client data layer against a real appserver, started on an ephemeral port over a temporary
 // data folder holding the demo account set. Skipped when no appserver that serves is built.
-#include "appserverprocess.h"
-#include "tdata.h"
-#include "tdatabb.h"
-
-#include "error.h"
+#include "client/data/tdata.h"
+#include "client/data/tdatabb.h"
+#include "common/error.h"
+#include "tests/support/appserverprocess.h"
 
 #include <QCoreApplication>
 #include <QDate>

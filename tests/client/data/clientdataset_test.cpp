@@ -1,5 +1,5 @@
-#include "datasetfixture.h"
-#include "scopedhooks.h"
+#include "client/data/scopedhooks.h"
+#include "tests/client/data/datasetfixture.h"
 
 #include <QCborArray>
 #include <QLocale>
@@ -155,8 +155,9 @@ TEST_F(ClientDataSetTest, EditPostCancelInsertAppendAndDelete)
     EXPECT_EQ(ds->recNo(), 5);
     ds->cancel();
     EXPECT_EQ(ds->recordCount(), 4) << "a cancelled new row goes away";
-    EXPECT_EQ(column(ds, "MC"), (QStringList{QStringLiteral("改名"), QStringLiteral("新客户"),
-                                             QStringLiteral("客户2"), QStringLiteral("客户3")}));
+    EXPECT_EQ(column(ds, "MC"),
+              (QStringList{QStringLiteral("改名"), QStringLiteral("新客户"), QStringLiteral("客户2"),
+                           QStringLiteral("客户3")}));
 
     ds->setRecNo(2);
     ds->deleteRecord();
@@ -382,8 +383,9 @@ TEST_F(ClientDataSetTest, SortsLocallyChineseByPinyinAndFiltersByCallback)
     ClientDataSet *ds = dataSet(QStringLiteral("pKh"), 2);
     ds->open();
     ds->setIndexFieldNames(QStringLiteral("MC"));
-    EXPECT_EQ(column(ds, "MC"), (QStringList{QString(), QStringLiteral("北京"), QStringLiteral("上海"),
-                                             QStringLiteral("天津")}));
+    EXPECT_EQ(
+        column(ds, "MC"),
+        (QStringList{QString(), QStringLiteral("北京"), QStringLiteral("上海"), QStringLiteral("天津")}));
     EXPECT_EQ(ds->indexFieldNames(), QStringLiteral("MC"));
     ds->setSortKeys({{QStringLiteral("QMJE"), true}});
     EXPECT_EQ(column(ds, "ID"), (QStringList{u"4"_qs, u"3"_qs, u"2"_qs, u"1"_qs}));

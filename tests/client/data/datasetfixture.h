@@ -1,10 +1,9 @@
 #pragma once
 
-#include "clientdataset.h"
-#include "fakeserver.h"
-#include "remoteconnection.h"
-
-#include "error.h"
+#include "client/data/clientdataset.h"
+#include "client/data/remoteconnection.h"
+#include "common/error.h"
+#include "tests/client/data/fakeserver.h"
 
 #include <QDate>
 

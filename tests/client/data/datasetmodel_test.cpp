@@ -1,5 +1,5 @@
-#include "datasetfixture.h"
-#include "datasetmodel.h"
+#include "client/data/datasetmodel.h"
+#include "tests/client/data/datasetfixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -43,8 +43,8 @@ TEST_F(ModelTest, ShowsRowsThroughTheFieldsFormats)
     EXPECT_EQ(text(0, "JE"), QStringLiteral("1,234.50"));
     EXPECT_EQ(text(0, "JE", Qt::EditRole), QStringLiteral("1234.50"));
     EXPECT_EQ(
-        model->data(model->index(0, model->columnOf(u"JE")), Qt::TextAlignmentRole).value<Qt::Alignment>() &
-            Qt::AlignRight,
+        model->data(model->index(0, model->columnOf(u"JE")), Qt::TextAlignmentRole).value<Qt::Alignment>()
+            & Qt::AlignRight,
         Qt::AlignRight);
     model->setColumns({QStringLiteral("aBH"), QStringLiteral("SL")});
     EXPECT_EQ(model->columnCount(), 2);

@@ -1,6 +1,6 @@
-#include "fakeserver.h"
+#include "tests/client/data/fakeserver.h"
 
-#include "error.h"
+#include "common/error.h"
 
 #include <QCborArray>
 #include <QCoreApplication>
@@ -108,10 +108,7 @@ QStringList FakeServer::opened() const
     return out;
 }
 
-int FakeServer::count(const QString &method) const
-{
-    return int(methods().count(method));
-}
+int FakeServer::count(const QString &method) const { return int(methods().count(method)); }
 
 QCborValue FakeServer::answer(const wire::Request &r)
 {

@@ -1,7 +1,6 @@
-#include "fakeserver.h"
-#include "remoteconnection.h"
-
-#include "error.h"
+#include "client/data/remoteconnection.h"
+#include "common/error.h"
+#include "tests/client/data/fakeserver.h"
 
 #include <QCborArray>
 #include <QElapsedTimer>

@@ -1,8 +1,7 @@
-#include "fakeserver.h"
-#include "tdata.h"
-#include "tdatabb.h"
-
-#include "error.h"
+#include "client/data/tdata.h"
+#include "client/data/tdatabb.h"
+#include "common/error.h"
+#include "tests/client/data/fakeserver.h"
 
 #include <gtest/gtest.h>
 
@@ -199,8 +198,9 @@ TEST_F(TDataTest, OpeningADocumentMasterOpensItsLookupsFirst)
     for (const char *p : {"pZh", "pSfkfs", "pCk", "pCgshzb", "pXskdzb", "pQtkcbdlx", "pQtkcbdzb"})
         serve(QString::fromLatin1(p), cols, {1});
     data.dataSet(u"Cgshzb")->open();
-    EXPECT_EQ(server.opened(), (QStringList{QStringLiteral("pZh"), QStringLiteral("pSfkfs"),
-                                            QStringLiteral("pCk"), QStringLiteral("pCgshzb")}));
+    EXPECT_EQ(server.opened(),
+              (QStringList{QStringLiteral("pZh"), QStringLiteral("pSfkfs"), QStringLiteral("pCk"),
+                           QStringLiteral("pCgshzb")}));
     data.dataSet(u"Xskdzb")->open();
     EXPECT_EQ(server.opened().last(), QStringLiteral("pXskdzb")) << "lookups already open are not reopened";
     EXPECT_EQ(server.count(QStringLiteral("Open")), 5);

@@ -1,15 +1,15 @@
 // The lookup dialogs through the picker functions the document forms call: filters (typed text
 // stays text), pick mode and targets, the item picker's tree, boxes, stock panel and "添加到单据",
 // the staff picker and the tree picker.
-#include "basedatafixture.h"
-#include "datagrid.h"
-#include "datamodules.h"
-#include "datasettree.h"
-#include "lookups.h"
-#include "tfrmcomhelp.h"
-#include "tfrmeemployee.h"
-#include "tfrmselectitem.h"
-#include "tsearchmodalfrm.h"
+#include "client/basedata/datasettree.h"
+#include "client/basedata/tfrmeemployee.h"
+#include "client/documents/lookups.h"
+#include "client/documents/tfrmcomhelp.h"
+#include "client/documents/tfrmselectitem.h"
+#include "client/documents/tsearchmodalfrm.h"
+#include "client/shell/datamodules.h"
+#include "client/widgets/datagrid.h"
+#include "tests/client/basedata/basedatafixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -117,11 +117,10 @@ TEST_F(Lookups, CustomerLookupWritesTheCodeIntoTheTarget)
 {
     SKIP_WITHOUT_SERVER();
     clientdata::ClientDataSet *header = modules->data().dataSet(u"Xskdzb");
-    header->setCommandText(
-        header->commandText().isEmpty()
-            ? QStringLiteral("select Z.*, K.BH as aKHBH, K.MC as aKHMC from XSKDZB Z, KH K, Z "
-                             "inner join K on Z.KHID = K.ID where Z.ID = 0")
-            : header->commandText());
+    header->setCommandText(header->commandText().isEmpty() ? QStringLiteral(
+                               "select Z.*, K.BH as aKHBH, K.MC as aKHMC from XSKDZB Z, KH K, Z "
+                               "inner join K on Z.KHID = K.ID where Z.ID = 0")
+                                                           : header->commandText());
     header->open();
     header->append();
     onDialog<TfrmComHelp>([](TfrmComHelp &d) {

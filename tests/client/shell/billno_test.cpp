@@ -1,6 +1,5 @@
-#include "billno.h"
-
-#include "error.h"
+#include "client/shell/billno.h"
+#include "common/error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,9 @@
 // The login dialog against a real server: the remembered code, the Enter rules, the failure
 // counts and the server's check.
-#include "shellfixture.h"
-
-#include "inifile.h"
-#include "tfrmlogin.h"
-#include "valueroutines.h"
+#include "client/shell/inifile.h"
+#include "client/shell/tfrmlogin.h"
+#include "client/shell/valueroutines.h"
+#include "tests/client/shell/shellfixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,16 +1,15 @@
 // The main window and the navigator: every menu item with its caption and function, the
 // navigator's items mirroring them, the rights gating, the page buttons and the close question.
-#include "shellfixture.h"
-
-#include "menucatalogue.h"
-#include "tfrmmain.h"
-#include "tfrmmdiclient.h"
-#include "tfrmstart.h"
+#include "client/shell/menucatalogue.h"
+#include "client/shell/tfrmmain.h"
+#include "client/shell/tfrmmdiclient.h"
+#include "client/shell/tfrmstart.h"
+#include "tests/client/shell/shellfixture.h"
 
 #include <QDate>
 #include <QLabel>
-#include <QMenu>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -62,8 +61,8 @@ TEST_F(MainWindow, EveryMenuItemIsThereWithItsCaptionAndRunsItsFunction)
     for (QAction *a : main->menuBar()->actions())
         topCaptions << a->text();
     EXPECT_EQ(topCaptions,
-              (QStringList {"文件(&F)", "资料(&L)", "采购(&C)", "销售(&X)", "仓库(&K)", "生产(&P)",
-                            "人事(&H)", "工资(&G)", "现金(&S)", "报表(&R)", "工具(&T)", "帮助(&H)"}));
+              (QStringList{"文件(&F)", "资料(&L)", "采购(&C)", "销售(&X)", "仓库(&K)", "生产(&P)", "人事(&H)",
+                           "工资(&G)", "现金(&S)", "报表(&R)", "工具(&T)", "帮助(&H)"}));
     for (const MenuEntry &e : mainMenuEntries()) {
         QAction *action = main->menuAction(e.name);
         ASSERT_NE(action, nullptr) << e.name.toStdString();
@@ -150,7 +149,7 @@ TEST_F(MainWindow, ACaptionTurnsRedWhileTheMouseIsOverIt)
 TEST_F(MainWindow, RightsOfTheGroupEnableMenuAndNavigatorItems)
 {
     TSystemFunctionRight::setGroupRightsSource(
-        [](const QString &) { return QSet<QString> {QStringLiteral("mnuXskd")}; });
+        [](const QString &) { return QSet<QString>{QStringLiteral("mnuXskd")}; });
     loginState().operatorCode = QStringLiteral("clerk");
     loginState().operatorGroup = QStringLiteral("销售组");
     make();

@@ -1,4 +1,4 @@
-#include "menucatalogue.h"
+#include "client/shell/menucatalogue.h"
 
 #include <QSet>
 

@@ -1,5 +1,5 @@
-#include "loginstate.h"
-#include "tsystemfunctionright.h"
+#include "client/shell/loginstate.h"
+#include "client/shell/tsystemfunctionright.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ TEST(TSystemFunctionRight, OtherUsersHoldOnlyTheirGroupsRowsExactly)
     QString askedFor;
     SourceGuard guard([&askedFor](const QString &group) {
         askedFor = group;
-        return QSet<QString> {QStringLiteral("mnuXskd"), QStringLiteral("mnuKH")};
+        return QSet<QString>{QStringLiteral("mnuXskd"), QStringLiteral("mnuKH")};
     });
     const TSystemFunctionRight rights(QStringLiteral("clerk"), QStringLiteral("销售组"));
     EXPECT_EQ(askedFor, QStringLiteral("销售组"));
@@ -42,7 +42,7 @@ TEST(TSystemFunctionRight, OtherUsersHoldOnlyTheirGroupsRowsExactly)
         bool enabled;
     } cases[] = {
         {"mnuXskd", true},      {"mnuXsdd", false},   {"mnuKH", true},    {"mnuKh", false}, // exact
-        {"mnuBackup", false},   {"mnuAcount", false}, {"mnuXsBb", false}, // sub-menus too
+        {"mnuBackup", false},   {"mnuAcount", false}, {"mnuXsBb", false},                   // sub-menus too
         {"Password_mnu", true}, {"Exit_mnu", true},   {"Tool_mnu", true}, {"About_mnu", true},
         {"HelpBook_mnu", true}, {"N12", true},        {"File1", true},
     };

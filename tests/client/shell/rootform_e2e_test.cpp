@@ -1,9 +1,8 @@
 // The root form's Enter rule, ShowModalForm and the About box (no server needed).
-#include "shellfixture.h"
-
-#include "shellroutines.h"
-#include "tfrmroot.h"
-#include "tfrmstart.h"
+#include "client/shell/shellroutines.h"
+#include "client/shell/tfrmroot.h"
+#include "client/shell/tfrmstart.h"
+#include "tests/client/shell/shellfixture.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,12 +1,11 @@
 // The shared routines against a real account set: bill numbers, the query routines on the
 // free-SQL pool, reference checks, stock on hand, quoting by effect.
-#include "shellfixture.h"
-
-#include "clientdataset.h"
-#include "error.h"
-#include "shellroutines.h"
-#include "sqltext.h"
-#include "valueroutines.h"
+#include "client/data/clientdataset.h"
+#include "client/shell/shellroutines.h"
+#include "client/shell/sqltext.h"
+#include "client/shell/valueroutines.h"
+#include "common/error.h"
+#include "tests/client/shell/shellfixture.h"
 
 using namespace shell;
 

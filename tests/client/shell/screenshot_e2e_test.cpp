@@ -1,5 +1,5 @@
 // `client --screenshot`: the program logs in without dialogs and saves the main window.
-#include "shellfixture.h"
+#include "tests/client/shell/shellfixture.h"
 
 #include <QImage>
 #include <QProcess>
@@ -16,10 +16,10 @@ TEST(ClientProgram, ScreenshotOfTheMainWindowAndOfAStartWindow)
     for (const auto &c : cases) {
         const QString png = dir.filePath(QStringLiteral("shot.png"));
         QFile::remove(png);
-        QStringList args {QStringLiteral("--config-dir"), dir.path(),
-                          QStringLiteral("--screenshot"), png,
-                          QStringLiteral("--port"),       QString::number(AppServerProcess::port()),
-                          QStringLiteral("--size"),       QStringLiteral("1000x720")};
+        QStringList args{QStringLiteral("--config-dir"), dir.path(),
+                         QStringLiteral("--screenshot"), png,
+                         QStringLiteral("--port"),       QString::number(AppServerProcess::port()),
+                         QStringLiteral("--size"),       QStringLiteral("1000x720")};
         if (*c.window)
             args << QStringLiteral("--window") << QString::fromLatin1(c.window);
         QProcess client;

@@ -1,18 +1,17 @@
 #pragma once
 
-#include "appserverprocess.h"
-#include "clientpaths.h"
-#include "datamodules.h"
-#include "loginstate.h"
-#include "messagebox.h"
-#include "windowregistry.h"
+#include "client/shell/clientpaths.h"
+#include "client/shell/datamodules.h"
+#include "client/shell/loginstate.h"
+#include "client/shell/windowregistry.h"
+#include "client/widgets/messagebox.h"
+#include "tests/support/appserverprocess.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 

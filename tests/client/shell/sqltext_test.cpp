@@ -1,4 +1,4 @@
-#include "sqltext.h"
+#include "client/shell/sqltext.h"
 
 #include <gtest/gtest.h>
 

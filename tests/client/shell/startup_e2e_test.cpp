@@ -1,18 +1,17 @@
 // Start-up: the server-address dialog and SysConfig.ini, the connect step, the account-set
 // dialog and the whole sequence up to the main window.
-#include "shellfixture.h"
-
-#include "clientdataset.h"
-#include "connectstep.h"
-#include "datasetmodel.h"
-#include "sysconfig.h"
-#include "tfrmlogin.h"
-#include "tfrmmain.h"
-#include "tfrmmdiclient.h"
-#include "tfrmseveradress.h"
-#include "tfrmztlogin.h"
-#include "tstartup.h"
-#include "valueroutines.h"
+#include "client/data/clientdataset.h"
+#include "client/data/datasetmodel.h"
+#include "client/shell/connectstep.h"
+#include "client/shell/sysconfig.h"
+#include "client/shell/tfrmlogin.h"
+#include "client/shell/tfrmmain.h"
+#include "client/shell/tfrmmdiclient.h"
+#include "client/shell/tfrmseveradress.h"
+#include "client/shell/tfrmztlogin.h"
+#include "client/shell/tstartup.h"
+#include "client/shell/valueroutines.h"
+#include "tests/client/shell/shellfixture.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -148,8 +147,8 @@ TEST_F(AccountSetDialog, AccountSetCommandsAreOfferedAndSayTheyAreNotAvailableYe
         a->trigger();
     }
     EXPECT_EQ(captions,
-              (QStringList {QStringLiteral("新建帐套..."), QStringLiteral("删除帐套...."),
-                            QStringLiteral("修改帐套名称....")}));
+              (QStringList{QStringLiteral("新建帐套..."), QStringLiteral("删除帐套...."),
+                           QStringLiteral("修改帐套名称....")}));
     ASSERT_EQ(messages.size(), 3u);
     for (const Shown &m : messages)
         EXPECT_TRUE(m.text.contains(QStringLiteral("尚未提供"))) << m.text.toStdString();
@@ -187,7 +186,7 @@ TEST_F(StartupTest, ServerDownShowsOneMessageAndEnds)
     t.start();
     EXPECT_FALSE(startup.start());
     EXPECT_GE(t.elapsed(), 2500);
-    EXPECT_EQ(shown, QStringList {QStringLiteral("shell::TFrmSeverAdress")});
+    EXPECT_EQ(shown, QStringList{QStringLiteral("shell::TFrmSeverAdress")});
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, kNoServer);
     EXPECT_EQ(startup.mainWindow(), nullptr);
@@ -230,8 +229,8 @@ TEST_F(StartupTest, AsANewUserToTheMainWindowWithTheNavigator)
     });
     ASSERT_TRUE(startup.start());
     EXPECT_EQ(shown,
-              (QStringList {QStringLiteral("shell::TFrmSeverAdress"), QStringLiteral("shell::TfrmZTLogin"),
-                            QStringLiteral("shell::TfrmLogin")}));
+              (QStringList{QStringLiteral("shell::TFrmSeverAdress"), QStringLiteral("shell::TfrmZTLogin"),
+                           QStringLiteral("shell::TfrmLogin")}));
     ASSERT_NE(startup.mainWindow(), nullptr);
     ASSERT_NE(startup.mainWindow()->navigator(), nullptr);
     EXPECT_TRUE(startup.mainWindow()->navigator()->isVisible());

@@ -1,7 +1,6 @@
-#include "sysconfig.h"
-
-#include "error.h"
-#include "inifile.h"
+#include "client/shell/inifile.h"
+#include "client/shell/sysconfig.h"
+#include "common/error.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -46,8 +45,8 @@ TEST(SysConfigAddress, HostPortForms)
         {"", "", "", 2110},
     };
     for (const auto &c : cases) {
-        const ServerAddress a = SysConfig::parseAddress(QString::fromUtf8(c.hostName),
-                                                        QString::fromUtf8(c.port));
+        const ServerAddress a =
+            SysConfig::parseAddress(QString::fromUtf8(c.hostName), QString::fromUtf8(c.port));
         EXPECT_EQ(a.host, QString::fromUtf8(c.host)) << c.hostName;
         EXPECT_EQ(a.port, c.expected) << c.hostName;
     }

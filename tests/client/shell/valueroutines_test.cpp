@@ -1,6 +1,5 @@
-#include "valueroutines.h"
-
-#include "error.h"
+#include "client/shell/valueroutines.h"
+#include "common/error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,7 @@
-#include "gridfixture.h"
-
-#include "gridfooter.h"
-#include "gridprinter.h"
-#include "numberformat.h"
+#include "client/data/numberformat.h"
+#include "client/widgets/gridfooter.h"
+#include "client/widgets/gridprinter.h"
+#include "tests/client/widgets/gridfixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -239,8 +238,8 @@ TEST_F(DataGridTest, ColumnLayoutIsStoredAndRestored)
     openGrid(goods(3), goodsColumns());
     QHeaderView *header = grid->horizontalHeader();
     header->moveSection(header->visualIndex(4), 0); // JE first
-    header->resizeSection(1, 150); // MC wider
-    grid->setColumnHidden(5, true); // RQ hidden
+    header->resizeSection(1, 150);                  // MC wider
+    grid->setColumnHidden(5, true);                 // RQ hidden
     const QString layout = grid->saveLayout();
 
     DataGrid other;

@@ -1,7 +1,6 @@
-#include "gridfixture.h"
-#include "xlsxreader.h"
-
-#include "gridexporter.h"
+#include "client/widgets/gridexporter.h"
+#include "tests/client/widgets/gridfixture.h"
+#include "tests/client/widgets/xlsxreader.h"
 
 #include <QFile>
 #include <QHeaderView>

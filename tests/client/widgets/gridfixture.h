@@ -1,9 +1,9 @@
 #pragma once
 
-#include "datagrid.h"
-#include "datasetfixture.h"
-#include "gridmodel.h"
-#include "messagebox.h"
+#include "client/widgets/datagrid.h"
+#include "client/widgets/gridmodel.h"
+#include "client/widgets/messagebox.h"
+#include "tests/client/data/datasetfixture.h"
 
 #include <QStringList>
 

@@ -1,6 +1,5 @@
-#include "gridfixture.h"
-
-#include "gridprinter.h"
+#include "client/widgets/gridprinter.h"
+#include "tests/client/widgets/gridfixture.h"
 
 #include <QDate>
 #include <QDir>

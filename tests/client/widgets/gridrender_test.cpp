@@ -1,7 +1,6 @@
-#include "gridfixture.h"
-
-#include "chinesefonts.h"
-#include "gridfooter.h"
+#include "client/widgets/chinesefonts.h"
+#include "client/widgets/gridfooter.h"
+#include "tests/client/widgets/gridfixture.h"
 
 #include <QDir>
 #include <QFontInfo>
@@ -12,8 +11,7 @@ using namespace widgets;
 
 namespace {
 
-struct GridRenderTest : GridFixture {
-};
+struct GridRenderTest : GridFixture { };
 
 // Where a rendering is kept for a look; VELTOR_SCREENSHOT_DIR keeps it.
 QString screenshotPath(const QString &name)

@@ -1,6 +1,5 @@
-#include "datasetfixture.h"
-
-#include "insertstatements.h"
+#include "client/widgets/insertstatements.h"
+#include "tests/client/data/datasetfixture.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -42,9 +41,9 @@ TEST_F(InsertStatementsTest, EachRowBecomesOneInsertWithQuotedTextsAndPlainNumbe
     const QString head = QStringLiteral("insert into DQ(ID,MC,RQ,XGSJ,JE,ZT,BZ) \r\n");
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(entries[0],
-              head +
-                  QStringLiteral("Values(1,'O''Brien''s 华东','2031-03-02','2031-03-02 08:05:09',"
-                                 "1234.5,True,null) \r\n"));
+              head
+                  + QStringLiteral("Values(1,'O''Brien''s 华东','2031-03-02','2031-03-02 08:05:09',"
+                                   "1234.5,True,null) \r\n"));
     EXPECT_EQ(entries[1], head + QStringLiteral("Values(2,Null,Null,Null,0.1,False,null) \r\n"));
 
     QTemporaryDir dir;

@@ -1,6 +1,5 @@
-#include "gridfixture.h"
-
-#include "tfrmfindpublic.h"
+#include "client/widgets/tfrmfindpublic.h"
+#include "tests/client/widgets/gridfixture.h"
 
 #include <QApplication>
 #include <QCheckBox>

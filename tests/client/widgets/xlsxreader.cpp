@@ -1,4 +1,4 @@
-#include "xlsxreader.h"
+#include "tests/client/widgets/xlsxreader.h"
 
 #include <QFile>
 #include <QList>

@@ -2,9 +2,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
 #include <csignal>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -13,8 +12,9 @@ std::unique_ptr<QProcess> startServer(const QString &dataDir, int *port = nullpt
 {
     auto p = std::make_unique<QProcess>();
     p->setProcessChannelMode(QProcess::SeparateChannels);
-    p->start(QStringLiteral(APPSERVER), {QStringLiteral("--data"), dataDir, QStringLiteral("--port"), QStringLiteral("0"),
-                                         QStringLiteral("--headless")});
+    p->start(QStringLiteral(APPSERVER),
+             {QStringLiteral("--data"), dataDir, QStringLiteral("--port"), QStringLiteral("0"),
+              QStringLiteral("--headless")});
     QString out;
     static const QRegularExpression listening(QStringLiteral("listening on ws://[^:]+:(\\d+)"));
     for (int i = 0; i < 100 && !listening.match(out).hasMatch(); ++i) {
@@ -47,13 +47,18 @@ TEST(AppServer, AdministrationFromTheCommandLine)
     const QString data = dir.filePath(QStringLiteral("data"));
     QString out;
     EXPECT_EQ(run({QStringLiteral("--help")}, &out), 0);
-    for (const char *option : {"--listen", "--port", "--data", "--tls-cert", "--tls-key", "--headless", "--config",
-                               "--new-account-set", "--list-account-sets", "--init"})
+    for (const char *option : {"--listen", "--port", "--data", "--tls-cert", "--tls-key", "--headless",
+                               "--config", "--new-account-set", "--list-account-sets", "--init"})
         EXPECT_TRUE(out.contains(QLatin1String(option))) << option;
     EXPECT_NE(run({QStringLiteral("--data"), data, QStringLiteral("--list-account-sets")}), 0);
     EXPECT_EQ(run({QStringLiteral("--data"), data, QStringLiteral("--init")}), 0);
-    EXPECT_EQ(run({QStringLiteral("--data"), data, QStringLiteral("--new-account-set"), QStringLiteral("A01"), QStringLiteral("甲")}), 0);
-    EXPECT_NE(run({QStringLiteral("--data"), data, QStringLiteral("--new-account-set"), QStringLiteral("../x"), QStringLiteral("乙")}, &out), 0);
+    EXPECT_EQ(run({QStringLiteral("--data"), data, QStringLiteral("--new-account-set"), QStringLiteral("A01"),
+                   QStringLiteral("甲")}),
+              0);
+    EXPECT_NE(run({QStringLiteral("--data"), data, QStringLiteral("--new-account-set"),
+                   QStringLiteral("../x"), QStringLiteral("乙")},
+                  &out),
+              0);
     EXPECT_FALSE(out.isEmpty());
     EXPECT_EQ(run({QStringLiteral("--data"), data, QStringLiteral("--list-account-sets")}, &out), 0);
     EXPECT_TRUE(out.startsWith(QStringLiteral("A01\t甲")));
@@ -75,5 +80,6 @@ TEST(AppServer, ANewerInstanceReplacesTheRunningOneAndSignalsEndItCleanly)
     ::kill(pid_t(second->processId()), SIGTERM);
     ASSERT_TRUE(second->waitForFinished(30000));
     EXPECT_EQ(second->exitCode(), 0);
-    EXPECT_TRUE(QString::fromUtf8(second->readAllStandardOutput()).contains(QStringLiteral("appserver stopped")));
+    EXPECT_TRUE(
+        QString::fromUtf8(second->readAllStandardOutput()).contains(QStringLiteral("appserver stopped")));
 }

@@ -1,7 +1,7 @@
-#include "accountsetfixture.h"
+#include "tests/server/jetsql/accountsetfixture.h"
 
-#include "accountstore.h"
-#include "error.h"
+#include "common/error.h"
+#include "server/store/accountstore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sqliteconnection.h"
-#include "translator.h"
+#include "server/engine/sqliteconnection.h"
+#include "server/jetsql/translator.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -10,10 +10,7 @@
 #include <ostream>
 
 // Readable failure messages.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 // A fresh account set in a temporary folder with a few rows of base data and documents, and
 // helpers that run Jet SQL through the translator.

@@ -1,9 +1,8 @@
 // Client queries, as the client builds them, run through the translator on a small account set
 // and checked by the rows they return.
 
-#include "accountsetfixture.h"
-
-#include "error.h"
+#include "common/error.h"
+#include "tests/server/jetsql/accountsetfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +15,7 @@ struct QueryCase {
     const char *expected; // rows separated by ';', values by '|'
 };
 
-void PrintTo(const QueryCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+void PrintTo(const QueryCase &c, std::ostream *os) { *os << c.name; }
 
 QString purchaseLineSet()
 {
@@ -47,12 +43,12 @@ QString cashSummary()
         "select '销售开单' as LX, ZHID, RQ, ID, DJBH, JE as JEA, 0 as JEB, JE as JYJE from XSKDZB "
         "where XSLX = 1 and RQ <= #2008-01-31#");
     // JEB is both a column of the movements and an alias of this select: inside the sums it is the column.
-    const QString inner
-        = QStringLiteral(
-              "select ZHID, sum(iif(RQ < #2008-01-15#, JEA - JEB, 0)) as QCJE_1, "
-              "iif(isnull(QCJE_1), 0, QCJE_1) as QCJE, sum(iif(RQ >= #2008-01-15#, JEA, 0)) as JEB_1, "
-              "iif(isnull(JEB_1), 0, JEB_1) as JEB, sum(iif(RQ >= #2008-01-15#, JEB, 0)) as JEC_1, "
-              "iif(isnull(JEC_1), 0, JEC_1) as JEC from (")
+    const QString inner =
+        QStringLiteral(
+            "select ZHID, sum(iif(RQ < #2008-01-15#, JEA - JEB, 0)) as QCJE_1, "
+            "iif(isnull(QCJE_1), 0, QCJE_1) as QCJE, sum(iif(RQ >= #2008-01-15#, JEA, 0)) as JEB_1, "
+            "iif(isnull(JEB_1), 0, JEB_1) as JEB, sum(iif(RQ >= #2008-01-15#, JEB, 0)) as JEC_1, "
+            "iif(isnull(JEC_1), 0, JEC_1) as JEC from (")
         + movements + QStringLiteral(") M group by ZHID");
     const QString middle = QStringLiteral("select Z.ID, Z.MC, Z.YHZH, Z.QCJE + J.QCJE as JEA, J.JEB, J.JEC, "
                                           "JEA + JEB - JEC as JED from ZH Z, (")

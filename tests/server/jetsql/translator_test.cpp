@@ -1,10 +1,8 @@
-#include "accountsetfixture.h"
-
-#include "catalogue.h"
-#include "error.h"
+#include "common/error.h"
+#include "schema/catalogue.h"
+#include "tests/server/jetsql/accountsetfixture.h"
 
 #include <gtest/gtest.h>
-
 #include <thread>
 
 using jetsql::StatementKind;
@@ -34,8 +32,7 @@ TEST(Translator, EveryDefaultReadStatementOfTheCatalogueRuns)
             EXPECT_EQ(t.kind, StatementKind::Select);
             EXPECT_EQ(t.firstTable.compare(d.qtable(), Qt::CaseInsensitive), 0) << qPrintable(t.firstTable);
             auto cursor = f.db().query(t.sql);
-            while (cursor->next()) {
-            }
+            while (cursor->next()) { }
         } catch (const common::Error &e) {
             ADD_FAILURE() << qPrintable(e.message());
         }

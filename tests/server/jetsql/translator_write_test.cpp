@@ -1,9 +1,8 @@
 // Posting and client statements that write, run through the translator on a fresh account set
 // each, and checked by their effect on the stored rows.
 
-#include "accountsetfixture.h"
-
-#include "error.h"
+#include "common/error.h"
+#include "tests/server/jetsql/accountsetfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +16,7 @@ struct WriteCase {
     const char *expected; // rows separated by ';', values by '|'
 };
 
-void PrintTo(const WriteCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+void PrintTo(const WriteCase &c, std::ostream *os) { *os << c.name; }
 
 const char *const kStock = "select HPID, CKID, JCS from HPKC where JCS <> 0 order by HPID, CKID";
 
@@ -103,8 +99,7 @@ std::vector<WriteCase> writeCases()
 }
 
 class TranslatedWrite : public ::testing::TestWithParam<WriteCase>
-{
-};
+{ };
 
 } // namespace
 

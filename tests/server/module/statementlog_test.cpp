@@ -1,4 +1,4 @@
-#include "statementlog.h"
+#include "server/module/statementlog.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,8 @@ TEST(StatementLog, PasswordsAreMasked)
          QStringLiteral("update AppUser set uPassword='****' where ID=1")},
         {QStringLiteral("insert into appuser(uCode,uPassword) values('A','it''s')"),
          QStringLiteral("insert into appuser(uCode,uPassword) values('****','****')")},
-        {QStringLiteral("select * from KH where MC='abc'"), QStringLiteral("select * from KH where MC='abc'")},
+        {QStringLiteral("select * from KH where MC='abc'"),
+         QStringLiteral("select * from KH where MC='abc'")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(StatementLog::masked(c.statement), c.shown);

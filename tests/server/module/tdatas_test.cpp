@@ -1,16 +1,15 @@
-#include "serverfixture.h"
-#include "wsclient.h"
+#include "tests/support/serverfixture.h"
+#include "tests/support/wsclient.h"
 
 #include <QCborArray>
 #include <QDate>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 #include <set>
 
 namespace {
@@ -20,7 +19,9 @@ const QString CMD = QStringLiteral("commandText");
 
 QCborMap row(const QString &change, const QCborMap &oldValues, const QCborMap &newValues)
 {
-    return map({{QStringLiteral("change"), change}, {QStringLiteral("old"), oldValues}, {QStringLiteral("new"), newValues}});
+    return map({{QStringLiteral("change"), change},
+                {QStringLiteral("old"), oldValues},
+                {QStringLiteral("new"), newValues}});
 }
 
 QCborMap delta(const QString &provider, const QCborArray &rows, const QString &command = {})
@@ -39,7 +40,10 @@ QCborMap applyParams(int maxErrors, const QCborArray &deltas)
 // All rows of a statement through pTmp.
 QCborArray rowsOf(WsClient &c, const QString &sql)
 {
-    return c.ok(QStringLiteral("Open"), map({{P, QStringLiteral("pTmp")}, {CMD, sql}})).toMap().value(QStringLiteral("rows")).toArray();
+    return c.ok(QStringLiteral("Open"), map({{P, QStringLiteral("pTmp")}, {CMD, sql}}))
+        .toMap()
+        .value(QStringLiteral("rows"))
+        .toArray();
 }
 
 QCborValue scalar(WsClient &c, const QString &sql) { return rowsOf(c, sql).at(0).toArray().at(0); }
@@ -57,7 +61,8 @@ TEST_F(ServerTest, BeforeLoginOnlyTheAccountListAndLoginAreReachable)
     WsClient c(server.url());
     ASSERT_TRUE(c.connected());
     const QString date = c.ok(QStringLiteral("GetServerDate")).toString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$")).match(date).hasMatch()) << qPrintable(date);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$")).match(date).hasMatch())
+        << qPrintable(date);
     EXPECT_EQ(c.ok(QStringLiteral("GetAccounts")).toInteger(), 0);
     const QCborMap accounts = c.ok(QStringLiteral("Open"), map({{P, QStringLiteral("dspAccounts")}})).toMap();
     EXPECT_EQ(accounts.value(QStringLiteral("rows")).toArray().size(), 1);
@@ -68,32 +73,46 @@ TEST_F(ServerTest, BeforeLoginOnlyTheAccountListAndLoginAreReachable)
     };
     const Call refused[] = {
         {QStringLiteral("Open"), map({{P, QStringLiteral("pKh")}})},
-        {QStringLiteral("Open"), map({{P, QStringLiteral("dspAccounts")}, {CMD, QStringLiteral("select 1")}})},
-        {QStringLiteral("Execute"), map({{P, QStringLiteral("pTmp")}, {CMD, QStringLiteral("delete from KH")}})},
+        {QStringLiteral("Open"),
+         map({{P, QStringLiteral("dspAccounts")}, {CMD, QStringLiteral("select 1")}})},
+        {QStringLiteral("Execute"),
+         map({{P, QStringLiteral("pTmp")}, {CMD, QStringLiteral("delete from KH")}})},
         {QStringLiteral("Apply"), applyParams(0, {})},
         {QStringLiteral("NextBillNo"), map({})},
     };
     for (const Call &call : refused)
         EXPECT_EQ(c.call(call.method, call.params).errorCode, wire::NotLoggedIn) << qPrintable(call.method);
     // login needs an account set
-    EXPECT_EQ(c.call(QStringLiteral("Login"), map({{QStringLiteral("code"), QStringLiteral("SYS")}})).errorCode,
-              wire::NoAccountSet);
+    EXPECT_EQ(
+        c.call(QStringLiteral("Login"), map({{QStringLiteral("code"), QStringLiteral("SYS")}})).errorCode,
+        wire::NoAccountSet);
 
     for (const QString &bad : {QStringLiteral("../demo"), QStringLiteral("nosuch"), QString()})
-        EXPECT_EQ(c.ok(QStringLiteral("ConnectAct"), map({{QStringLiteral("DataBaseName"), bad}})).toInteger(), -1);
-    EXPECT_EQ(c.ok(QStringLiteral("ConnectAct"), map({{QStringLiteral("DataBaseName"), QStringLiteral("demo")}})).toInteger(), 0);
-    EXPECT_EQ(c.ok(QStringLiteral("ConnectAct"), map({{QStringLiteral("DataBaseName"), QStringLiteral("other")}})).toInteger(), -1);
+        EXPECT_EQ(
+            c.ok(QStringLiteral("ConnectAct"), map({{QStringLiteral("DataBaseName"), bad}})).toInteger(), -1);
+    EXPECT_EQ(
+        c.ok(QStringLiteral("ConnectAct"), map({{QStringLiteral("DataBaseName"), QStringLiteral("demo")}}))
+            .toInteger(),
+        0);
+    EXPECT_EQ(
+        c.ok(QStringLiteral("ConnectAct"), map({{QStringLiteral("DataBaseName"), QStringLiteral("other")}}))
+            .toInteger(),
+        -1);
 
     const QCborArray users = c.ok(QStringLiteral("GetUsers")).toArray();
     ASSERT_FALSE(users.isEmpty());
     EXPECT_FALSE(users.at(0).toMap().contains(QStringLiteral("uPassword")));
 
     auto login = [&](const QString &code, const QString &password) {
-        return c.ok(QStringLiteral("Login"), map({{QStringLiteral("code"), code}, {QStringLiteral("password"), password}})).toMap();
+        return c
+            .ok(QStringLiteral("Login"),
+                map({{QStringLiteral("code"), code}, {QStringLiteral("password"), password}}))
+            .toMap();
     };
     EXPECT_EQ(login(QStringLiteral("nobody"), {}).value(QStringLiteral("status")).toInteger(), 1);
     EXPECT_EQ(login(QStringLiteral("it's"), {}).value(QStringLiteral("status")).toInteger(), 1);
-    EXPECT_EQ(login(QStringLiteral("SYS"), QStringLiteral("x")).value(QStringLiteral("status")).toInteger(), 2);
+    EXPECT_EQ(login(QStringLiteral("SYS"), QStringLiteral("x")).value(QStringLiteral("status")).toInteger(),
+              2);
     const QCborMap ok = login(QStringLiteral("sys"), {});
     EXPECT_EQ(ok.value(QStringLiteral("status")).toInteger(), 0);
     EXPECT_EQ(ok.value(QStringLiteral("code")).toString(), QStringLiteral("SYS")); // as stored
@@ -114,32 +133,49 @@ TEST_F(ServerTest, PasswordsNeverLeaveTheServer)
     ASSERT_GE(pw, 0);
     EXPECT_TRUE(users.value(QStringLiteral("rows")).toArray().at(0).toArray().at(pw).isNull());
     EXPECT_TRUE(scalar(c, QStringLiteral("select uPassword as x from AppUser where uCode='SYS'")).isNull());
-    EXPECT_FALSE(c.call(QStringLiteral("Execute"), map({{P, QStringLiteral("pTmp")},
-                                                       {CMD, QStringLiteral("update AppUser set uPassword='' where ID=1")}}))
+    EXPECT_FALSE(c.call(QStringLiteral("Execute"),
+                        map({{P, QStringLiteral("pTmp")},
+                             {CMD, QStringLiteral("update AppUser set uPassword='' where ID=1")}}))
                      .ok);
 
     // a new user through the provider: the password is stored as a hash and works at login
     const QCborArray rows{row(QStringLiteral("insert"), {},
-                              map({{QStringLiteral("ID"), 2}, {QStringLiteral("uCode"), QStringLiteral("LI")},
+                              map({{QStringLiteral("ID"), 2},
+                                   {QStringLiteral("uCode"), QStringLiteral("LI")},
                                    {QStringLiteral("uName"), QStringLiteral("李会计")},
                                    {QStringLiteral("uPassword"), QStringLiteral("pw1")},
                                    {QStringLiteral("gName"), QStringLiteral("系统管理组")}}))};
-    const QCborMap r = c.ok(QStringLiteral("Apply"), applyParams(0, {delta(QStringLiteral("pAppUser"), rows)})).toMap();
+    const QCborMap r =
+        c.ok(QStringLiteral("Apply"), applyParams(0, {delta(QStringLiteral("pAppUser"), rows)})).toMap();
     EXPECT_EQ(r.value(QStringLiteral("errorCount")).toInteger(), 0);
     EXPECT_FALSE(server.log().text().contains(QStringLiteral("pw1")));
 
     WsClient li(server.url());
     li.ok(QStringLiteral("ConnectAct"), map({{QStringLiteral("DataBaseName"), QStringLiteral("demo")}}));
-    EXPECT_EQ(li.ok(QStringLiteral("Login"), map({{QStringLiteral("code"), QStringLiteral("li")}, {QStringLiteral("password"), QStringLiteral("pw1")}}))
-                  .toMap().value(QStringLiteral("status")).toInteger(), 0);
-    EXPECT_FALSE(li.call(QStringLiteral("ChangePassword"), map({{QStringLiteral("oldPassword"), QStringLiteral("bad")},
-                                                             {QStringLiteral("newPassword"), QStringLiteral("n")}})).ok);
-    li.ok(QStringLiteral("ChangePassword"), map({{QStringLiteral("oldPassword"), QStringLiteral("pw1")},
-                                                 {QStringLiteral("newPassword"), QStringLiteral("new")}}));
+    EXPECT_EQ(li.ok(QStringLiteral("Login"),
+                    map({{QStringLiteral("code"), QStringLiteral("li")},
+                         {QStringLiteral("password"), QStringLiteral("pw1")}}))
+                  .toMap()
+                  .value(QStringLiteral("status"))
+                  .toInteger(),
+              0);
+    EXPECT_FALSE(li.call(QStringLiteral("ChangePassword"),
+                         map({{QStringLiteral("oldPassword"), QStringLiteral("bad")},
+                              {QStringLiteral("newPassword"), QStringLiteral("n")}}))
+                     .ok);
+    li.ok(QStringLiteral("ChangePassword"),
+          map({{QStringLiteral("oldPassword"), QStringLiteral("pw1")},
+               {QStringLiteral("newPassword"), QStringLiteral("new")}}));
     WsClient again(server.url());
     again.ok(QStringLiteral("ConnectAct"), map({{QStringLiteral("DataBaseName"), QStringLiteral("demo")}}));
-    EXPECT_EQ(again.ok(QStringLiteral("Login"), map({{QStringLiteral("code"), QStringLiteral("LI")}, {QStringLiteral("password"), QStringLiteral("new")}}))
-                  .toMap().value(QStringLiteral("status")).toInteger(), 0);
+    EXPECT_EQ(again
+                  .ok(QStringLiteral("Login"),
+                      map({{QStringLiteral("code"), QStringLiteral("LI")},
+                           {QStringLiteral("password"), QStringLiteral("new")}}))
+                  .toMap()
+                  .value(QStringLiteral("status"))
+                  .toInteger(),
+              0);
 }
 
 TEST_F(ServerTest, OpenServesTypedFieldsInPackets)
@@ -148,7 +184,9 @@ TEST_F(ServerTest, OpenServesTypedFieldsInPackets)
     c.loginAsSys();
     const int total = int(scalar(c, QStringLiteral("select count(*) from KH")).toInteger());
     ASSERT_GE(total, 3);
-    const QCborMap first = c.ok(QStringLiteral("Open"), map({{P, QStringLiteral("pKh")}, {QStringLiteral("packetSize"), 2}})).toMap();
+    const QCborMap first =
+        c.ok(QStringLiteral("Open"), map({{P, QStringLiteral("pKh")}, {QStringLiteral("packetSize"), 2}}))
+            .toMap();
     EXPECT_EQ(first.value(QStringLiteral("rows")).toArray().size(), 2);
     EXPECT_FALSE(first.value(QStringLiteral("eof")).toBool());
     const qint64 cursor = first.value(QStringLiteral("cursor")).toInteger();
@@ -161,10 +199,8 @@ TEST_F(ServerTest, OpenServesTypedFieldsInPackets)
         const char *name, *type, *flag, *caption, *format;
     };
     const Expect expected[] = {
-        {"ID", "integer", "WM", "", ""},
-        {"QMJE", "float", "R", "应收金额", "#,0.00"},
-        {"aDQMC", "text", "R", "所属地区", ""},
-        {"aSJJE", "float", "R", "实际欠款", "#,0.00"},
+        {"ID", "integer", "WM", "", ""},        {"QMJE", "float", "R", "应收金额", "#,0.00"},
+        {"aDQMC", "text", "R", "所属地区", ""}, {"aSJJE", "float", "R", "实际欠款", "#,0.00"},
         {"ZT", "boolean", "W", "非使用中", ""},
     };
     for (const Expect &e : expected) {
@@ -180,7 +216,8 @@ TEST_F(ServerTest, OpenServesTypedFieldsInPackets)
     int fetched = 2;
     bool eof = false;
     while (!eof) {
-        const QCborMap more = c.ok(QStringLiteral("Fetch"), map({{QStringLiteral("cursor"), cursor}})).toMap();
+        const QCborMap more =
+            c.ok(QStringLiteral("Fetch"), map({{QStringLiteral("cursor"), cursor}})).toMap();
         fetched += int(more.value(QStringLiteral("rows")).toArray().size());
         eof = more.value(QStringLiteral("eof")).toBool();
     }
@@ -198,43 +235,87 @@ TEST_F(ServerTest, ApplyWritesMatchesAndReportsServerValues)
     WsClient c(server.url());
     c.loginAsSys();
     const QCborArray inserts{
-        row(QStringLiteral("insert"), {}, map({{QStringLiteral("ID"), 901}, {QStringLiteral("MC"), QStringLiteral("测试区")}})),
-        row(QStringLiteral("insert"), {}, map({{QStringLiteral("ID"), 902}, {QStringLiteral("MC"), QStringLiteral("另一区")}}))};
-    QCborMap r = c.ok(QStringLiteral("Apply"), applyParams(0, {delta(QStringLiteral("pDq"), inserts)})).toMap();
+        row(QStringLiteral("insert"), {},
+            map({{QStringLiteral("ID"), 901}, {QStringLiteral("MC"), QStringLiteral("测试区")}})),
+        row(QStringLiteral("insert"), {},
+            map({{QStringLiteral("ID"), 902}, {QStringLiteral("MC"), QStringLiteral("另一区")}}))};
+    QCborMap r =
+        c.ok(QStringLiteral("Apply"), applyParams(0, {delta(QStringLiteral("pDq"), inserts)})).toMap();
     EXPECT_TRUE(r.value(QStringLiteral("applied")).toBool());
     EXPECT_EQ(scalar(c, QStringLiteral("select count(*) from DQ where ID in (901, 902)")).toInteger(), 2);
 
     // a customer inserted with a null number: the server stores 0 and says so
     const QCborArray kh{row(QStringLiteral("insert"), {},
-                            map({{QStringLiteral("ID"), 901}, {QStringLiteral("BH"), QStringLiteral("T901")},
-                                 {QStringLiteral("MC"), QStringLiteral("测试客户")}, {QStringLiteral("DQID"), 901},
+                            map({{QStringLiteral("ID"), 901},
+                                 {QStringLiteral("BH"), QStringLiteral("T901")},
+                                 {QStringLiteral("MC"), QStringLiteral("测试客户")},
+                                 {QStringLiteral("DQID"), 901},
                                  {QStringLiteral("XYED"), QCborValue(QCborValue::Null)}}))};
     r = c.ok(QStringLiteral("Apply"), applyParams(0, {delta(QStringLiteral("pKh"), kh)})).toMap();
     ASSERT_EQ(r.value(QStringLiteral("errorCount")).toInteger(), 0);
     const QCborArray changed = r.value(QStringLiteral("changed")).toArray();
     ASSERT_EQ(changed.size(), 1);
-    EXPECT_EQ(changed.at(0).toMap().value(QStringLiteral("values")).toMap().value(QStringLiteral("XYED")).toDouble(), 0.0);
+    EXPECT_EQ(changed.at(0)
+                  .toMap()
+                  .value(QStringLiteral("values"))
+                  .toMap()
+                  .value(QStringLiteral("XYED"))
+                  .toDouble(),
+              0.0);
 
     // modify finds the row by its old values; a stale old value refuses the row
-    const QCborMap old901 = map({{QStringLiteral("ID"), 901}, {QStringLiteral("MC"), QStringLiteral("测试区")}});
-    r = c.ok(QStringLiteral("Apply"), applyParams(0, {delta(QStringLiteral("pDq"),
-        {row(QStringLiteral("modify"), old901, map({{QStringLiteral("MC"), QStringLiteral("改名区")}}))})})).toMap();
+    const QCborMap old901 =
+        map({{QStringLiteral("ID"), 901}, {QStringLiteral("MC"), QStringLiteral("测试区")}});
+    r = c.ok(QStringLiteral("Apply"),
+             applyParams(0,
+                         {delta(QStringLiteral("pDq"),
+                                {row(QStringLiteral("modify"), old901,
+                                     map({{QStringLiteral("MC"), QStringLiteral("改名区")}}))})}))
+            .toMap();
     EXPECT_EQ(r.value(QStringLiteral("errorCount")).toInteger(), 0);
-    EXPECT_EQ(scalar(c, QStringLiteral("select MC from DQ where ID = 901")).toString(), QStringLiteral("改名区"));
-    r = c.ok(QStringLiteral("Apply"), applyParams(0, {delta(QStringLiteral("pDq"),
-        {row(QStringLiteral("modify"), map({{QStringLiteral("ID"), 999}}), map({{QStringLiteral("MC"), QStringLiteral("x")}}))})})).toMap();
+    EXPECT_EQ(scalar(c, QStringLiteral("select MC from DQ where ID = 901")).toString(),
+              QStringLiteral("改名区"));
+    r = c.ok(QStringLiteral("Apply"),
+             applyParams(0,
+                         {delta(QStringLiteral("pDq"),
+                                {row(QStringLiteral("modify"), map({{QStringLiteral("ID"), 999}}),
+                                     map({{QStringLiteral("MC"), QStringLiteral("x")}}))})}))
+            .toMap();
     EXPECT_EQ(r.value(QStringLiteral("errorCount")).toInteger(), 1);
     EXPECT_FALSE(r.value(QStringLiteral("applied")).toBool());
-    EXPECT_FALSE(r.value(QStringLiteral("errors")).toArray().at(0).toMap().value(QStringLiteral("message")).toString().isEmpty());
+    EXPECT_FALSE(r.value(QStringLiteral("errors"))
+                     .toArray()
+                     .at(0)
+                     .toMap()
+                     .value(QStringLiteral("message"))
+                     .toString()
+                     .isEmpty());
 
     // an over-long text is refused with a clear message
-    r = c.ok(QStringLiteral("Apply"), applyParams(0, {delta(QStringLiteral("pDq"),
-        {row(QStringLiteral("insert"), {}, map({{QStringLiteral("ID"), 903}, {QStringLiteral("MC"), QString(13, QLatin1Char('x'))}}))})})).toMap();
-    EXPECT_TRUE(r.value(QStringLiteral("errors")).toArray().at(0).toMap().value(QStringLiteral("message")).toString().contains(QStringLiteral("12")));
+    r = c.ok(QStringLiteral("Apply"),
+             applyParams(0,
+                         {delta(QStringLiteral("pDq"),
+                                {row(QStringLiteral("insert"), {},
+                                     map({{QStringLiteral("ID"), 903},
+                                          {QStringLiteral("MC"), QString(13, QLatin1Char('x'))}}))})}))
+            .toMap();
+    EXPECT_TRUE(r.value(QStringLiteral("errors"))
+                    .toArray()
+                    .at(0)
+                    .toMap()
+                    .value(QStringLiteral("message"))
+                    .toString()
+                    .contains(QStringLiteral("12")));
 
     // delete
-    r = c.ok(QStringLiteral("Apply"), applyParams(0, {delta(QStringLiteral("pDq"),
-        {row(QStringLiteral("delete"), map({{QStringLiteral("ID"), 902}, {QStringLiteral("MC"), QStringLiteral("另一区")}}), {})})})).toMap();
+    r = c.ok(QStringLiteral("Apply"),
+             applyParams(0,
+                         {delta(QStringLiteral("pDq"),
+                                {row(QStringLiteral("delete"),
+                                     map({{QStringLiteral("ID"), 902},
+                                          {QStringLiteral("MC"), QStringLiteral("另一区")}}),
+                                     {})})}))
+            .toMap();
     EXPECT_EQ(r.value(QStringLiteral("errorCount")).toInteger(), 0);
     EXPECT_EQ(scalar(c, QStringLiteral("select count(*) from DQ where ID = 902")).toInteger(), 0);
 }
@@ -244,20 +325,31 @@ TEST_F(ServerTest, MaxErrorsDecidesBetweenRollbackAndPartialCommit)
     WsClient c(server.url());
     c.loginAsSys();
     auto dq = [](int id, const QString &mc) {
-        return row(QStringLiteral("insert"), {}, map({{QStringLiteral("ID"), id}, {QStringLiteral("MC"), mc}}));
+        return row(QStringLiteral("insert"), {},
+                   map({{QStringLiteral("ID"), id}, {QStringLiteral("MC"), mc}}));
     };
-    const QCborArray lines{dq(801, QStringLiteral("a")), dq(801, QStringLiteral("duplicate")), dq(802, QStringLiteral("b"))};
+    const QCborArray lines{dq(801, QStringLiteral("a")), dq(801, QStringLiteral("duplicate")),
+                           dq(802, QStringLiteral("b"))};
     // lines and a header in one request, rolled back as one
-    const QCborArray header{row(QStringLiteral("insert"), {}, map({{QStringLiteral("ID"), 801}, {QStringLiteral("MC"), QStringLiteral("仓")}}))};
-    QCborMap r = c.ok(QStringLiteral("Apply"), applyParams(0, {delta(QStringLiteral("pDq"), lines), delta(QStringLiteral("pHplb"), header)})).toMap();
+    const QCborArray header{
+        row(QStringLiteral("insert"), {},
+            map({{QStringLiteral("ID"), 801}, {QStringLiteral("MC"), QStringLiteral("仓")}}))};
+    QCborMap r =
+        c.ok(QStringLiteral("Apply"),
+             applyParams(0, {delta(QStringLiteral("pDq"), lines), delta(QStringLiteral("pHplb"), header)}))
+            .toMap();
     EXPECT_FALSE(r.value(QStringLiteral("applied")).toBool());
     EXPECT_EQ(scalar(c, QStringLiteral("select count(*) from DQ where ID in (801, 802)")).toInteger(), 0);
     EXPECT_EQ(scalar(c, QStringLiteral("select count(*) from HPLB where ID = 801")).toInteger(), 0);
 
-    r = c.ok(QStringLiteral("Apply"), applyParams(-1, {delta(QStringLiteral("pDq"), lines), delta(QStringLiteral("pHplb"), header)})).toMap();
+    r = c.ok(QStringLiteral("Apply"),
+             applyParams(-1, {delta(QStringLiteral("pDq"), lines), delta(QStringLiteral("pHplb"), header)}))
+            .toMap();
     EXPECT_TRUE(r.value(QStringLiteral("applied")).toBool());
     EXPECT_EQ(r.value(QStringLiteral("errorCount")).toInteger(), 1);
-    EXPECT_EQ(r.value(QStringLiteral("errors")).toArray().at(0).toMap().value(QStringLiteral("row")).toInteger(), 1);
+    EXPECT_EQ(
+        r.value(QStringLiteral("errors")).toArray().at(0).toMap().value(QStringLiteral("row")).toInteger(),
+        1);
     EXPECT_EQ(scalar(c, QStringLiteral("select count(*) from DQ where ID in (801, 802)")).toInteger(), 2);
     EXPECT_EQ(scalar(c, QStringLiteral("select count(*) from HPLB where ID = 801")).toInteger(), 1);
 }
@@ -265,18 +357,25 @@ TEST_F(ServerTest, MaxErrorsDecidesBetweenRollbackAndPartialCommit)
 TEST_F(ServerTest, AFailedRowLeavesNoneOfItsPostings)
 {
     // a posting that writes and then fails: its write must vanish with the row
-    server.postings().add(QStringLiteral("pHplb"), [](module::PostingContext &ctx, const module::RowEvent &e) {
-        ctx.exec(QStringLiteral("insert into DQ (ID, MC) values (%1, 'posted')").arg(e.newValues.value(QStringLiteral("ID")).toInt()));
-        if (e.newValues.value(QStringLiteral("MC")).toString() == QLatin1String("bad"))
-            ctx.exec(QStringLiteral("select * from NoSuchTable"));
-    });
+    server.postings().add(QStringLiteral("pHplb"),
+                          [](module::PostingContext &ctx, const module::RowEvent &e) {
+                              ctx.exec(QStringLiteral("insert into DQ (ID, MC) values (%1, 'posted')")
+                                           .arg(e.newValues.value(QStringLiteral("ID")).toInt()));
+                              if (e.newValues.value(QStringLiteral("MC")).toString() == QLatin1String("bad"))
+                                  ctx.exec(QStringLiteral("select * from NoSuchTable"));
+                          });
     WsClient c(server.url());
     c.loginAsSys();
     auto lb = [](int id, const QString &mc) {
-        return row(QStringLiteral("insert"), {}, map({{QStringLiteral("ID"), id}, {QStringLiteral("MC"), mc}}));
+        return row(QStringLiteral("insert"), {},
+                   map({{QStringLiteral("ID"), id}, {QStringLiteral("MC"), mc}}));
     };
-    const QCborMap r = c.ok(QStringLiteral("Apply"), applyParams(5, {delta(QStringLiteral("pHplb"),
-        {lb(701, QStringLiteral("good")), lb(702, QStringLiteral("bad"))})})).toMap();
+    const QCborMap r =
+        c.ok(QStringLiteral("Apply"),
+             applyParams(5,
+                         {delta(QStringLiteral("pHplb"),
+                                {lb(701, QStringLiteral("good")), lb(702, QStringLiteral("bad"))})}))
+            .toMap();
     EXPECT_EQ(r.value(QStringLiteral("errorCount")).toInteger(), 1);
     EXPECT_EQ(scalar(c, QStringLiteral("select count(*) from DQ where MC = 'posted'")).toInteger(), 1);
     EXPECT_EQ(scalar(c, QStringLiteral("select count(*) from HPLB where ID = 702")).toInteger(), 0);
@@ -287,26 +386,38 @@ TEST_F(ServerTest, FilterApplesUntilSwitchedOff)
     WsClient c(server.url());
     c.loginAsSys();
     auto count = [&] {
-        return c.ok(QStringLiteral("Open"), map({{P, QStringLiteral("pDq")}})).toMap().value(QStringLiteral("rows")).toArray().size();
+        return c.ok(QStringLiteral("Open"), map({{P, QStringLiteral("pDq")}}))
+            .toMap()
+            .value(QStringLiteral("rows"))
+            .toArray()
+            .size();
     };
     const qsizetype all = count();
     ASSERT_GE(all, 2);
     const qint64 someId = scalar(c, QStringLiteral("select min(ID) from DQ")).toInteger();
-    c.ok(QStringLiteral("SetFilter"), map({{QStringLiteral("Filter"), QCborArray{QStringLiteral("Dq"), QStringLiteral("ID = %1").arg(someId)}}}));
+    c.ok(QStringLiteral("SetFilter"),
+         map({{QStringLiteral("Filter"),
+               QCborArray{QStringLiteral("Dq"), QStringLiteral("ID = %1").arg(someId)}}}));
     EXPECT_EQ(count(), 1);
-    c.ok(QStringLiteral("SetFilter"), map({{QStringLiteral("Filter"), QCborArray{QStringLiteral("Dq"), QString()}}}));
+    c.ok(QStringLiteral("SetFilter"),
+         map({{QStringLiteral("Filter"), QCborArray{QStringLiteral("Dq"), QString()}}}));
     EXPECT_EQ(count(), all);
-    EXPECT_FALSE(c.call(QStringLiteral("SetFilter"), map({{QStringLiteral("Filter"), QCborArray{QStringLiteral("NoSuch"), QStringLiteral("1=1")}}})).ok);
+    EXPECT_FALSE(
+        c.call(QStringLiteral("SetFilter"),
+               map({{QStringLiteral("Filter"), QCborArray{QStringLiteral("NoSuch"), QStringLiteral("1=1")}}}))
+            .ok);
 }
 
 TEST_F(ServerTest, UpdateWithoutSetIsCancelledAndLogged)
 {
     WsClient c(server.url());
     c.loginAsSys();
-    const wire::Reply r = c.call(QStringLiteral("Execute"), map({{P, QStringLiteral("pTmp")}, {CMD, QStringLiteral("update KH")}}));
+    const wire::Reply r = c.call(QStringLiteral("Execute"),
+                                 map({{P, QStringLiteral("pTmp")}, {CMD, QStringLiteral("update KH")}}));
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(server.log().text().startsWith(QStringLiteral("Not Execute: update KH\r\n\r\n")));
-    c.ok(QStringLiteral("Execute"), map({{P, QStringLiteral("pTmp")}, {CMD, QStringLiteral("update KH set ITMP = ITMP + 1")}}));
+    c.ok(QStringLiteral("Execute"),
+         map({{P, QStringLiteral("pTmp")}, {CMD, QStringLiteral("update KH set ITMP = ITMP + 1")}}));
     EXPECT_TRUE(server.log().text().startsWith(QStringLiteral("update KH set ITMP = ITMP + 1\r\n\r\n")));
 }
 
@@ -320,12 +431,14 @@ TEST_F(ServerTest, BillNumbersAndIdsAreNeverHandedOutTwice)
     }
     std::set<QString> numbers;
     std::set<qint64> ids;
-    const QCborMap bill = map({{QStringLiteral("prefix"), QStringLiteral("CS")}, {QStringLiteral("date"), QStringLiteral("2026-03-05")},
+    const QCborMap bill = map({{QStringLiteral("prefix"), QStringLiteral("CS")},
+                               {QStringLiteral("date"), QStringLiteral("2026-03-05")},
                                {QStringLiteral("key"), QStringLiteral("CGSH")}});
     for (int n = 0; n < kEach; ++n)
         for (auto &c : clients) {
             numbers.insert(c->ok(QStringLiteral("NextBillNo"), bill).toString());
-            ids.insert(c->ok(QStringLiteral("NextId"), map({{QStringLiteral("table"), QStringLiteral("KH")}})).toInteger());
+            ids.insert(c->ok(QStringLiteral("NextId"), map({{QStringLiteral("table"), QStringLiteral("KH")}}))
+                           .toInteger());
         }
     EXPECT_EQ(numbers.size(), size_t(kClients * kEach));
     EXPECT_EQ(*numbers.begin(), QStringLiteral("CS2026030001"));
@@ -334,11 +447,14 @@ TEST_F(ServerTest, BillNumbersAndIdsAreNeverHandedOutTwice)
     EXPECT_GT(*ids.begin(), highest);
 
     // another month counts from 1; a month past 9999 fails instead of wrapping
-    const QCborMap april = map({{QStringLiteral("prefix"), QStringLiteral("CS")}, {QStringLiteral("date"), QStringLiteral("2026-04-01")},
+    const QCborMap april = map({{QStringLiteral("prefix"), QStringLiteral("CS")},
+                                {QStringLiteral("date"), QStringLiteral("2026-04-01")},
                                 {QStringLiteral("key"), QStringLiteral("CGSH")}});
     EXPECT_EQ(clients[0]->ok(QStringLiteral("NextBillNo"), april).toString(), QStringLiteral("CS2026040001"));
-    clients[0]->ok(QStringLiteral("Execute"), map({{P, QStringLiteral("pTmp")},
-        {CMD, QStringLiteral("update MaxBillNo set MaxNo = 10000 where TableName = 'CGSH202604'")}}));
+    clients[0]->ok(
+        QStringLiteral("Execute"),
+        map({{P, QStringLiteral("pTmp")},
+             {CMD, QStringLiteral("update MaxBillNo set MaxNo = 10000 where TableName = 'CGSH202604'")}}));
     EXPECT_FALSE(clients[0]->call(QStringLiteral("NextBillNo"), april).ok);
 }
 
@@ -352,7 +468,9 @@ TEST_F(ServerTest, BadFramesNeverTakeTheServerDown)
     ASSERT_TRUE(bad.sendRaw(noMethod.toCborValue().toCbor(), &r));
     EXPECT_EQ(r.errorCode, wire::InvalidRequest);
     EXPECT_EQ(bad.call(QStringLiteral("NoSuchMethod")).errorCode, wire::MethodNotFound);
-    EXPECT_EQ(bad.call(QStringLiteral("ConnectAct"), map({{QStringLiteral("DataBaseName"), 5}})).result.toInteger(), -1);
+    EXPECT_EQ(
+        bad.call(QStringLiteral("ConnectAct"), map({{QStringLiteral("DataBaseName"), 5}})).result.toInteger(),
+        -1);
     EXPECT_TRUE(bad.connected());
     // a text frame closes that connection only
     EXPECT_FALSE(bad.sendRaw(QByteArray("hello"), &r, true));
@@ -360,8 +478,10 @@ TEST_F(ServerTest, BadFramesNeverTakeTheServerDown)
 
     WsClient good(server.url());
     good.loginAsSys();
-    EXPECT_EQ(good.call(QStringLiteral("Open"), map({{P, QStringLiteral("pNoSuch")}})).errorCode, wire::InvalidParams);
-    const wire::Reply parse = good.call(QStringLiteral("Open"), map({{P, QStringLiteral("pTmp")}, {CMD, QStringLiteral("selec * frm")}}));
+    EXPECT_EQ(good.call(QStringLiteral("Open"), map({{P, QStringLiteral("pNoSuch")}})).errorCode,
+              wire::InvalidParams);
+    const wire::Reply parse = good.call(
+        QStringLiteral("Open"), map({{P, QStringLiteral("pTmp")}, {CMD, QStringLiteral("selec * frm")}}));
     EXPECT_FALSE(parse.ok);
     EXPECT_TRUE(good.call(QStringLiteral("GetServerDate")).ok);
 
@@ -372,7 +492,8 @@ TEST_F(ServerTest, BadFramesNeverTakeTheServerDown)
     }
     WsClient after(server.url());
     after.loginAsSys();
-    EXPECT_TRUE(after.call(QStringLiteral("NextId"), map({{QStringLiteral("table"), QStringLiteral("DQ")}})).ok);
+    EXPECT_TRUE(
+        after.call(QStringLiteral("NextId"), map({{QStringLiteral("table"), QStringLiteral("DQ")}})).ok);
 }
 
 TEST(ServerEmpty, GetAccountsOnAnEmptyListAnswersMinusOne)
@@ -389,33 +510,54 @@ TEST_F(ServerTest, RowsAreFoundByTheirProvidersMatchingRules)
     WsClient c(server.url());
     c.loginAsSys();
     // AppLog finds rows by key columns only, and it has none: a change must not touch every row
-    c.ok(QStringLiteral("Execute"), map({{P, QStringLiteral("pTmp")},
-        {CMD, QStringLiteral("insert into AppLog (uName, cName, CZ, RQ, SJ) values ('a', 'pc', 'x', #2026-01-05#, '09:00')")}}));
-    c.ok(QStringLiteral("Execute"), map({{P, QStringLiteral("pTmp")},
-        {CMD, QStringLiteral("insert into AppLog (uName, cName, CZ, RQ, SJ) values ('b', 'pc', 'y', #2026-01-05#, '09:01')")}}));
-    const QCborMap r = c.ok(QStringLiteral("Apply"), applyParams(0, {delta(QStringLiteral("pAppLog"),
-        {row(QStringLiteral("modify"), map({{QStringLiteral("uName"), QStringLiteral("a")}}), map({{QStringLiteral("CZ"), QStringLiteral("z")}}))})})).toMap();
+    c.ok(QStringLiteral("Execute"),
+         map({{P, QStringLiteral("pTmp")},
+              {CMD,
+               QStringLiteral("insert into AppLog (uName, cName, CZ, RQ, SJ) values ('a', 'pc', 'x', "
+                              "#2026-01-05#, '09:00')")}}));
+    c.ok(QStringLiteral("Execute"),
+         map({{P, QStringLiteral("pTmp")},
+              {CMD,
+               QStringLiteral("insert into AppLog (uName, cName, CZ, RQ, SJ) values ('b', 'pc', 'y', "
+                              "#2026-01-05#, '09:01')")}}));
+    const QCborMap r =
+        c.ok(QStringLiteral("Apply"),
+             applyParams(
+                 0,
+                 {delta(QStringLiteral("pAppLog"),
+                        {row(QStringLiteral("modify"), map({{QStringLiteral("uName"), QStringLiteral("a")}}),
+                             map({{QStringLiteral("CZ"), QStringLiteral("z")}}))})}))
+            .toMap();
     EXPECT_EQ(r.value(QStringLiteral("errorCount")).toInteger(), 1);
     EXPECT_EQ(scalar(c, QStringLiteral("select count(*) from AppLog where CZ = 'z'")).toInteger(), 0);
 
     // dates and yes/no values find their rows whatever form the client holds them in
-    const QCborMap old = map({{QStringLiteral("uName"), QStringLiteral("a")}, {QStringLiteral("cName"), QStringLiteral("pc")},
-                              {QStringLiteral("CZ"), QStringLiteral("x")}, {QStringLiteral("RQ"), wire::toCbor(QDate(2026, 1, 5))},
+    const QCborMap old = map({{QStringLiteral("uName"), QStringLiteral("a")},
+                              {QStringLiteral("cName"), QStringLiteral("pc")},
+                              {QStringLiteral("CZ"), QStringLiteral("x")},
+                              {QStringLiteral("RQ"), wire::toCbor(QDate(2026, 1, 5))},
                               {QStringLiteral("SJ"), QStringLiteral("09:00")}});
-    const QCborMap ok = c.ok(QStringLiteral("Apply"), applyParams(0, {delta(QStringLiteral("pAppLog"),
-        {row(QStringLiteral("delete"), old, {})}, QStringLiteral("select * from AppLog"))})).toMap();
-    EXPECT_EQ(ok.value(QStringLiteral("errorCount")).toInteger(), 1) << "AppLog has no key: even a full match is refused";
+    const QCborMap ok =
+        c.ok(QStringLiteral("Apply"),
+             applyParams(0,
+                         {delta(QStringLiteral("pAppLog"), {row(QStringLiteral("delete"), old, {})},
+                                QStringLiteral("select * from AppLog"))}))
+            .toMap();
+    EXPECT_EQ(ok.value(QStringLiteral("errorCount")).toInteger(), 1)
+        << "AppLog has no key: even a full match is refused";
 }
 
 TEST(ServerTls, ServesWssWithACertificateAndKey)
 {
     QTemporaryDir dir;
-    const QString cert = dir.filePath(QStringLiteral("cert.pem")), key = dir.filePath(QStringLiteral("key.pem"));
+    const QString cert = dir.filePath(QStringLiteral("cert.pem")),
+                  key = dir.filePath(QStringLiteral("key.pem"));
     QProcess openssl;
-    openssl.start(QStringLiteral("openssl"), {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                                              QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-subj"),
-                                              QStringLiteral("/CN=localhost"), QStringLiteral("-days"), QStringLiteral("2"),
-                                              QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert});
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-subj"),
+                   QStringLiteral("/CN=localhost"), QStringLiteral("-days"), QStringLiteral("2"),
+                   QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert});
     if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
         GTEST_SKIP() << "openssl is not available";
     ServerFixture server(true, cert, key);

@@ -14,7 +14,7 @@ struct Check {
 inline Check stock(int item, int warehouse, double change)
 {
     return {QStringLiteral("select JCS from HPKC where HPID = %1 and CKID = %2").arg(item).arg(warehouse),
-        change};
+            change};
 }
 inline Check cost(int item, double value)
 {
@@ -54,6 +54,6 @@ inline Check received(int issue, double change)
 }
 inline Check rowsOf(const QString &table, qint64 zbid, int count)
 {
-    return {
-        QStringLiteral("select count(*) from %1 where ZBID = %2").arg(table).arg(zbid), double(count), true};
+    return {QStringLiteral("select count(*) from %1 where ZBID = %2").arg(table).arg(zbid), double(count),
+            true};
 }

@@ -1,18 +1,17 @@
 // Several connections post receipts and issues of the same items at once.
-#include "ledgermodel.h"
-#include "numbers.h"
-#include "posting.h"
-#include "postings.h"
-#include "serverfixture.h"
+#include "server/module/posting.h"
+#include "server/posting/numbers.h"
+#include "server/posting/postings.h"
+#include "tests/server/posting/ledgermodel.h"
+#include "tests/support/serverfixture.h"
 
 #include <QEventLoop>
 #include <QMutex>
 #include <QSet>
 #include <QThread>
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 #include <random>
 
 namespace {
@@ -33,12 +32,13 @@ TEST(PostingConcurrency, ConcurrentSavesAddUpAndCostFollowsTheCommitOrder)
     QList<Posted> order;
     for (const char *provider : {"pCgshzb", "pXskdzb"}) {
         const module::PostingHandler h = *server.postings().find(QLatin1String(provider));
-        server.postings().add(QLatin1String(provider),
+        server.postings().add(
+            QLatin1String(provider),
             [h, &mutex, &order](module::PostingContext &ctx, const module::RowEvent &e) {
                 h(ctx, e);
                 const module::RowValues &row = e.change == module::Change::Delete ? e.oldValues : e.newValues;
                 QMutexLocker lock(&mutex);
-                order << Posted {posting::identifier(row.value(QStringLiteral("ID"))), e.change};
+                order << Posted{posting::identifier(row.value(QStringLiteral("ID"))), e.change};
             });
     }
     Figures opening;
@@ -48,7 +48,7 @@ TEST(PostingConcurrency, ConcurrentSavesAddUpAndCostFollowsTheCommitOrder)
     }
 
     QHash<qint64, Doc> all; // every document a client saved, by ID
-    QSet<qint64> deleted; // and those it deleted again
+    QSet<qint64> deleted;   // and those it deleted again
     std::atomic<int> failures = 0;
     auto work = [&](int client) {
         PostingClient c(server.url());
@@ -63,20 +63,22 @@ TEST(PostingConcurrency, ConcurrentSavesAddUpAndCostFollowsTheCommitOrder)
         for (int n = 0; n < kDocuments; ++n) {
             const bool receipt = between(1, 10) <= 6;
             const qint64 id = 10000 * (client + 1) + n;
-            Doc d {receipt ? QStringLiteral("pCgshzb") : QStringLiteral("pXskdzb"),
-                receipt ? QStringLiteral("pCgsh") : QStringLiteral("pXskd"),
-                map({{QStringLiteral("ID"), id}, {QStringLiteral("DJBH"), QStringLiteral("C%1").arg(id)},
-                    {receipt ? QStringLiteral("GYSID") : QStringLiteral("KHID"), between(1, 4)},
-                    {QStringLiteral("CKID"), between(1, 2)},
-                    {receipt ? QStringLiteral("CGLX") : QStringLiteral("XSLX"), 2},
-                    {QStringLiteral("JE"), between(100, 900)}}),
-                {}};
+            Doc d{receipt ? QStringLiteral("pCgshzb") : QStringLiteral("pXskdzb"),
+                  receipt ? QStringLiteral("pCgsh") : QStringLiteral("pXskd"),
+                  map({{QStringLiteral("ID"), id},
+                       {QStringLiteral("DJBH"), QStringLiteral("C%1").arg(id)},
+                       {receipt ? QStringLiteral("GYSID") : QStringLiteral("KHID"), between(1, 4)},
+                       {QStringLiteral("CKID"), between(1, 2)},
+                       {receipt ? QStringLiteral("CGLX") : QStringLiteral("XSLX"), 2},
+                       {QStringLiteral("JE"), between(100, 900)}}),
+                  {}};
             for (int l = 1, lines = between(1, 3); l <= lines; ++l)
-                d.lines << map({{QStringLiteral("HH"), l}, {QStringLiteral("HPID"), between(17, 19)},
-                    {QStringLiteral("SL"), between(1, 10)},
-                    {QStringLiteral("DJ"), between(100, 2000) / 100.0}});
-            const QCborArray request
-                = PostingClient::deltasFor({d.headerProvider, d.lineProvider, {}, {}}, d);
+                d.lines << map({{QStringLiteral("HH"), l},
+                                {QStringLiteral("HPID"), between(17, 19)},
+                                {QStringLiteral("SL"), between(1, 10)},
+                                {QStringLiteral("DJ"), between(100, 2000) / 100.0}});
+            const QCborArray request =
+                PostingClient::deltasFor({d.headerProvider, d.lineProvider, {}, {}}, d);
             {
                 QMutexLocker lock(&mutex);
                 all.insert(id, d);

@@ -1,19 +1,13 @@
-#include "ledgermodel.h"
+#include "tests/server/posting/ledgermodel.h"
 
-#include "numbers.h"
+#include "server/posting/numbers.h"
 
 #include <algorithm>
 
 namespace {
 
-double num(const QCborMap &m, const char *field)
-{
-    return m.value(QLatin1String(field)).toDouble();
-}
-int id(const QCborMap &m, const char *field)
-{
-    return int(m.value(QLatin1String(field)).toInteger());
-}
+double num(const QCborMap &m, const char *field) { return m.value(QLatin1String(field)).toDouble(); }
+int id(const QCborMap &m, const char *field) { return int(m.value(QLatin1String(field)).toInteger()); }
 QString key(const char *figure, qint64 a)
 {
     return QStringLiteral("%1:%2").arg(QLatin1String(figure)).arg(a);
@@ -58,7 +52,7 @@ Figures snapshot(PostingClient &c)
     for (const QCborValue &r : c.rows(QStringLiteral("select HPID, CKID, JCS from HPKC"))) {
         const QCborArray a = r.toArray();
         out.insert(QStringLiteral("JCS:%1:%2").arg(a.at(0).toInteger()).arg(a.at(1).toInteger()),
-            a.at(2).toDouble());
+                   a.at(2).toDouble());
     }
     const struct {
         const char *sql;
@@ -97,18 +91,9 @@ double totalStockEffect(const Doc &d, const QCborMap &line)
     return 0;
 }
 
-bool feedsAverageCost(const Doc &d)
-{
-    return is(d, "pCgshzb") || is(d, "pCpjczb");
-}
-bool setsLatestPrice(const Doc &d)
-{
-    return is(d, "pCgshzb");
-}
-bool setsCost(const Doc &d)
-{
-    return is(d, "pChtjzb");
-}
+bool feedsAverageCost(const Doc &d) { return is(d, "pCgshzb") || is(d, "pCpjczb"); }
+bool setsLatestPrice(const Doc &d) { return is(d, "pCgshzb"); }
+bool setsCost(const Doc &d) { return is(d, "pChtjzb"); }
 
 void addDocumentFigures(const Doc &d, Figures &out)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "postingclient.h"
+#include "tests/server/posting/postingclient.h"
 
 #include <QHash>
 

@@ -1,9 +1,9 @@
 // Faults of the posting rules as first written down, and the behaviour that replaced them.
-#include "checks.h"
-#include "error.h"
-#include "postingclient.h"
-#include "postings.h"
-#include "serverfixture.h"
+#include "common/error.h"
+#include "server/posting/postings.h"
+#include "tests/server/posting/checks.h"
+#include "tests/server/posting/postingclient.h"
+#include "tests/support/serverfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ using Values = std::initializer_list<std::pair<QString, QCborValue>>;
 
 Doc doc(const char *header, const char *lines, Values head, std::initializer_list<Values> rows)
 {
-    Doc d {QLatin1String(header), QLatin1String(lines), map(head), {}};
+    Doc d{QLatin1String(header), QLatin1String(lines), map(head), {}};
     int hh = 0;
     for (const Values &r : rows)
         d.lines << merged(map(r), map({{QStringLiteral("HH"), ++hh}}));
@@ -34,14 +34,10 @@ struct ReceiptKind {
     const char *lines;
 };
 
-void PrintTo(const ReceiptKind &k, std::ostream *os)
-{
-    *os << k.name;
-}
+void PrintTo(const ReceiptKind &k, std::ostream *os) { *os << k.name; }
 
 class WholeDocumentDelete : public Mends, public ::testing::WithParamInterface<ReceiptKind>
-{
-};
+{ };
 
 // Deleting a receipt as a whole took every line's cost back from the stock before any of them
 // left it: one item on two lines ended at another cost than deleting the lines one by one.
@@ -49,12 +45,13 @@ TEST_P(WholeDocumentDelete, TakesTheCostBackAsDeletingTheLinesOneByOneWould)
 {
     const ReceiptKind k = GetParam();
     PostingClient c(server.url());
-    Doc earlier
-        = doc(k.header, k.lines, {{"ID", 201}, {"DJBH", "R0201"}, {"GYSID", 2}, {"CKID", 1}, {"CGLX", 2}},
+    Doc earlier =
+        doc(k.header, k.lines, {{"ID", 201}, {"DJBH", "R0201"}, {"GYSID", 2}, {"CKID", 1}, {"CGLX", 2}},
             {{{"HPID", 11}, {"SL", 10}, {"DJ", 5}}});
     c.insert(earlier);
     auto twoLines = [&](int id) {
-        return doc(k.header, k.lines,
+        return doc(
+            k.header, k.lines,
             {{"ID", id}, {"DJBH", QStringLiteral("R0%1").arg(id)}, {"GYSID", 2}, {"CKID", 1}, {"CGLX", 2}},
             {{{"HPID", 11}, {"SL", 10}, {"DJ", 4}}, {{"HPID", 11}, {"SL", 10}, {"DJ", 6}}});
     };
@@ -77,26 +74,22 @@ TEST_P(WholeDocumentDelete, TakesTheCostBackAsDeletingTheLinesOneByOneWould)
 }
 
 INSTANTIATE_TEST_SUITE_P(Posting, WholeDocumentDelete,
-    ::testing::Values(ReceiptKind {"PurchaseReceipt", "pCgshzb", "pCgsh"},
-        ReceiptKind {"ProductReceipt", "pCpjczb", "pCpjc"}),
-    [](const auto &i) { return std::string(i.param.name); });
+                         ::testing::Values(ReceiptKind{"PurchaseReceipt", "pCgshzb", "pCgsh"},
+                                           ReceiptKind{"ProductReceipt", "pCpjczb", "pCpjc"}),
+                         [](const auto &i) { return std::string(i.param.name); });
 
 struct OneSave {
     const char *name;
     Doc doc;
     QCborMap headerChanges;
     QCborMap lineChanges; // for the first line
-    QList<Check> expect; // stock changes after the save, from before the document
+    QList<Check> expect;  // stock changes after the save, from before the document
 };
 
-void PrintTo(const OneSave &s, std::ostream *os)
-{
-    *os << s.name;
-}
+void PrintTo(const OneSave &s, std::ostream *os) { *os << s.name; }
 
 class HeaderAndLinesInOneSave : public Mends, public ::testing::WithParamInterface<std::tuple<OneSave, bool>>
-{
-};
+{ };
 
 // The header moved the stock of its lines as stored when it came: after lines that had already
 // changed their quantities in the same save, the new quantities left a warehouse that held the old.
@@ -120,45 +113,50 @@ std::vector<OneSave> oneSaves()
 {
     return {
         {"Receipt",
-            doc("pCgshzb", "pCgsh",
-                {{"ID", 301}, {"DJBH", "CS0301"}, {"GYSID", 2}, {"CKID", 1}, {"CGLX", 2}, {"JE", 50}},
-                {{{"HPID", 1}, {"SL", 10}, {"DJ", 5}}}),
-            map({{QStringLiteral("CKID"), 2}}), map({{QStringLiteral("SL"), 15}}),
-            {stock(1, 1, 0), stock(1, 2, 15)}},
+         doc("pCgshzb", "pCgsh",
+             {{"ID", 301}, {"DJBH", "CS0301"}, {"GYSID", 2}, {"CKID", 1}, {"CGLX", 2}, {"JE", 50}},
+             {{{"HPID", 1}, {"SL", 10}, {"DJ", 5}}}),
+         map({{QStringLiteral("CKID"), 2}}),
+         map({{QStringLiteral("SL"), 15}}),
+         {stock(1, 1, 0), stock(1, 2, 15)}},
         {"IssueWithAnotherItem",
-            doc("pXskdzb", "pXskd",
-                {{"ID", 302}, {"DJBH", "XS0302"}, {"KHID", 2}, {"CKID", 1}, {"XSLX", 2}, {"JE", 50}},
-                {{{"HPID", 2}, {"SL", 4}, {"DJ", 5}}}),
-            map({{QStringLiteral("CKID"), 3}}), map({{QStringLiteral("SL"), 6}, {QStringLiteral("HPID"), 3}}),
-            {stock(2, 1, 0), stock(2, 3, 0), stock(3, 1, 0), stock(3, 3, -6)}},
+         doc("pXskdzb", "pXskd",
+             {{"ID", 302}, {"DJBH", "XS0302"}, {"KHID", 2}, {"CKID", 1}, {"XSLX", 2}, {"JE", 50}},
+             {{{"HPID", 2}, {"SL", 4}, {"DJ", 5}}}),
+         map({{QStringLiteral("CKID"), 3}}),
+         map({{QStringLiteral("SL"), 6}, {QStringLiteral("HPID"), 3}}),
+         {stock(2, 1, 0), stock(2, 3, 0), stock(3, 1, 0), stock(3, 3, -6)}},
         {"Count",
-            doc("pKcpdzb", "pKcpd", {{"ID", 303}, {"DJBH", "PD0303"}, {"CKID", 1}, {"CZY", "KCPD"}},
-                {{{"HPID", 4}, {"SL", 8}, {"F1", 10}}}),
-            map({{QStringLiteral("CKID"), 2}}), map({{QStringLiteral("SL"), 9}}),
-            {stock(4, 1, 0), stock(4, 2, -1)}},
+         doc("pKcpdzb", "pKcpd", {{"ID", 303}, {"DJBH", "PD0303"}, {"CKID", 1}, {"CZY", "KCPD"}},
+             {{{"HPID", 4}, {"SL", 8}, {"F1", 10}}}),
+         map({{QStringLiteral("CKID"), 2}}),
+         map({{QStringLiteral("SL"), 9}}),
+         {stock(4, 1, 0), stock(4, 2, -1)}},
         {"Transfer",
-            doc("pCkdbzb", "pCkdb", {{"ID", 304}, {"DJBH", "DB0304"}, {"DCCID", 1}, {"DRCID", 2}},
-                {{{"HPID", 5}, {"SL", 5}}}),
-            map({{QStringLiteral("DRCID"), 3}}), map({{QStringLiteral("SL"), 7}}),
-            {stock(5, 1, -7), stock(5, 2, 0), stock(5, 3, 7)}},
+         doc("pCkdbzb", "pCkdb", {{"ID", 304}, {"DJBH", "DB0304"}, {"DCCID", 1}, {"DRCID", 2}},
+             {{{"HPID", 5}, {"SL", 5}}}),
+         map({{QStringLiteral("DRCID"), 3}}),
+         map({{QStringLiteral("SL"), 7}}),
+         {stock(5, 1, -7), stock(5, 2, 0), stock(5, 3, 7)}},
         {"OtherChangeTurnedInbound",
-            doc("pQtkcbdzb", "pQtkcbd",
-                {{"ID", 305}, {"DJBH", "QB0305"}, {"CKID", 1}, {"QTKCBDLXID", 2}, {"CRLX", 1}},
-                {{{"HPID", 6}, {"SL", 10}, {"THSL", 4}}}),
-            map({{QStringLiteral("CRLX"), 2}, {QStringLiteral("QTKCBDLXID"), 5}}),
-            map({{QStringLiteral("SL"), 12}}), {stock(6, 1, 8)}},
+         doc("pQtkcbdzb", "pQtkcbd",
+             {{"ID", 305}, {"DJBH", "QB0305"}, {"CKID", 1}, {"QTKCBDLXID", 2}, {"CRLX", 1}},
+             {{{"HPID", 6}, {"SL", 10}, {"THSL", 4}}}),
+         map({{QStringLiteral("CRLX"), 2}, {QStringLiteral("QTKCBDLXID"), 5}}),
+         map({{QStringLiteral("SL"), 12}}),
+         {stock(6, 1, 8)}},
     };
 }
 
 INSTANTIATE_TEST_SUITE_P(Posting, HeaderAndLinesInOneSave,
-    ::testing::Combine(::testing::ValuesIn(oneSaves()), ::testing::Bool()), [](const auto &i) {
-        return std::string(std::get<0>(i.param).name)
-            + (std::get<1>(i.param) ? "_HeaderFirst" : "_LinesFirst");
-    });
+                         ::testing::Combine(::testing::ValuesIn(oneSaves()), ::testing::Bool()),
+                         [](const auto &i) {
+                             return std::string(std::get<0>(i.param).name)
+                                 + (std::get<1>(i.param) ? "_HeaderFirst" : "_LinesFirst");
+                         });
 
 class RefusedRow : public Mends, public ::testing::WithParamInterface<int>
-{
-};
+{ };
 
 // A row whose postings fail after some of them ran leaves none of them behind, however many
 // refused rows the request allows; the other rows of the request stay whole.
@@ -166,29 +164,30 @@ TEST_P(RefusedRow, LeavesNoPostingBehindWhateverTheErrorAllowance)
 {
     const int maxErrors = GetParam();
     const module::PostingHandler lines = *server.postings().find(QStringLiteral("pCgsh"));
-    server.postings().add(
-        QStringLiteral("pCgsh"), [lines](module::PostingContext &ctx, const module::RowEvent &e) {
-            lines(ctx, e);
-            if (e.newValues.value(QStringLiteral("SL")).toDouble() == 13)
-                throw common::Error(QStringLiteral("拒绝"));
-        });
+    server.postings().add(QStringLiteral("pCgsh"),
+                          [lines](module::PostingContext &ctx, const module::RowEvent &e) {
+                              lines(ctx, e);
+                              if (e.newValues.value(QStringLiteral("SL")).toDouble() == 13)
+                                  throw common::Error(QStringLiteral("拒绝"));
+                          });
     PostingClient c(server.url());
     const double cost0 = c.figure(cost(16, 0).sql), price0 = c.figure(latestPrice(16, 0).sql);
     const double payable0 = c.figure(payable(2, 0).sql);
 
     Doc d = doc("pCgshzb", "pCgsh",
-        {{"ID", 401}, {"DJBH", "CS0401"}, {"GYSID", 2}, {"CKID", 1}, {"CGLX", 2}, {"JE", 162}},
-        {{{"HPID", 16}, {"SL", 5}, {"DJ", 10}}, {{"HPID", 16}, {"SL", 13}, {"DJ", 99}},
-            {{"HPID", 16}, {"SL", 7}, {"DJ", 16}}});
-    const QCborMap r
-        = c.apply(PostingClient::deltasFor({d.headerProvider, d.lineProvider, {}, {}}, d), maxErrors);
+                {{"ID", 401}, {"DJBH", "CS0401"}, {"GYSID", 2}, {"CKID", 1}, {"CGLX", 2}, {"JE", 162}},
+                {{{"HPID", 16}, {"SL", 5}, {"DJ", 10}},
+                 {{"HPID", 16}, {"SL", 13}, {"DJ", 99}},
+                 {{"HPID", 16}, {"SL", 7}, {"DJ", 16}}});
+    const QCborMap r =
+        c.apply(PostingClient::deltasFor({d.headerProvider, d.lineProvider, {}, {}}, d), maxErrors);
     EXPECT_EQ(r.value(QStringLiteral("errorCount")).toInteger(), 1);
     const bool applied = maxErrors < 0 || maxErrors >= 1;
     ASSERT_EQ(r.value(QStringLiteral("applied")).toBool(), applied);
     if (applied) {
         EXPECT_NEAR(c.figure(stock(16, 1, 0).sql), 12, 1e-9);
-        EXPECT_NEAR(
-            c.figure(cost(16, 0).sql), 13.5, 1e-9); // (50 + 112) / 12: the refused 13 @ 99 counts nowhere
+        EXPECT_NEAR(c.figure(cost(16, 0).sql), 13.5,
+                    1e-9); // (50 + 112) / 12: the refused 13 @ 99 counts nowhere
         EXPECT_NEAR(c.figure(latestPrice(16, 0).sql), 16, 1e-9);
         EXPECT_NEAR(c.figure(payable(2, 0).sql), payable0 + 162, 1e-9);
         EXPECT_NEAR(c.figure(rowsOf("CGSH", 401, 0).sql), 2, 1e-9);
@@ -210,34 +209,40 @@ TEST_F(Mends, NewItemGetsAStockRowInEveryWarehouse)
     PostingClient c(server.url());
     const double warehouses = c.figure(QStringLiteral("select count(*) from CK"));
     auto item = [](int id) {
-        return map({{QStringLiteral("ID"), id}, {QStringLiteral("BH"), QStringLiteral("N%1").arg(id)},
-            {QStringLiteral("PM"), QStringLiteral("新货品")}, {QStringLiteral("DW"), QStringLiteral("个")},
-            {QStringLiteral("HPLBID"), 4}, {QStringLiteral("HPSXID"), 1}});
+        return map({{QStringLiteral("ID"), id},
+                    {QStringLiteral("BH"), QStringLiteral("N%1").arg(id)},
+                    {QStringLiteral("PM"), QStringLiteral("新货品")},
+                    {QStringLiteral("DW"), QStringLiteral("个")},
+                    {QStringLiteral("HPLBID"), 4},
+                    {QStringLiteral("HPSXID"), 1}});
     };
     c.save({delta(QStringLiteral("pHp"), {insertRow(item(99))})});
     EXPECT_EQ(c.figure(QStringLiteral("select count(*) from HPKC where HPID = 99 and QCS = 0 and JCS = 0")),
-        warehouses);
+              warehouses);
 
     Doc d = doc("pCgshzb", "pCgsh",
-        {{"ID", 501}, {"DJBH", "CS0501"}, {"GYSID", 2}, {"CKID", 3}, {"CGLX", 2}, {"JE", 20}},
-        {{{"HPID", 99}, {"SL", 4}, {"DJ", 5}}});
+                {{"ID", 501}, {"DJBH", "CS0501"}, {"GYSID", 2}, {"CKID", 3}, {"CGLX", 2}, {"JE", 20}},
+                {{{"HPID", 99}, {"SL", 4}, {"DJ", 5}}});
     c.insert(d);
     EXPECT_NEAR(c.figure(stock(99, 3, 0).sql), 4, 1e-9);
 
     // a stock row the client writes itself in the same save is kept, not doubled
-    const QCborMap own = map({{QStringLiteral("CKID"), 1}, {QStringLiteral("HPID"), 98},
-        {QStringLiteral("QCS"), 5}, {QStringLiteral("JCS"), 5}});
+    const QCborMap own = map({{QStringLiteral("CKID"), 1},
+                              {QStringLiteral("HPID"), 98},
+                              {QStringLiteral("QCS"), 5},
+                              {QStringLiteral("JCS"), 5}});
     c.save({delta(QStringLiteral("pHpkc"), {insertRow(own)}),
-        delta(QStringLiteral("pHp"), {insertRow(item(98))})});
+            delta(QStringLiteral("pHp"), {insertRow(item(98))})});
     EXPECT_EQ(c.figure(QStringLiteral("select count(*) from HPKC where HPID = 98")), warehouses);
     EXPECT_NEAR(c.figure(stock(98, 1, 0).sql), 5, 1e-9);
 
     // and a new warehouse still gets a row for every item, the new ones included
     c.save({delta(QStringLiteral("pCk"),
-        {insertRow(map({{QStringLiteral("ID"), 9}, {QStringLiteral("XH"), 9},
-            {QStringLiteral("MC"), QStringLiteral("新仓")}}))})});
+                  {insertRow(map({{QStringLiteral("ID"), 9},
+                                  {QStringLiteral("XH"), 9},
+                                  {QStringLiteral("MC"), QStringLiteral("新仓")}}))})});
     EXPECT_EQ(c.figure(QStringLiteral("select count(*) from HPKC where CKID = 9")),
-        c.figure(QStringLiteral("select count(*) from HP")));
+              c.figure(QStringLiteral("select count(*) from HP")));
 }
 
 // Deleting a warehouse or an item dropped its stock rows whatever they held, and left documents
@@ -254,14 +259,15 @@ TEST_F(Mends, WarehouseOrItemInUseStays)
                       .toMap()
                       .value(QStringLiteral("message"))
                       .toString(),
-            message);
+                  message);
     };
-    const QCborMap warehouse9 = map({{QStringLiteral("ID"), 9}, {QStringLiteral("XH"), 9},
-        {QStringLiteral("MC"), QStringLiteral("新仓")}});
+    const QCborMap warehouse9 = map({{QStringLiteral("ID"), 9},
+                                     {QStringLiteral("XH"), 9},
+                                     {QStringLiteral("MC"), QStringLiteral("新仓")}});
     c.save({delta(QStringLiteral("pCk"), {insertRow(warehouse9)})});
     Doc receipt = doc("pCgshzb", "pCgsh",
-        {{"ID", 601}, {"DJBH", "CS0601"}, {"GYSID", 2}, {"CKID", 9}, {"CGLX", 2}, {"JE", 6}},
-        {{{"HPID", 20}, {"SL", 3}, {"DJ", 2}}});
+                      {{"ID", 601}, {"DJBH", "CS0601"}, {"GYSID", 2}, {"CKID", 9}, {"CGLX", 2}, {"JE", 6}},
+                      {{{"HPID", 20}, {"SL", 3}, {"DJ", 2}}});
     c.insert(receipt);
     const QString warehouseHeld = QStringLiteral("该仓库还有库存,不能删除！");
     refused("pCk", warehouse9, warehouseHeld);
@@ -270,12 +276,12 @@ TEST_F(Mends, WarehouseOrItemInUseStays)
 
     // an issue takes the stock out again: the documents still name the warehouse
     Doc issue = doc("pXskdzb", "pXskd",
-        {{"ID", 602}, {"DJBH", "XS0602"}, {"KHID", 2}, {"CKID", 9}, {"XSLX", 2}, {"JE", 9}},
-        {{{"HPID", 20}, {"SL", 3}, {"DJ", 3}}});
+                    {{"ID", 602}, {"DJBH", "XS0602"}, {"KHID", 2}, {"CKID", 9}, {"XSLX", 2}, {"JE", 9}},
+                    {{{"HPID", 20}, {"SL", 3}, {"DJ", 3}}});
     c.insert(issue);
     refused("pCk", warehouse9, QStringLiteral("仓库可能被单据引用,不能删除！"));
-    const QCborMap item20 = map(
-        {{QStringLiteral("ID"), 20}, {QStringLiteral("ITMP"), 0}, {QStringLiteral("IsMaterial"), true}});
+    const QCborMap item20 =
+        map({{QStringLiteral("ID"), 20}, {QStringLiteral("ITMP"), 0}, {QStringLiteral("IsMaterial"), true}});
     refused("pHp", item20, QStringLiteral("该数据已被引用,不能删除！"));
 
     c.remove(receipt);
@@ -284,19 +290,23 @@ TEST_F(Mends, WarehouseOrItemInUseStays)
     EXPECT_EQ(c.figure(QStringLiteral("select count(*) from HPKC where CKID = 9")), 0);
 
     // an item that holds stock, and an unused one with a price, which goes with its rows
-    Doc stocked
-        = doc("pTlzb", "pTl", {{"ID", 603}, {"DJBH", "TL0603"}, {"CKID", 1}}, {{{"HPID", 19}, {"SL", 2}}});
+    Doc stocked =
+        doc("pTlzb", "pTl", {{"ID", 603}, {"DJBH", "TL0603"}, {"CKID", 1}}, {{{"HPID", 19}, {"SL", 2}}});
     c.insert(stocked);
-    refused("pHp",
+    refused(
+        "pHp",
         map({{QStringLiteral("ID"), 19}, {QStringLiteral("ITMP"), 0}, {QStringLiteral("IsMaterial"), true}}),
         QStringLiteral("该货品还有库存,不能删除！"));
-    const QCborMap unused = map({{QStringLiteral("ID"), 97}, {QStringLiteral("BH"), QStringLiteral("N97")},
-        {QStringLiteral("PM"), QStringLiteral("新货品")}, {QStringLiteral("ITMP"), 0},
-        {QStringLiteral("IsMaterial"), true}});
+    const QCborMap unused = map({{QStringLiteral("ID"), 97},
+                                 {QStringLiteral("BH"), QStringLiteral("N97")},
+                                 {QStringLiteral("PM"), QStringLiteral("新货品")},
+                                 {QStringLiteral("ITMP"), 0},
+                                 {QStringLiteral("IsMaterial"), true}});
     c.save({delta(QStringLiteral("pHp"), {insertRow(unused)}),
-        delta(QStringLiteral("pHpsj"),
-            {insertRow(map({{QStringLiteral("SJZLID"), 1}, {QStringLiteral("HPID"), 97},
-                {QStringLiteral("SJ"), 9.9}}))})});
+            delta(QStringLiteral("pHpsj"),
+                  {insertRow(map({{QStringLiteral("SJZLID"), 1},
+                                  {QStringLiteral("HPID"), 97},
+                                  {QStringLiteral("SJ"), 9.9}}))})});
     c.save({delta(QStringLiteral("pHp"), {deleteRow(unused)})});
     EXPECT_EQ(c.figure(QStringLiteral("select count(*) from HPKC where HPID = 97")), 0);
     EXPECT_EQ(c.figure(QStringLiteral("select count(*) from HPSJ where HPID = 97")), 0);
@@ -317,7 +327,7 @@ TEST_F(Mends, PriceAdjustmentOfOneItemTwiceRestoresTheCostBeforeIt)
 {
     PostingClient c(server.url());
     Doc d = doc("pChtjzb", "pChtj", {{"ID", 701}, {"DJBH", "TJ0701"}},
-        {{{"HPID", 11}, {"JDJ", 720}, {"DJ", 700}}, {{"HPID", 11}, {"JDJ", 700}, {"DJ", 690}}});
+                {{{"HPID", 11}, {"JDJ", 720}, {"DJ", 700}}, {{"HPID", 11}, {"JDJ", 700}, {"DJ", 690}}});
     c.insert(d);
     EXPECT_NEAR(c.figure(cost(11, 0).sql), 690, 1e-9);
     c.remove(d);
@@ -329,12 +339,12 @@ TEST_F(Mends, RemarkAloneRunsNoPosting)
 {
     PostingClient c(server.url());
     Doc d = doc("pCgshzb", "pCgsh",
-        {{"ID", 801}, {"DJBH", "CS0801"}, {"GYSID", 2}, {"CKID", 1}, {"CGLX", 2}, {"JE", 50}},
-        {{{"HPID", 1}, {"SL", 10}, {"DJ", 5}}});
+                {{"ID", 801}, {"DJBH", "CS0801"}, {"GYSID", 2}, {"CKID", 1}, {"CGLX", 2}, {"JE", 50}},
+                {{{"HPID", 1}, {"SL", 10}, {"DJ", 5}}});
     c.insert(d);
     server.log().clear();
     c.modify(d, map({{QStringLiteral("BZ"), QStringLiteral("备注")}}),
-        {{0, map({{QStringLiteral("S1"), QStringLiteral("x")}})}});
+             {{0, map({{QStringLiteral("S1"), QStringLiteral("x")}})}});
     const QString log = server.log().text();
     EXPECT_TRUE(log.contains(QStringLiteral("BZ"))) << qPrintable(log);
     for (const char *figure : {"HPKC", "JQJ", "QMJE", "JJ ="})
@@ -348,17 +358,13 @@ struct Opening {
     const char *document; // table of the pseudo document; null for accounts
     const char *number;
     const char *payment; // a document that takes 30 off the balance
-    const char *paidBy; // its field naming the partner or account
+    const char *paidBy;  // its field naming the partner or account
 };
 
-void PrintTo(const Opening &o, std::ostream *os)
-{
-    *os << o.name;
-}
+void PrintTo(const Opening &o, std::ostream *os) { *os << o.name; }
 
 class OpeningBalance : public Mends, public ::testing::WithParamInterface<Opening>
-{
-};
+{ };
 
 TEST_P(OpeningBalance, FollowsTheOpeningAmountWhateverMovedTheBalance)
 {
@@ -368,8 +374,10 @@ TEST_P(OpeningBalance, FollowsTheOpeningAmountWhateverMovedTheBalance)
     const QString balanceSql = QStringLiteral("select QMJE from %1 where ID = 60").arg(table);
     const QString document = o.document ? QLatin1String(o.document) : QString();
     const QString documentSql = QStringLiteral("select JE from %1 where ID = -60").arg(document);
-    QCborMap row = map({{QStringLiteral("ID"), 60}, {QStringLiteral("BH"), QStringLiteral("N60")},
-        {QStringLiteral("MC"), QStringLiteral("新开户")}, {QStringLiteral("QCJE"), 100}});
+    QCborMap row = map({{QStringLiteral("ID"), 60},
+                        {QStringLiteral("BH"), QStringLiteral("N60")},
+                        {QStringLiteral("MC"), QStringLiteral("新开户")},
+                        {QStringLiteral("QCJE"), 100}});
     c.save({delta(provider, {insertRow(row)})});
     EXPECT_NEAR(c.figure(balanceSql), 100, 1e-9);
     if (o.document) {
@@ -382,8 +390,10 @@ TEST_P(OpeningBalance, FollowsTheOpeningAmountWhateverMovedTheBalance)
 
     // a document moves the balance meanwhile; the opening amount still counts by its change
     const QCborMap payment = map({{QStringLiteral("ID"), 900},
-        {QStringLiteral("DJBH"), QStringLiteral("P0900")}, {QLatin1String(o.paidBy), 60},
-        {QStringLiteral("ZHID"), o.document ? 1 : 60}, {QStringLiteral("JE"), 30}});
+                                  {QStringLiteral("DJBH"), QStringLiteral("P0900")},
+                                  {QLatin1String(o.paidBy), 60},
+                                  {QStringLiteral("ZHID"), o.document ? 1 : 60},
+                                  {QStringLiteral("JE"), 30}});
     c.save({delta(QLatin1String(o.payment), {insertRow(payment)})});
     c.save({delta(provider, {modifyRow(row, map({{QStringLiteral("QCJE"), 250}}))})});
     row = merged(row, map({{QStringLiteral("QCJE"), 250}}));
@@ -394,8 +404,9 @@ TEST_P(OpeningBalance, FollowsTheOpeningAmountWhateverMovedTheBalance)
 
     // a missing pseudo document is made again; deleting the partner removes it
     c.ws().ok(QStringLiteral("Execute"),
-        map({{QStringLiteral("provider"), QStringLiteral("pTmp")},
-            {QStringLiteral("commandText"), QStringLiteral("delete from %1 where ID = -60").arg(document)}}));
+              map({{QStringLiteral("provider"), QStringLiteral("pTmp")},
+                   {QStringLiteral("commandText"),
+                    QStringLiteral("delete from %1 where ID = -60").arg(document)}}));
     c.save({delta(provider, {modifyRow(row, map({{QStringLiteral("QCJE"), 300}}))})});
     row = merged(row, map({{QStringLiteral("QCJE"), 300}}));
     EXPECT_NEAR(c.figure(documentSql), 300, 1e-9);
@@ -404,10 +415,11 @@ TEST_P(OpeningBalance, FollowsTheOpeningAmountWhateverMovedTheBalance)
     EXPECT_EQ(c.figure(QStringLiteral("select count(*) from %1 where ID = -60").arg(document)), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Posting, OpeningBalance,
-    ::testing::Values(Opening {"Supplier", "pGys", "GYS", "CGSHZB", "期初应付", "pCgfkzb", "GYSID"},
-        Opening {"Customer", "pKh", "KH", "XSKDZB", "期初应收", "pXsskzb", "KHID"},
-        Opening {"Account", "pZh", "ZH", nullptr, nullptr, "pFykzzb", "ZHID"}),
+INSTANTIATE_TEST_SUITE_P(
+    Posting, OpeningBalance,
+    ::testing::Values(Opening{"Supplier", "pGys", "GYS", "CGSHZB", "期初应付", "pCgfkzb", "GYSID"},
+                      Opening{"Customer", "pKh", "KH", "XSKDZB", "期初应收", "pXsskzb", "KHID"},
+                      Opening{"Account", "pZh", "ZH", nullptr, nullptr, "pFykzzb", "ZHID"}),
     [](const auto &i) { return std::string(i.param.name); });
 
 } // namespace

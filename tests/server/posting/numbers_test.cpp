@@ -1,7 +1,7 @@
 // The arithmetic under every posting: 3-decimal rounding, the statement text of numbers and the
 // moving average cost.
-#include "averagecost.h"
-#include "numbers.h"
+#include "server/posting/averagecost.h"
+#include "server/posting/numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -59,13 +59,13 @@ TEST(PostingNumbers, MovingAverageCost)
         CostDirection d;
         double q, p, cost;
     } cases[] = {
-        {0, 0, CostDirection::Add, 10, 5, 5}, // first receipt of an item
+        {0, 0, CostDirection::Add, 10, 5, 5},    // first receipt of an item
         {0, 3200, CostDirection::Add, 10, 5, 5}, // a cost without stock weighs nothing
-        {10, 4, CostDirection::Add, 10, 6, 5}, // 10 @ 4 plus 10 @ 6
+        {10, 4, CostDirection::Add, 10, 6, 5},   // 10 @ 4 plus 10 @ 6
         {10, 5, CostDirection::Add, 10, 6, 5.5},
         {20, 5.5, CostDirection::TakeBack, 10, 6, 5}, // and taken back again
-        {10, 5, CostDirection::TakeBack, 10, 5, 0}, // the receipt held the whole stock
-        {-10, 5, CostDirection::Add, 10, 6, 0}, // stock back to 0
+        {10, 5, CostDirection::TakeBack, 10, 5, 0},   // the receipt held the whole stock
+        {-10, 5, CostDirection::Add, 10, 6, 0},       // stock back to 0
         {3, 1, CostDirection::Add, 0, 0, 1},
         {30, 5.333, CostDirection::TakeBack, 20, 6, 3.999},
     };

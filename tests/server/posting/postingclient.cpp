@@ -1,4 +1,4 @@
-#include "postingclient.h"
+#include "tests/server/posting/postingclient.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@ const QString kZbid = QStringLiteral("ZBID");
 const QString kHh = QStringLiteral("HH");
 
 // Header fields that the client copies into every line before sending (ID becomes ZBID).
-const QStringList kCopied {QStringLiteral("CKID"), QStringLiteral("DCCID"), QStringLiteral("DRCID"),
-    QStringLiteral("CRLX"), QStringLiteral("DJBH")};
+const QStringList kCopied{QStringLiteral("CKID"), QStringLiteral("DCCID"), QStringLiteral("DRCID"),
+                          QStringLiteral("CRLX"), QStringLiteral("DJBH")};
 
 QCborMap row(const QString &change, const QCborMap &old, const QCborMap &values)
 {
@@ -48,18 +48,12 @@ QCborMap delta(const QString &provider, const QCborArray &rows)
     return map({{QStringLiteral("provider"), provider}, {QStringLiteral("rows"), rows}});
 }
 
-QCborMap insertRow(const QCborMap &values)
-{
-    return row(QStringLiteral("insert"), {}, values);
-}
+QCborMap insertRow(const QCborMap &values) { return row(QStringLiteral("insert"), {}, values); }
 QCborMap modifyRow(const QCborMap &old, const QCborMap &changes)
 {
     return row(QStringLiteral("modify"), old, changes);
 }
-QCborMap deleteRow(const QCborMap &old)
-{
-    return row(QStringLiteral("delete"), old, {});
-}
+QCborMap deleteRow(const QCborMap &old) { return row(QStringLiteral("delete"), old, {}); }
 
 PostingClient::PostingClient(const QUrl &url)
     : m_ws(url)
@@ -147,12 +141,12 @@ QCborArray PostingClient::deltasFor(const Doc &before, Doc &after, bool headerFi
 
 void PostingClient::insert(Doc &d)
 {
-    Doc before {d.headerProvider, d.lineProvider, {}, {}};
+    Doc before{d.headerProvider, d.lineProvider, {}, {}};
     save(deltasFor(before, d));
 }
 
 void PostingClient::modify(Doc &d, const QCborMap &headerChanges,
-    const QList<QPair<qsizetype, QCborMap>> &lineChanges, bool headerFirst)
+                           const QList<QPair<qsizetype, QCborMap>> &lineChanges, bool headerFirst)
 {
     Doc after = d;
     after.header = merged(after.header, headerChanges);

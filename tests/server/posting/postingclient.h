@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wsclient.h"
+#include "tests/support/wsclient.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -45,7 +45,7 @@ public:
     void modifyLine(Doc &d, qsizetype line, const QCborMap &changes);
     // Header and line changes saved together, lines first unless headerFirst.
     void modify(Doc &d, const QCborMap &headerChanges, const QList<QPair<qsizetype, QCborMap>> &lineChanges,
-        bool headerFirst = false);
+                bool headerFirst = false);
     void addLine(Doc &d, const QCborMap &line);
     void deleteLine(Doc &d, qsizetype line);
     // Deletes the header only: the server takes back and removes the lines.

@@ -1,12 +1,11 @@
 // A few hundred documents of every kind saved, changed and deleted in a generated order: every
 // figure the server keeps must match what the documents and the opening balances give, and once
 // everything is deleted the balances and stock must be back where they started.
-#include "ledgermodel.h"
-#include "postings.h"
-#include "serverfixture.h"
+#include "server/posting/postings.h"
+#include "tests/server/posting/ledgermodel.h"
+#include "tests/support/serverfixture.h"
 
 #include <gtest/gtest.h>
-
 #include <random>
 
 namespace {
@@ -17,14 +16,10 @@ public:
     int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_rng); }
     double amount(int low, int high) { return between(low * 100, high * 100) / 100.0; }
     bool chance(int percent) { return between(1, 100) <= percent; }
-    template <typename T>
-    T pick(const QList<T> &list)
-    {
-        return list.at(between(0, int(list.size()) - 1));
-    }
+    template <typename T> T pick(const QList<T> &list) { return list.at(between(0, int(list.size()) - 1)); }
 
 private:
-    std::mt19937 m_rng {20240611};
+    std::mt19937 m_rng{20240611};
 };
 
 using Fields = std::function<QCborMap(const Doc &)>;
@@ -90,155 +85,187 @@ protected:
     QList<Kind> kinds()
     {
         const auto goodsLine = [this] {
-            return map({{QStringLiteral("HPID"), g.between(1, 20)}, {QStringLiteral("SL"), g.between(1, 20)},
-                {QStringLiteral("DJ"), g.amount(1, 100)}});
+            return map({{QStringLiteral("HPID"), g.between(1, 20)},
+                        {QStringLiteral("SL"), g.between(1, 20)},
+                        {QStringLiteral("DJ"), g.amount(1, 100)}});
         };
-        const QList<LineFields> goodsChanges {lineInt("HPID", 1, 20), lineInt("SL", 1, 20)};
-        const QList<LineFields> pricedChanges {
-            lineInt("HPID", 1, 20), lineInt("SL", 1, 20), lineAmount("DJ", 1, 100)};
+        const QList<LineFields> goodsChanges{lineInt("HPID", 1, 20), lineInt("SL", 1, 20)};
+        const QList<LineFields> pricedChanges{lineInt("HPID", 1, 20), lineInt("SL", 1, 20),
+                                              lineAmount("DJ", 1, 100)};
         const auto partnerDoc = [this](const char *partner, int partners, const char *kindField) {
             return [=, this](const Doc &) {
                 return map({{QLatin1String(partner), g.between(1, partners)},
-                    {QStringLiteral("CKID"), g.between(1, 3)}, {QLatin1String(kindField), g.between(1, 2)},
-                    {QStringLiteral("SFKFSID"), 1}, {QStringLiteral("ZHID"), g.between(1, 3)},
-                    {QStringLiteral("JE"), g.amount(10, 5000)}});
+                            {QStringLiteral("CKID"), g.between(1, 3)},
+                            {QLatin1String(kindField), g.between(1, 2)},
+                            {QStringLiteral("SFKFSID"), 1},
+                            {QStringLiteral("ZHID"), g.between(1, 3)},
+                            {QStringLiteral("JE"), g.amount(10, 5000)}});
             };
         };
         const auto partnerChanges = [this](const char *partner, int partners, const char *kindField) {
-            return QList<Fields> {headerInt(partner, 1, partners), headerInt("CKID", 1, 3),
-                headerInt(kindField, 1, 2), headerInt("ZHID", 1, 3), headerAmount("JE", 10, 5000)};
+            return QList<Fields>{headerInt(partner, 1, partners), headerInt("CKID", 1, 3),
+                                 headerInt(kindField, 1, 2), headerInt("ZHID", 1, 3),
+                                 headerAmount("JE", 10, 5000)};
         };
         const auto payment = [this](const char *partner, int partners) {
             return [=, this](const Doc &) {
-                return map({{QLatin1String(partner), g.between(1, partners)}, {QStringLiteral("FKLX"), 1},
-                    {QStringLiteral("SFKFSID"), 1}, {QStringLiteral("ZHID"), g.between(1, 3)},
-                    {QStringLiteral("JE"), g.amount(10, 3000)}, {QStringLiteral("JEB"), g.amount(0, 300)}});
+                return map({{QLatin1String(partner), g.between(1, partners)},
+                            {QStringLiteral("FKLX"), 1},
+                            {QStringLiteral("SFKFSID"), 1},
+                            {QStringLiteral("ZHID"), g.between(1, 3)},
+                            {QStringLiteral("JE"), g.amount(10, 3000)},
+                            {QStringLiteral("JEB"), g.amount(0, 300)}});
             };
         };
         const auto paymentChanges = [this](const char *partner, int partners) {
-            return QList<Fields> {headerInt(partner, 1, partners), headerInt("ZHID", 1, 3),
-                headerAmount("JE", 10, 3000), headerAmount("JEB", 0, 300)};
+            return QList<Fields>{headerInt(partner, 1, partners), headerInt("ZHID", 1, 3),
+                                 headerAmount("JE", 10, 3000), headerAmount("JEB", 0, 300)};
         };
         const auto settlement = [this](const char *settles, int partners) {
             return [=, this] {
                 return map({{QStringLiteral("DDID"), settled(settles, partners)},
-                    {QStringLiteral("JE"), g.amount(1, 900)}});
+                            {QStringLiteral("JE"), g.amount(1, 900)}});
             };
         };
         const auto settlementChanges = [this](const char *settles, int partners) {
-            return QList<LineFields> {[=, this](const Doc &, const QCborMap &) {
-                                          return map({{QStringLiteral("DDID"), settled(settles, partners)}});
-                                      },
-                lineAmount("JE", 1, 900)};
+            return QList<LineFields>{[=, this](const Doc &, const QCborMap &) {
+                                         return map({{QStringLiteral("DDID"), settled(settles, partners)}});
+                                     },
+                                     lineAmount("JE", 1, 900)};
         };
         const auto warehouse = [this](const Doc &) {
             return map({{QStringLiteral("CKID"), g.between(1, 3)}});
         };
         const auto cashVoucher = [this](const Doc &) {
-            return map({{QStringLiteral("SFKFSID"), 1}, {QStringLiteral("ZHID"), g.between(1, 3)},
-                {QStringLiteral("JE"), g.amount(1, 800)}});
+            return map({{QStringLiteral("SFKFSID"), 1},
+                        {QStringLiteral("ZHID"), g.between(1, 3)},
+                        {QStringLiteral("JE"), g.amount(1, 800)}});
         };
         const auto voucherLine = [this] {
             return map({{QStringLiteral("SRZCLBID"), 1}, {QStringLiteral("JE"), g.amount(1, 800)}});
         };
-        const QList<Fields> warehouseChange {headerInt("CKID", 1, 3)};
+        const QList<Fields> warehouseChange{headerInt("CKID", 1, 3)};
 
         return {
             {"pCgshzb", "pCgsh", partnerDoc("GYSID", 4, "CGLX"), goodsLine,
-                partnerChanges("GYSID", 4, "CGLX"), pricedChanges},
+             partnerChanges("GYSID", 4, "CGLX"), pricedChanges},
             {"pCgfkzb", "pCgfk", payment("GYSID", 4), settlement("pCgshzb", 4), paymentChanges("GYSID", 4),
-                settlementChanges("pCgshzb", 4)},
+             settlementChanges("pCgshzb", 4)},
             {"pCgthzb", "pCgth", partnerDoc("GYSID", 4, "THLX"), goodsLine,
-                partnerChanges("GYSID", 4, "THLX"), goodsChanges},
+             partnerChanges("GYSID", 4, "THLX"), goodsChanges},
             {"pXskdzb", "pXskd", partnerDoc("KHID", 8, "XSLX"), goodsLine, partnerChanges("KHID", 8, "XSLX"),
-                goodsChanges},
+             goodsChanges},
             {"pXsskzb", "pXssk", payment("KHID", 8), settlement("pXskdzb", 8), paymentChanges("KHID", 8),
-                settlementChanges("pXskdzb", 8)},
+             settlementChanges("pXskdzb", 8)},
             {"pXsthzb", "pXsth", partnerDoc("KHID", 8, "THLX"), goodsLine, partnerChanges("KHID", 8, "THLX"),
-                goodsChanges},
+             goodsChanges},
             {"pLlzb", "pLl", warehouse, goodsLine, warehouseChange, goodsChanges},
             {"pTlzb", "pTl", warehouse, goodsLine, warehouseChange, goodsChanges},
             {"pCpjczb", "pCpjc", warehouse, goodsLine, warehouseChange, pricedChanges},
-            {"pKcpdzb", "pKcpd",
-                [this](const Doc &) {
-                    return map({{QStringLiteral("CKID"), g.between(1, 3)},
-                        {QStringLiteral("CZY"),
-                            g.pick(QStringList {
-                                QStringLiteral("KCPD"), QStringLiteral("KCCS"), QStringLiteral("KCTZ")})}});
-                },
-                [this] {
-                    return map({{QStringLiteral("HPID"), g.between(1, 20)},
-                        {QStringLiteral("SL"), g.between(-10, 20)},
-                        {QStringLiteral("F1"), g.between(0, 20)}});
-                },
-                warehouseChange, {lineInt("HPID", 1, 20), lineInt("SL", -10, 20), lineInt("F1", 0, 20)}},
-            {"pChtjzb", "pChtj", [](const Doc &) { return QCborMap(); },
-                [this] {
-                    const int item = g.between(1, 20);
-                    return map({{QStringLiteral("HPID"), item}, {QStringLiteral("JDJ"), replay->cost(item)},
-                        {QStringLiteral("DJ"), g.amount(1, 100)}});
-                },
-                {[this](const Doc &) {
-                    return map({{QStringLiteral("BZ"), QStringLiteral("调价%1").arg(g.between(1, 99))}});
-                }},
-                {lineAmount("DJ", 1, 100),
-                    [this](const Doc &, const QCborMap &l) {
-                        const int item = other(l.value(QStringLiteral("HPID")), 1, 20).toInteger();
-                        return map(
-                            {{QStringLiteral("HPID"), item}, {QStringLiteral("JDJ"), replay->cost(item)}});
-                    }}},
-            {"pCkdbzb", "pCkdb",
-                [this](const Doc &) {
-                    const int from = g.between(1, 3);
-                    return map({{QStringLiteral("DCCID"), from}, {QStringLiteral("DRCID"), from % 3 + 1}});
-                },
-                goodsLine,
-                {[this](const Doc &d) {
-                     return map(
-                         {{QStringLiteral("DCCID"), other(d.header.value(QStringLiteral("DRCID")), 1, 3)}});
-                 },
-                    [this](const Doc &d) {
-                        return map({{QStringLiteral("DRCID"),
-                            other(d.header.value(QStringLiteral("DCCID")), 1, 3)}});
-                    }},
-                goodsChanges},
-            {"pQtkcbdzb", "pQtkcbd",
-                [this](const Doc &) {
-                    const int direction = g.between(1, 2);
-                    return map(
-                        {{QStringLiteral("CKID"), g.between(1, 3)}, {QStringLiteral("CRLX"), direction},
-                            {QStringLiteral("QTKCBDLXID"), direction == 1 ? 2 : 5}});
-                },
-                [this] {
-                    const int sl = g.between(1, 20);
-                    return map({{QStringLiteral("HPID"), g.between(1, 20)}, {QStringLiteral("SL"), sl},
-                        {QStringLiteral("THSL"), g.between(0, sl)}});
-                },
-                {headerInt("CKID", 1, 3), headerInt("CRLX", 1, 2)},
-                {lineInt("HPID", 1, 20), lineInt("SL", 1, 20), lineInt("THSL", 0, 10)}},
-            {"pFykzzb", "pFykz", cashVoucher, voucherLine,
-                {headerInt("ZHID", 1, 3), headerAmount("JE", 1, 800)}, {lineAmount("JE", 1, 800)}},
-            {"pQtsrzb", "pQtsr", cashVoucher, voucherLine,
-                {headerInt("ZHID", 1, 3), headerAmount("JE", 1, 800)}, {lineAmount("JE", 1, 800)}},
-            {"pYhckqk", nullptr,
-                [this](const Doc &) {
-                    return map({{QStringLiteral("ZCZHID"), g.between(1, 3)},
-                        {QStringLiteral("ZRZHID"), g.between(1, 3)},
-                        {QStringLiteral("JE"), g.amount(1, 5000)}});
-                },
-                {}, {headerInt("ZCZHID", 1, 3), headerInt("ZRZHID", 1, 3), headerAmount("JE", 1, 5000)}, {}},
-            {"pCgddzb", "pCgdd",
-                [this](const Doc &) {
-                    return map({{QStringLiteral("GYSID"), g.between(1, 4)},
-                        {QStringLiteral("JE"), g.amount(1, 999)}});
-                },
-                goodsLine, {headerAmount("JE", 1, 999)}, goodsChanges},
-            {"pXsddzb", "pXsdd",
-                [this](const Doc &) {
-                    return map({{QStringLiteral("KHID"), g.between(1, 8)},
-                        {QStringLiteral("JE"), g.amount(1, 999)}});
-                },
-                goodsLine, {headerAmount("JE", 1, 999)}, goodsChanges},
+            {"pKcpdzb",
+             "pKcpd",
+             [this](const Doc &) {
+                 return map({{QStringLiteral("CKID"), g.between(1, 3)},
+                             {QStringLiteral("CZY"),
+                              g.pick(QStringList{QStringLiteral("KCPD"), QStringLiteral("KCCS"),
+                                                 QStringLiteral("KCTZ")})}});
+             },
+             [this] {
+                 return map({{QStringLiteral("HPID"), g.between(1, 20)},
+                             {QStringLiteral("SL"), g.between(-10, 20)},
+                             {QStringLiteral("F1"), g.between(0, 20)}});
+             },
+             warehouseChange,
+             {lineInt("HPID", 1, 20), lineInt("SL", -10, 20), lineInt("F1", 0, 20)}},
+            {"pChtjzb",
+             "pChtj",
+             [](const Doc &) { return QCborMap(); },
+             [this] {
+                 const int item = g.between(1, 20);
+                 return map({{QStringLiteral("HPID"), item},
+                             {QStringLiteral("JDJ"), replay->cost(item)},
+                             {QStringLiteral("DJ"), g.amount(1, 100)}});
+             },
+             {[this](const Doc &) {
+                 return map({{QStringLiteral("BZ"), QStringLiteral("调价%1").arg(g.between(1, 99))}});
+             }},
+             {lineAmount("DJ", 1, 100),
+              [this](const Doc &, const QCborMap &l) {
+                  const int item = other(l.value(QStringLiteral("HPID")), 1, 20).toInteger();
+                  return map({{QStringLiteral("HPID"), item}, {QStringLiteral("JDJ"), replay->cost(item)}});
+              }}},
+            {"pCkdbzb",
+             "pCkdb",
+             [this](const Doc &) {
+                 const int from = g.between(1, 3);
+                 return map({{QStringLiteral("DCCID"), from}, {QStringLiteral("DRCID"), from % 3 + 1}});
+             },
+             goodsLine,
+             {[this](const Doc &d) {
+                  return map(
+                      {{QStringLiteral("DCCID"), other(d.header.value(QStringLiteral("DRCID")), 1, 3)}});
+              },
+              [this](const Doc &d) {
+                  return map(
+                      {{QStringLiteral("DRCID"), other(d.header.value(QStringLiteral("DCCID")), 1, 3)}});
+              }},
+             goodsChanges},
+            {"pQtkcbdzb",
+             "pQtkcbd",
+             [this](const Doc &) {
+                 const int direction = g.between(1, 2);
+                 return map({{QStringLiteral("CKID"), g.between(1, 3)},
+                             {QStringLiteral("CRLX"), direction},
+                             {QStringLiteral("QTKCBDLXID"), direction == 1 ? 2 : 5}});
+             },
+             [this] {
+                 const int sl = g.between(1, 20);
+                 return map({{QStringLiteral("HPID"), g.between(1, 20)},
+                             {QStringLiteral("SL"), sl},
+                             {QStringLiteral("THSL"), g.between(0, sl)}});
+             },
+             {headerInt("CKID", 1, 3), headerInt("CRLX", 1, 2)},
+             {lineInt("HPID", 1, 20), lineInt("SL", 1, 20), lineInt("THSL", 0, 10)}},
+            {"pFykzzb",
+             "pFykz",
+             cashVoucher,
+             voucherLine,
+             {headerInt("ZHID", 1, 3), headerAmount("JE", 1, 800)},
+             {lineAmount("JE", 1, 800)}},
+            {"pQtsrzb",
+             "pQtsr",
+             cashVoucher,
+             voucherLine,
+             {headerInt("ZHID", 1, 3), headerAmount("JE", 1, 800)},
+             {lineAmount("JE", 1, 800)}},
+            {"pYhckqk",
+             nullptr,
+             [this](const Doc &) {
+                 return map({{QStringLiteral("ZCZHID"), g.between(1, 3)},
+                             {QStringLiteral("ZRZHID"), g.between(1, 3)},
+                             {QStringLiteral("JE"), g.amount(1, 5000)}});
+             },
+             {},
+             {headerInt("ZCZHID", 1, 3), headerInt("ZRZHID", 1, 3), headerAmount("JE", 1, 5000)},
+             {}},
+            {"pCgddzb",
+             "pCgdd",
+             [this](const Doc &) {
+                 return map(
+                     {{QStringLiteral("GYSID"), g.between(1, 4)}, {QStringLiteral("JE"), g.amount(1, 999)}});
+             },
+             goodsLine,
+             {headerAmount("JE", 1, 999)},
+             goodsChanges},
+            {"pXsddzb",
+             "pXsdd",
+             [this](const Doc &) {
+                 return map(
+                     {{QStringLiteral("KHID"), g.between(1, 8)}, {QStringLiteral("JE"), g.amount(1, 999)}});
+             },
+             goodsLine,
+             {headerAmount("JE", 1, 999)},
+             goodsChanges},
         };
     }
 
@@ -289,10 +316,10 @@ protected:
         const int r = g.between(1, 100);
         if (docs.isEmpty() || r <= 30) {
             const Kind &k = m_kinds.at(g.between(0, int(m_kinds.size()) - 1));
-            Doc d {QLatin1String(k.header), k.lines ? QLatin1String(k.lines) : QString(), {}, {}};
+            Doc d{QLatin1String(k.header), k.lines ? QLatin1String(k.lines) : QString(), {}, {}};
             d.header = merged(k.newHeader(d),
-                map({{QStringLiteral("ID"), ++m_lastId},
-                    {QStringLiteral("DJBH"), QStringLiteral("G%1").arg(m_lastId)}}));
+                              map({{QStringLiteral("ID"), ++m_lastId},
+                                   {QStringLiteral("DJBH"), QStringLiteral("G%1").arg(m_lastId)}}));
             if (k.lines)
                 for (int n = g.between(1, 3); n > 0; --n)
                     d.lines << numbered(d, k.newLine());

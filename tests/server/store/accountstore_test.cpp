@@ -1,14 +1,14 @@
-#include "accountstore.h"
-#include "catalogue.h"
-#include "error.h"
-#include "passwordhash.h"
-#include "sqliteconnection.h"
-
-#include <gtest/gtest.h>
+#include "common/error.h"
+#include "schema/catalogue.h"
+#include "server/engine/sqliteconnection.h"
+#include "server/store/accountstore.h"
+#include "server/store/passwordhash.h"
 
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 using store::AccountStore;
 
@@ -35,21 +35,27 @@ TEST_F(StoreTest, NewAccountSetHasEveryTableAndItsSeedRows)
 
     auto c = accounts.openAccountSet(QStringLiteral("001"));
     for (const auto &t : schema::Catalogue::instance().tables())
-        EXPECT_EQ(count(*c, QStringLiteral("select count(*) from sqlite_master where type='table' and name='%1'")
-                                .arg(t.name)),
+        EXPECT_EQ(count(*c,
+                        QStringLiteral("select count(*) from sqlite_master where type='table' and name='%1'")
+                            .arg(t.name)),
                   1)
             << qPrintable(t.name);
 
-    const QString hash = c->scalar(QStringLiteral("select uPassword from AppUser where uCode='SYS'")).toString();
+    const QString hash =
+        c->scalar(QStringLiteral("select uPassword from AppUser where uCode='SYS'")).toString();
     EXPECT_TRUE(store::verifyPassword(QString(), hash));
     EXPECT_FALSE(hash.isEmpty());
     EXPECT_EQ(count(*c, QStringLiteral("select fAuditNum from CompanyInfo")), 1);
-    EXPECT_EQ(c->scalar(QStringLiteral("select fCompanyName from CompanyInfo")).toString(), QStringLiteral("测试公司"));
+    EXPECT_EQ(c->scalar(QStringLiteral("select fCompanyName from CompanyInfo")).toString(),
+              QStringLiteral("测试公司"));
     EXPECT_EQ(count(*c, QStringLiteral("select count(*) from BM")), 1);
     EXPECT_EQ(count(*c, QStringLiteral("select count(*) from AppUserGroup")), 1);
-    EXPECT_EQ(count(*c, QStringLiteral("select count(*) from AppUser a join AppUserGroup g on a.gName = g.gName")), 1);
+    EXPECT_EQ(
+        count(*c, QStringLiteral("select count(*) from AppUser a join AppUserGroup g on a.gName = g.gName")),
+        1);
     EXPECT_EQ(count(*c, QStringLiteral("select count(*) from HPHSFF where ID = 1")), 1);
-    for (const char *table : {"Gz_Item", "AppMenu", "Sys_FuncTree_erp", "Sys_FuncItem", "AppGroupDesktopClass"})
+    for (const char *table :
+         {"Gz_Item", "AppMenu", "Sys_FuncTree_erp", "Sys_FuncItem", "AppGroupDesktopClass"})
         EXPECT_GT(count(*c, QStringLiteral("select count(*) from %1").arg(QLatin1String(table))), 0) << table;
     // no sample data without --demo
     EXPECT_EQ(count(*c, QStringLiteral("select count(*) from HP")), 0);
@@ -63,7 +69,8 @@ TEST_F(StoreTest, DemoAccountSetHasSampleBaseData)
         EXPECT_GT(count(*c, QStringLiteral("select count(*) from %1").arg(QLatin1String(table))), 0) << table;
     // every item has a stock row in every warehouse
     EXPECT_EQ(count(*c, QStringLiteral("select count(*) from HPKC")),
-              count(*c, QStringLiteral("select count(*) from HP")) * count(*c, QStringLiteral("select count(*) from CK")));
+              count(*c, QStringLiteral("select count(*) from HP"))
+                  * count(*c, QStringLiteral("select count(*) from CK")));
 }
 
 TEST_F(StoreTest, BadOrTakenCodesAreRefusedAndCreateNothing)
@@ -81,7 +88,7 @@ TEST_F(StoreTest, BadOrTakenCodesAreRefusedAndCreateNothing)
         {QStringLiteral("帐套"), QStringLiteral("x")},
         {QString(21, QLatin1Char('a')), QStringLiteral("x")},
         {QStringLiteral("A1"), QStringLiteral("again")}, // listed already
-        {QStringLiteral("B2"), QStringLiteral(" ")},      // no name
+        {QStringLiteral("B2"), QStringLiteral(" ")},     // no name
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(qPrintable(c.code));
@@ -121,10 +128,12 @@ TEST_F(StoreTest, ColumnsBehaveAsTheLayoutSays)
     c->execute(QStringLiteral("insert into CGSHZB(ID, DJBH) values (-1, '期初应付')"));
     c->execute(QStringLiteral("insert into CGSHZB(ID, DJBH) values (-2, '期初应付')"));
     c->execute(QStringLiteral("insert into CGSHZB(ID, DJBH) values (2026010001, 'CS2026010001')"));
-    EXPECT_THROW(c->execute(QStringLiteral("insert into CGSHZB(ID, DJBH) values (2026010002, 'cs2026010001')")),
-                 common::Error);
+    EXPECT_THROW(
+        c->execute(QStringLiteral("insert into CGSHZB(ID, DJBH) values (2026010002, 'cs2026010001')")),
+        common::Error);
     c->execute(QStringLiteral("insert into CGSH(ZBID, HH) values (2026010001, 1)"));
-    EXPECT_THROW(c->execute(QStringLiteral("insert into CGSH(ZBID, HH) values (2026010001, 1)")), common::Error);
+    EXPECT_THROW(c->execute(QStringLiteral("insert into CGSH(ZBID, HH) values (2026010001, 1)")),
+                 common::Error);
     c->execute(QStringLiteral("insert into HPKC(HPID, CKID) values (1, 1)"));
     EXPECT_THROW(c->execute(QStringLiteral("insert into HPKC(HPID, CKID) values (1, 1)")), common::Error);
 }

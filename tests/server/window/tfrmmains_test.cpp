@@ -1,5 +1,5 @@
-#include "statementlog.h"
-#include "tfrmmains.h"
+#include "server/module/statementlog.h"
+#include "server/window/tfrmmains.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
