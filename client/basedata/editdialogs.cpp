@@ -8,14 +8,6 @@ namespace basedata {
 
 namespace {
 
-EditField field(const char *label, const char *name)
-{
-    EditField f;
-    f.label = QString::fromUtf8(label);
-    f.fieldName = QString::fromLatin1(name);
-    return f;
-}
-
 template <class T> EditDialogFactory dialogOf()
 {
     return [](clientdata::ClientDataSet *ds, QWidget *parent) -> TfrmComEdit * { return new T(ds, parent); };
@@ -55,7 +47,7 @@ EditSettings areaEditSettings()
 {
     EditSettings s;
     s.objectName = QStringLiteral("frmAreaEdit");
-    s.fields = {field("名称", "MC")};
+    s.fields = {{.label = "名称", .fieldName = "MC"}};
     s.mustInputFields = QStringLiteral("MC");
     return s;
 }
@@ -64,11 +56,11 @@ EditSettings sfkfsEditSettings()
 {
     EditSettings s;
     s.objectName = QStringLiteral("frmSfkfsEdit");
-    EditField account = field("缺省帐户", "ZHID");
-    account.kind = EditField::Kind::Lookup;
-    account.lookup = {QStringLiteral("Zh"), QStringLiteral("ID"), QStringLiteral("MC"), QStringLiteral("ZH"),
-                      QStringLiteral("aZHMC")};
-    s.fields = {field("名称", "MC"), account};
+    s.fields = {{.label = "名称", .fieldName = "MC"},
+                {.label = "缺省帐户",
+                 .fieldName = "ZHID",
+                 .kind = EditField::Kind::Lookup,
+                 .lookup = {"Zh", "ID", "MC", "ZH", "aZHMC"}}};
     s.mustInputFields = QStringLiteral("MC");
     return s;
 }
@@ -77,12 +69,15 @@ EditSettings srzclbEditSettings()
 {
     EditSettings s;
     s.objectName = QStringLiteral("frmSrzclbEdit");
-    EditField kind = field("类别", "SRL");
-    kind.kind = EditField::Kind::RadioGroup;
-    kind.items = {QStringLiteral("收入类"), QStringLiteral("支出类")};
-    kind.values = {true, false};
-    kind.newRowValue = false;
-    s.fields = {field("编号", "BH"), field("名称", "MC"), kind, field("说明", "BZ")};
+    s.fields = {{.label = "编号", .fieldName = "BH"},
+                {.label = "名称", .fieldName = "MC"},
+                {.label = "类别",
+                 .fieldName = "SRL",
+                 .kind = EditField::Kind::RadioGroup,
+                 .items = {"收入类", "支出类"},
+                 .values = {true, false},
+                 .newRowValue = false},
+                {.label = "说明", .fieldName = "BZ"}};
     s.mustInputFields = QStringLiteral("BH; MC");
     return s;
 }

@@ -308,10 +308,10 @@ void TfrmComEdit::dsBeforePost(ClientDataSet &ds)
         if (c->dataSet() != &ds || !m_mustInput.contains(c->fieldName()))
             continue;
         const Field *f = c->field();
-        if (!f || !MustInputFields::isMissing(*f))
+        if (!f || !shell::MustInputFields::isMissing(*f))
             continue;
         widgets::MessageBox::warning(this, QStringLiteral("录入错误"),
-                                     MustInputFields::message(f->displayLabel()));
+                                     shell::MustInputFields::message(f->displayLabel()));
         focusControl(c);
         throw clientdata::Abort();
     }

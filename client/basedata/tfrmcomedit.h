@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/basedata/mustinput.h"
+#include "client/shell/mustinput.h"
 #include "client/shell/tfrmroot.h"
 
 #include <QList>
@@ -83,7 +83,7 @@ public:
     bool isAddMode() const { return m_editMode == u"A" || m_editMode == u"I"; }
     clientdata::ClientDataSet *dataSet() const { return m_ds; }
     const EditSettings &settings() const { return m_settings; }
-    const MustInputFields &mustInputFields() const { return m_mustInput; }
+    const shell::MustInputFields &mustInputFields() const { return m_mustInput; }
     // The value a field had when the row was inserted or editing of it began.
     QVariant OldValue(const QString &fieldName) const;
     // The ID (as text) of the row saved last.
@@ -132,7 +132,7 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override;
 
-    MustInputFields m_mustInput;
+    shell::MustInputFields m_mustInput;
     bool m_autoId = true;
 
 private:

@@ -50,8 +50,6 @@ std::function<void(widgets::DataGrid *, QWidget *)> &filterDialog()
     return dialog;
 }
 
-const QString kBaseDataMark = QStringLiteral("资料");
-
 // A standard picture at the toolbar's size (some styles have only small ones of a few).
 QIcon toolIcon(QStyle *style, QStyle::StandardPixmap which)
 {
@@ -75,19 +73,43 @@ TfrmComJbzl::TfrmComJbzl(const ListSettings &settings, QWidget *parent)
     setWindowTitle(settings.caption.isEmpty() ? QStringLiteral("登记表") : settings.caption);
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    if (!settings.dataSetName.isEmpty())
-        m_ds = shell::Data().dataSet(settings.dataSetName);
+    if (!settings.dataSet.isEmpty())
+        m_ds = shell::Data().dataSet(settings.dataSet);
     buildLayout();
     creationStep();
 }
 
 TfrmComJbzl::~TfrmComJbzl() { closeStep(); }
 
-bool TfrmComJbzl::isBaseData() const { return windowTitle().contains(kBaseDataMark); }
+bool TfrmComJbzl::isBaseData() const
+{
+    return m_settings.family == catalogue::Family::List
+        || m_settings.family == catalogue::Family::CategorisedList;
+}
 
-QAction *TfrmComJbzl::makeAction(const QString &name, const QString &text, const QString &buttonText,
+QString TfrmComJbzl::actionName(Action a)
+{
+    switch (a) {
+    case Action::Modify: return QStringLiteral("aModify");
+    case Action::New: return QStringLiteral("aNew");
+    case Action::Del: return QStringLiteral("aDel");
+    case Action::Search: return QStringLiteral("aSearch");
+    case Action::All: return QStringLiteral("aAll");
+    case Action::Print: return QStringLiteral("aPrint");
+    case Action::Refresh: return QStringLiteral("aRefresh");
+    case Action::Select: return QStringLiteral("aSelect");
+    case Action::Exit: return QStringLiteral("aExit");
+    case Action::ExportExcel: return QStringLiteral("aExportExcel");
+    case Action::ExportText: return QStringLiteral("aExportText");
+    case Action::List: return QStringLiteral("aList");
+    }
+    return {};
+}
+
+QAction *TfrmComJbzl::makeAction(Action id, const QString &text, const QString &buttonText,
                                  const QList<QKeySequence> &keys)
 {
+    const QString name = actionName(id);
     auto *a = new QAction(text, this);
     a->setObjectName(name);
     a->setIconText(buttonText.isEmpty() ? text : buttonText);
@@ -99,20 +121,18 @@ QAction *TfrmComJbzl::makeAction(const QString &name, const QString &text, const
     return a;
 }
 
-QToolButton *TfrmComJbzl::button(const QString &actionName) const { return m_buttons.value(actionName); }
-
-void TfrmComJbzl::setActionTag(const QString &actionName, int tag)
+void TfrmComJbzl::setActionTag(Action id, int tag)
 {
-    if (QAction *a = action(actionName)) {
+    if (QAction *a = action(id)) {
         a->setData(tag);
         if (tag != 0)
             a->setEnabled(false);
     }
 }
 
-int TfrmComJbzl::actionTag(const QString &actionName) const
+int TfrmComJbzl::actionTag(Action id) const
 {
-    const QAction *a = action(actionName);
+    const QAction *a = action(id);
     return a ? a->data().toInt() : 0;
 }
 
@@ -129,57 +149,62 @@ void TfrmComJbzl::buildLayout()
 
     QStyle *s = style();
     struct ActionDef {
-        const char *name;
+        Action id;
         QString text, button;
         QList<QKeySequence> keys;
         QStyle::StandardPixmap icon;
         bool onToolBar;
     };
     const QList<ActionDef> defs{
-        {"aModify",
+        {Action::Modify,
          QStringLiteral("打开(&M)"),
          QStringLiteral("打开"),
          {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
          QStyle::SP_FileDialogDetailedView,
          true},
-        {"aNew",
+        {Action::New,
          QStringLiteral("增加(&A)"),
          QStringLiteral("增加"),
          {QKeySequence(Qt::Key_Insert)},
          QStyle::SP_FileIcon,
          true},
-        {"aDel",
+        {Action::Del,
          QStringLiteral("删除(&D)"),
          QStringLiteral("删除"),
          {QKeySequence(Qt::CTRL | Qt::Key_Delete)},
          QStyle::SP_TrashIcon,
          true},
-        {"aSearch",
+        {Action::Search,
          QStringLiteral("查找"),
          QStringLiteral("查找"),
          {QKeySequence(Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::Key_F)},
          QStyle::SP_FileDialogContentsView,
          true},
-        {"aAll",
+        {Action::All,
          QStringLiteral("过滤"),
          QStringLiteral("过滤"),
          {QKeySequence(Qt::CTRL | Qt::Key_A)},
          QStyle::SP_FileDialogListView,
          true},
-        {"aPrint",
+        {Action::Print,
          QStringLiteral("打印(&P)"),
          QStringLiteral("打印"),
          {QKeySequence(Qt::CTRL | Qt::Key_P)},
          QStyle::SP_ComputerIcon,
          true},
-        {"aRefresh",
+        {Action::Refresh,
          QStringLiteral("刷新(&R)"),
          QString(),
          {QKeySequence(Qt::Key_F5)},
          QStyle::SP_BrowserReload,
          false},
-        {"aSelect", QStringLiteral("选中"), QStringLiteral("选中"), {}, QStyle::SP_DialogApplyButton, true},
-        {"aExit",
+        {Action::Select,
+         QStringLiteral("选中"),
+         QStringLiteral("选中"),
+         {},
+         QStyle::SP_DialogApplyButton,
+         true},
+        {Action::Exit,
          QStringLiteral("返回"),
          QStringLiteral("返回"),
          {QKeySequence(Qt::Key_Escape)},
@@ -187,16 +212,14 @@ void TfrmComJbzl::buildLayout()
          true},
     };
     for (const ActionDef &def : defs) {
-        const QString name = QString::fromLatin1(def.name);
-        QAction *a = makeAction(name, def.text, def.button, def.keys);
+        const QString name = actionName(def.id);
+        QAction *a = makeAction(def.id, def.text, def.button, def.keys);
         a->setIcon(toolIcon(s, def.icon));
-        if (name == u"aExit") {
+        if (def.id == Action::Exit) {
             // the export drop-down sits before "返回"
             m_exportMenu = new QMenu(this);
-            QAction *excel =
-                makeAction(QStringLiteral("aExportExcel"), QStringLiteral("导出为Excel"), QString(), {});
-            QAction *text =
-                makeAction(QStringLiteral("aExportText"), QStringLiteral("导出为文本"), QString(), {});
+            QAction *excel = makeAction(Action::ExportExcel, QStringLiteral("导出为Excel"), QString(), {});
+            QAction *text = makeAction(Action::ExportText, QStringLiteral("导出为文本"), QString(), {});
             m_exportMenu->addAction(excel);
             m_exportMenu->addAction(text);
             auto *exportButton = new QToolButton(m_toolBar);
@@ -220,18 +243,18 @@ void TfrmComJbzl::buildLayout()
         }
     }
     // the hidden "选中" of the lists that pick
-    action(QStringLiteral("aSelect"))->setVisible(false);
+    action(Action::Select)->setVisible(false);
 
-    connect(action(QStringLiteral("aModify")), &QAction::triggered, this, [this] { modify(); });
-    connect(action(QStringLiteral("aNew")), &QAction::triggered, this, [this] { add(); });
-    connect(action(QStringLiteral("aDel")), &QAction::triggered, this,
+    connect(action(Action::Modify), &QAction::triggered, this, [this] { modify(); });
+    connect(action(Action::New), &QAction::triggered, this, [this] { add(); });
+    connect(action(Action::Del), &QAction::triggered, this,
             [this] { shell::guarded(this, [this] { aDelExecute(); }); });
-    connect(action(QStringLiteral("aSearch")), &QAction::triggered, this, [this] { find(); });
-    connect(action(QStringLiteral("aAll")), &QAction::triggered, this, [this] { filter(); });
-    connect(action(QStringLiteral("aPrint")), &QAction::triggered, this, [this] { print(); });
-    connect(action(QStringLiteral("aRefresh")), &QAction::triggered, this,
+    connect(action(Action::Search), &QAction::triggered, this, [this] { find(); });
+    connect(action(Action::All), &QAction::triggered, this, [this] { filter(); });
+    connect(action(Action::Print), &QAction::triggered, this, [this] { print(); });
+    connect(action(Action::Refresh), &QAction::triggered, this,
             [this] { shell::guarded(this, [this] { OpenDataSet(); }); });
-    connect(action(QStringLiteral("aExit")), &QAction::triggered, this, &QDialog::reject);
+    connect(action(Action::Exit), &QAction::triggered, this, &QDialog::reject);
 
     m_titlePanel = new QLabel(this);
     m_titlePanel->setObjectName(QStringLiteral("TitlePanel"));
@@ -267,8 +290,8 @@ void TfrmComJbzl::buildLayout()
     connect(m_statusTabs, &QTabBar::currentChanged, this, [this](int index) { setStatus(index); });
 
     m_popup = new QMenu(this);
-    for (const char *name : {"aModify", "aNew", "aDel", "aSearch", "aAll"})
-        m_popup->addAction(action(QString::fromLatin1(name)));
+    for (Action a : {Action::Modify, Action::New, Action::Del, Action::Search, Action::All})
+        m_popup->addAction(action(a));
     m_popup->addSeparator();
     m_popup->addActions(m_grid->contextActions());
     m_grid->installEventFilter(this);
@@ -278,12 +301,12 @@ void TfrmComJbzl::buildLayout()
 
     // Without a dialog nothing can be added or modified.
     if (!m_settings.editDialog) {
-        setActionTag(QStringLiteral("aNew"), 1);
-        setActionTag(QStringLiteral("aModify"), 1);
+        setActionTag(Action::New, 1);
+        setActionTag(Action::Modify, 1);
     }
     if (!m_settings.findEnabled)
-        setActionTag(QStringLiteral("aSearch"), 1);
-    action(QStringLiteral("aNew"))->setProperty("hint", QStringLiteral("A")); // add by appending
+        setActionTag(Action::Search, 1);
+    action(Action::New)->setProperty("hint", QStringLiteral("A")); // add by appending
 }
 
 void TfrmComJbzl::creationStep()
@@ -317,13 +340,13 @@ void TfrmComJbzl::creationStep()
         m_titlePanel->hide();
         if (m_settings.tableName.isEmpty())
             shell::showMessage(this, QStringLiteral("没有指定数据表的名称,数据不能导出为文本文件！"));
-        action(QStringLiteral("aExportText"))->setVisible(true);
-        action(QStringLiteral("aDel"))->setVisible(true);
-        action(QStringLiteral("aModify"))->setIconText(QStringLiteral("编辑"));
+        action(Action::ExportText)->setVisible(true);
+        action(Action::Del)->setVisible(true);
+        action(Action::Modify)->setIconText(QStringLiteral("编辑"));
     } else {
-        action(QStringLiteral("aExportText"))->setVisible(false);
+        action(Action::ExportText)->setVisible(false);
         // registers delete from the popup only
-        m_toolBar->removeAction(action(QStringLiteral("aDel")));
+        m_toolBar->removeAction(action(Action::Del));
         m_buttons.remove(QStringLiteral("aDel"));
     }
 }
@@ -441,14 +464,14 @@ void TfrmComJbzl::OpenDataSet()
 void TfrmComJbzl::SetButton()
 {
     const bool hasRows = m_ds && m_ds->isActive() && !m_ds->isEmpty();
-    auto set = [this](const char *name, bool on) {
-        QAction *a = action(QString::fromLatin1(name));
+    auto set = [this](Action id, bool on) {
+        QAction *a = action(id);
         a->setEnabled(a->data().toInt() == 0 && on);
     };
-    set("aPrint", true);
-    set("aNew", true);
-    set("aModify", hasRows);
-    set("aDel", hasRows);
+    set(Action::Print, true);
+    set(Action::New, true);
+    set(Action::Modify, hasRows);
+    set(Action::Del, hasRows);
 }
 
 void TfrmComJbzl::LoadEditForm(const QString &mode)
@@ -468,7 +491,7 @@ TfrmComEdit *TfrmComJbzl::FEditForm() const { return m_editForm; }
 
 void TfrmComJbzl::modify()
 {
-    QAction *a = action(QStringLiteral("aModify"));
+    QAction *a = action(Action::Modify);
     a->setEnabled(a->data().toInt() == 0 && m_ds && m_ds->isActive() && !m_ds->isEmpty());
     if (a->isEnabled())
         LoadEditForm(QStringLiteral("M"));
@@ -476,10 +499,10 @@ void TfrmComJbzl::modify()
 
 void TfrmComJbzl::add()
 {
-    if (!action(QStringLiteral("aNew"))->isEnabled())
+    if (!action(Action::New)->isEnabled())
         return;
-    LoadEditForm(action(QStringLiteral("aNew"))->property("hint").toString() == u"A" ? QStringLiteral("A")
-                                                                                     : QStringLiteral("I"));
+    LoadEditForm(action(Action::New)->property("hint").toString() == u"A" ? QStringLiteral("A")
+                                                                          : QStringLiteral("I"));
 }
 
 void TfrmComJbzl::gridDoubleClicked() { modify(); }
@@ -520,7 +543,7 @@ bool TfrmComJbzl::frameworkDelete()
 
 void TfrmComJbzl::find()
 {
-    if (!action(QStringLiteral("aSearch"))->isEnabled() || !m_ds || !m_ds->isActive())
+    if (!action(Action::Search)->isEnabled() || !m_ds || !m_ds->isActive())
         return;
     widgets::TfrmFindPublic::execute(m_grid, m_findText, m_findColumn, this);
 }
@@ -535,7 +558,7 @@ void TfrmComJbzl::filter()
 
 void TfrmComJbzl::print()
 {
-    if (!action(QStringLiteral("aPrint"))->isEnabled())
+    if (!action(Action::Print)->isEnabled())
         return;
     m_grid->printSettings() = widgets::GridPrintSettings::forWindow(windowTitle());
     m_grid->printPreview(this);

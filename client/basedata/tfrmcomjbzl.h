@@ -56,14 +56,28 @@ public:
     const QString &FStatusWhere() const { return m_statusWhere; }
     bool isBaseData() const;
 
-    // Actions by name: aModify, aNew, aDel, aSearch, aAll, aPrint, aRefresh, aExit, aExportExcel,
-    // aExportText, aSelect (the hidden "选中").
-    QAction *action(const QString &name) const { return m_actions.value(name); }
+    // The actions of the window (the object name of each is its name in the forms: "aModify").
+    enum class Action {
+        Modify,      // aModify "打开"
+        New,         // aNew "增加"
+        Del,         // aDel "删除"
+        Search,      // aSearch "查找"
+        All,         // aAll "过滤"
+        Print,       // aPrint "打印"
+        Refresh,     // aRefresh "刷新"
+        Select,      // aSelect, the hidden "选中" of the lists that pick
+        Exit,        // aExit "返回"
+        ExportExcel, // aExportExcel "导出为Excel"
+        ExportText,  // aExportText "导出为文本"
+        List,        // aList "资料列表" of the categorised lists (a hidden toggle)
+    };
+    static QString actionName(Action a);
+    QAction *action(Action a) const { return m_actions.value(actionName(a)); }
     // The toolbar button of an action (its caption as the button shows it).
-    QToolButton *button(const QString &actionName) const;
+    QToolButton *button(Action a) const { return m_buttons.value(actionName(a)); }
     // Every action carries a tag; a non-zero tag keeps it disabled.
-    void setActionTag(const QString &actionName, int tag);
-    int actionTag(const QString &actionName) const;
+    void setActionTag(Action a, int tag);
+    int actionTag(Action a) const;
 
     // The framework's show step (run when the window is first shown).
     void showStep();
@@ -111,7 +125,7 @@ protected:
                     const QString &rootCaption, bool expandAll);
     clientdata::ClientDataSet *treeDataSet() const { return m_treeDs; }
 
-    QAction *makeAction(const QString &name, const QString &text, const QString &buttonText,
+    QAction *makeAction(Action id, const QString &text, const QString &buttonText,
                         const QList<QKeySequence> &keys);
     // Sizes the window from the main window's work area (two thirds of it, or less).
     virtual void sizeWindow();

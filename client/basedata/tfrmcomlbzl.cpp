@@ -9,9 +9,8 @@ namespace basedata {
 TfrmComLbzl::TfrmComLbzl(const ListSettings &settings, QWidget *parent)
     : TfrmComJbzl(settings, parent)
 {
-    action(QStringLiteral("aModify"))->setIconText(QStringLiteral("编辑"));
-    QAction *list =
-        makeAction(QStringLiteral("aList"), QStringLiteral("资料列表(&I)"), QStringLiteral(" 列表 "), {});
+    action(TfrmComJbzl::Action::Modify)->setIconText(QStringLiteral("编辑"));
+    QAction *list = makeAction(Action::List, QStringLiteral("资料列表(&I)"), QStringLiteral(" 列表 "), {});
     list->setCheckable(true);
     list->setChecked(true);
     list->setVisible(false); // the toolbar button stays hidden
@@ -26,7 +25,7 @@ TfrmComLbzl::TfrmComLbzl(const ListSettings &settings, QWidget *parent)
     connect(entry, &QAction::toggled, list, &QAction::setChecked);
     connect(list, &QAction::toggled, entry, &QAction::setChecked);
     popupMenu()->insertAction(popupMenu()->actions().value(5), entry);
-    toolBar()->insertAction(action(QStringLiteral("aModify")), list);
+    toolBar()->insertAction(action(TfrmComJbzl::Action::Modify), list);
 }
 
 } // namespace basedata

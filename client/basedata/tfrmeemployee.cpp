@@ -1,8 +1,9 @@
 #include "client/basedata/tfrmeemployee.h"
 
-#include "client/basedata/deptscope.h"
+#include "client/basedata/basedatawindows.h"
 #include "client/basedata/editdialogs.h"
 #include "client/data/clientdataset.h"
+#include "client/shell/deptscope.h"
 #include "client/shell/loginstate.h"
 #include "client/shell/sqlroutines.h"
 #include "client/shell/sqltext.h"
@@ -18,60 +19,17 @@
 
 namespace basedata {
 
-namespace {
-widgets::GridColumn col(const char *field, const char *title = "", int width = 70, bool hidden = false)
-{
-    widgets::GridColumn c;
-    c.fieldName = QString::fromLatin1(field);
-    c.title = QString::fromUtf8(title);
-    c.width = width;
-    c.visible = !hidden;
-    return c;
-}
-} // namespace
-
 ListSettings TfrmEemployee::staffSettings()
 {
-    ListSettings s;
-    s.className = QStringLiteral("TfrmEemployee");
-    s.objectName = QStringLiteral("frmEemployee");
-    s.caption = QStringLiteral("员工资料");
-    s.tableName = QStringLiteral("YG");
-    s.dataSetName = QStringLiteral("Yg");
-    s.columns = {col("BH", "编号", 60),
-                 col("S1", "", 60),
-                 col("XM", "", 70),
-                 col("aBMMC", "", 80),
-                 col("XB", "", 40),
-                 col("CSRQ", "", 80),
-                 col("MZ", "民族", 50),
-                 col("JG", "", 60, true),
-                 col("XL", "", 50),
-                 col("ZZMM", "政治面貌", 70),
-                 col("SFZCODE", "身份证号", 140),
-                 col("ZW", "", 60),
-                 col("MOVEPHONE", "手机", 100),
-                 col("LXDH", "联系电话", 100),
-                 col("S2", "电子邮箱", 120),
-                 col("ZZ", "", 140),
-                 col("BYRQ", "毕业日期", 80),
-                 col("XUEXIAO", "毕业学校", 120),
-                 col("ZUANYE", "专业", 80),
-                 col("JSZC", "技术职称", 80),
-                 col("QDRQ", "合同签订日期", 90),
-                 col("HTDQSJ", "合同到期日期", 90),
-                 col("YBH", "医保号", 90),
-                 col("SBH", "社保号", 90),
-                 col("GJJ", "公积金", 90)};
-    s.commandText = rowsSql(deptScope().deptSource + QStringLiteral(" where   Y.BMID = C.ID  "));
-    s.editDialog = editDialogFor(QStringLiteral("YG"));
+    ListSettings s = listSettings(*catalogue::kindByClass(u"TfrmEemployee"));
+    s.commandText = rowsSql(shell::deptScope().deptSource + QStringLiteral(" where   Y.BMID = C.ID  "));
     return s;
 }
 
 TfrmEemployee::TfrmEemployee(QWidget *parent)
     : TfrmComJbzl(staffSettings(), parent)
 {
-    connect(action(QStringLiteral("aSelect")), &QAction::triggered, this, [this] {
+    connect(action(TfrmComJbzl::Action::Select), &QAction::triggered, this, [this] {
         if (m_pickMode)
             pick();
     });
@@ -83,10 +41,10 @@ void TfrmEemployee::setPickMode(bool on)
     if (!on)
         return;
     setWindowTitle(QStringLiteral("请选择员工"));
-    QAction *select = action(QStringLiteral("aSelect"));
+    QAction *select = action(TfrmComJbzl::Action::Select);
     select->setIconText(QStringLiteral("选中退出"));
     select->setVisible(true);
-    action(QStringLiteral("aExit"))->setIconText(QStringLiteral("取消退出"));
+    action(TfrmComJbzl::Action::Exit)->setIconText(QStringLiteral("取消退出"));
     for (QAction *a : toolBar()->actions())
         if (a->objectName() == u"btnExportHolder" || a->objectName() == u"sepExport")
             a->setVisible(false);
@@ -121,7 +79,7 @@ void TfrmEemployee::gridDoubleClicked()
 
 void TfrmEemployee::SetTreeParam()
 {
-    const DeptScope &scope = deptScope();
+    const shell::DeptScope &scope = shell::deptScope();
     enableTree(QStringLiteral("pBm"),
                QStringLiteral(" SELECT A.MC  AS ParentName, C.*  FROM  ") + scope.deptSource
                    + QStringLiteral(" LEFT JOIN  BM  A ON C.ParentCode=A.ID"),
@@ -140,10 +98,10 @@ void TfrmEemployee::TreeFilter(bool showAll, const QVariant &key)
 {
     QString list;
     if (showAll) {
-        list = deptScope().deptIds;
+        list = shell::deptScope().deptIds;
     } else {
-        list = GetDeptTree(key.toString(), QStringLiteral("id"),
-                           QStringLiteral(" select ID, ParentCode,MC  from bm"))
+        list = shell::GetDeptTree(key.toString(), QStringLiteral("id"),
+                                  QStringLiteral(" select ID, ParentCode,MC  from bm"))
                    .join(u',');
         if (list.isEmpty())
             list = QStringLiteral("-1");

@@ -9,38 +9,35 @@ namespace basedata {
 
 namespace {
 
-EditField edit(const char *label, const char *field, int page = 0)
-{
-    EditField f;
-    f.label = QString::fromUtf8(label);
-    f.fieldName = QString::fromLatin1(field);
-    f.page = page;
-    return f;
-}
-
 // The partner dialog's fields; the customer's region follows the full name.
 EditSettings partnerSettings(bool customer)
 {
     EditSettings s;
     s.objectName = customer ? QStringLiteral("frmCustomEdit") : QStringLiteral("frmVendCustEdit");
     s.pages = {QStringLiteral("基本信息"), QStringLiteral("银行信息")};
-    s.fields = {edit("编号", "BH"), edit("简称", "MC"), edit("全称", "QC")};
-    if (customer) {
-        EditField region = edit("所属地区", "DQID");
-        region.kind = EditField::Kind::Lookup;
-        region.lookup = {QStringLiteral("Dq"), QStringLiteral("ID"), QStringLiteral("MC"),
-                         QStringLiteral("DQ"), QStringLiteral("aDQMC")};
-        s.fields << region;
-    }
-    s.fields << edit("联系人", "LXR") << edit("电话", "DH") << edit("传真", "CZ") << edit("地址", "DZ")
-             << edit("网址", "WZ") << edit("电子邮箱", "DY") << edit("邮编", "YB")
-             << edit(customer ? "期初应收款" : "期初应付款", "QCJE");
-    EditField inactive = edit("非使用中", "ZT");
-    inactive.kind = EditField::Kind::CheckBox;
-    inactive.newRowValue = false;
-    s.fields << inactive;
-    s.fields << edit("开户银行", "KHYH", 1) << edit("银行帐号", "YHZH", 1) << edit("纳税号", "NSH", 1)
-             << edit("备注", "BZ", 1);
+    s.fields = {
+        {.label = "编号", .fieldName = "BH"},
+        {.label = "简称", .fieldName = "MC"},
+        {.label = "全称", .fieldName = "QC"},
+        {.label = "联系人", .fieldName = "LXR"},
+        {.label = "电话", .fieldName = "DH"},
+        {.label = "传真", .fieldName = "CZ"},
+        {.label = "地址", .fieldName = "DZ"},
+        {.label = "网址", .fieldName = "WZ"},
+        {.label = "电子邮箱", .fieldName = "DY"},
+        {.label = "邮编", .fieldName = "YB"},
+        {.label = customer ? "期初应收款" : "期初应付款", .fieldName = "QCJE"},
+        {.label = "非使用中", .fieldName = "ZT", .kind = EditField::Kind::CheckBox, .newRowValue = false},
+        {.label = "开户银行", .fieldName = "KHYH", .page = 1},
+        {.label = "银行帐号", .fieldName = "YHZH", .page = 1},
+        {.label = "纳税号", .fieldName = "NSH", .page = 1},
+        {.label = "备注", .fieldName = "BZ", .page = 1}};
+    if (customer)
+        s.fields.insert(3,
+                        {.label = "所属地区",
+                         .fieldName = "DQID",
+                         .kind = EditField::Kind::Lookup,
+                         .lookup = {"Dq", "ID", "MC", "DQ", "aDQMC"}});
     s.mustInputFields = customer ? QStringLiteral("BH;MC;DQID") : QStringLiteral("BH;MC");
     return s;
 }
@@ -77,13 +74,14 @@ EditSettings stockSettings()
 {
     EditSettings s;
     s.objectName = QStringLiteral("frmStockEdit");
-    EditField xh = edit("序号", "XH");
-    xh.hidden = true;
-    xh.readOnly = true;
-    EditField dept = edit("所属部门", "F1");
-    dept.kind = EditField::Kind::Lookup;
-    dept.lookup = {QStringLiteral("Bm"), QStringLiteral("ID"), QStringLiteral("MC"), QString(), QString()};
-    s.fields = {xh, edit("名称", "MC"), dept, edit("位置", "WZ"), edit("说明", "BZ")};
+    s.fields = {{.label = "序号", .fieldName = "XH", .hidden = true, .readOnly = true},
+                {.label = "名称", .fieldName = "MC"},
+                {.label = "所属部门",
+                 .fieldName = "F1",
+                 .kind = EditField::Kind::Lookup,
+                 .lookup = {"Bm", "ID", "MC"}},
+                {.label = "位置", .fieldName = "WZ"},
+                {.label = "说明", .fieldName = "BZ"}};
     s.mustInputFields = QStringLiteral("MC;F1");
     return s;
 }
@@ -108,13 +106,16 @@ EditSettings zhSettings()
 {
     EditSettings s;
     s.objectName = QStringLiteral("frmZhEdit");
-    EditField kind = edit("类别", "YHL");
-    kind.kind = EditField::Kind::RadioGroup;
-    kind.items = {QStringLiteral("银行存款类"), QStringLiteral("现金类")};
-    kind.values = {true, false};
-    kind.newRowValue = false;
-    s.fields = {edit("帐户名称", "MC"), kind, edit("开户银行", "KHYH"), edit("银行帐号", "YHZH"),
-                edit("期初余额", "QCJE")};
+    s.fields = {{.label = "帐户名称", .fieldName = "MC"},
+                {.label = "类别",
+                 .fieldName = "YHL",
+                 .kind = EditField::Kind::RadioGroup,
+                 .items = {"银行存款类", "现金类"},
+                 .values = {true, false},
+                 .newRowValue = false},
+                {.label = "开户银行", .fieldName = "KHYH"},
+                {.label = "银行帐号", .fieldName = "YHZH"},
+                {.label = "期初余额", .fieldName = "QCJE"}};
     s.mustInputFields = QStringLiteral("MC");
     return s;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/catalogue/windowkind.h"
 #include "client/data/clientdataset.h"
 #include "client/data/remoteconnection.h"
 
@@ -55,6 +56,8 @@ private:
     void openIfClosed(QStringView name);
     void setUpFields();
     void setUpHandlers();
+    // The calculated fields of document lines: the amount by its rule, the order number.
+    DataSetHooks::Event lineCalc(catalogue::Amount amount, const QString &orderTable);
 
     RemoteConnection m_cn;
     std::vector<ClientDataSet *> m_sets; // children of this module

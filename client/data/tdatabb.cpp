@@ -1,5 +1,6 @@
 #include "client/data/tdatabb.h"
 
+#include "client/catalogue/datasets.h"
 #include "client/data/numberformat.h"
 
 namespace clientdata {
@@ -7,15 +8,6 @@ namespace clientdata {
 using schema::FieldType;
 
 namespace {
-
-const char *const kReports[] = {
-    "KhXsHz",   "KhXsMx",   "HpXsHz",   "HpXsMx",   "YwyXsHz", "YwyXsMx", "DqXsHz", "DqXsMx", "HplbXsHz",
-    "HplbXsMx", "HpXsMlHz", "HpXsMlMx", "XsMlAdjs", "YwyYjtj", "XsddQk",  "XsMsdj", "XsMlNb", "XsMlNbMx",
-    "GysGhHz",  "GysGhMx",  "HpCgHz",   "HpCgMx",   "YwyCgHz", "YwyCgMx", "CgddQk", "CgMfDj", "CkkcMx",
-    "CkkcHz",   "HpCwb",    "YfkZb",    "YfkZlfx",  "YskZb",   "YskZlfx", "YskMx",  "YfkMx",  "YskZlMx",
-    "YfkZlMx",  "ZlFxt",    "RqLsz",    "GysLsz",   "KhLsz",   "SzLsz",   "CkLsz",  "YyqkHz", "SzHz",
-    "XjyhHz",   "SzMx",     "XjyhMx",   "Yylrb",    "JdqYsk",  "CqYsk",   "JdqYfk", "CqYfk",
-};
 
 QString text(const char *s) { return QString::fromUtf8(s); }
 
@@ -45,17 +37,11 @@ TDataBb::TDataBb(RemoteConnection &cn, QObject *parent)
     m_cnBb.setAutoConnect(true);
     m_cnBb.setAfterConnect([&cn](RemoteConnection &bb) { bb.attach(cn.sessionToken()); });
 
-    for (const char *n : kReports) {
-        const QString name = text(n);
-        QString provider = u'p' + name;
-        if (name == u"HpCwb")
-            provider = QStringLiteral("pXsMsdj");
-        else if (name == u"ZlFxt")
-            provider = QStringLiteral("pFxt");
-        auto *ds = new ClientDataSet(name, this);
+    for (const catalogue::DataSetBinding &b : catalogue::reportDataSetBindings()) {
+        auto *ds = new ClientDataSet(b.name, this);
         ds->setConnection(&m_cnBb);
-        ds->setProviderName(provider);
-        ds->setPacketRecords(50);
+        ds->setProviderName(b.provider);
+        ds->setPacketRecords(b.packet);
         ds->setReadOnly(true);
         m_sets.push_back(ds);
     }

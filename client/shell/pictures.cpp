@@ -262,14 +262,14 @@ QPixmap navigatorBanner(QSize size, const QString &pageCaption, QColor accent)
     return pm;
 }
 
-QPixmap navigatorPicture(NavigatorPicture kind, QColor accent, int size)
+QPixmap navigatorPicture(catalogue::NavigatorPicture kind, QColor accent, int size)
 {
     QPixmap pm = canvas(QSize(size, size));
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const double s = size / 40.0;
     p.scale(s, s);
-    using P = NavigatorPicture;
+    using P = catalogue::NavigatorPicture;
     if (kind == P::Report) {
         // a small page with bars, for the report links
         p.setPen(QPen(accent.darker(120), 2));

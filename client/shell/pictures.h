@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/shell/menucatalogue.h"
+#include "client/catalogue/menucatalogue.h"
 
 #include <QColor>
 #include <QIcon>
@@ -17,7 +17,7 @@ QPixmap accountBanner(const QString &caption); // 333 × 64
 QPixmap loginPicture();                        // 48 × 48, a padlock
 QPixmap mainBackground(QSize size);
 QPixmap navigatorBanner(QSize size, const QString &pageCaption, QColor accent);
-QPixmap navigatorPicture(NavigatorPicture kind, QColor accent, int size = 40);
+QPixmap navigatorPicture(catalogue::NavigatorPicture kind, QColor accent, int size = 40);
 QColor pageAccent(int page); // a colour per navigator page
 QIcon applicationIcon();
 

@@ -1,8 +1,8 @@
 #include "client/shell/tfrmmain.h"
 
+#include "client/catalogue/menucatalogue.h"
 #include "client/shell/datamodules.h"
 #include "client/shell/loginstate.h"
-#include "client/shell/menucatalogue.h"
 #include "client/shell/pictures.h"
 #include "client/shell/productsettings.h"
 #include "client/shell/windowregistry.h"
@@ -98,7 +98,7 @@ TfrmMain::~TfrmMain() = default;
 void TfrmMain::buildMenus()
 {
     QHash<QString, QMenu *> menus;
-    for (const MenuEntry &e : mainMenuEntries()) {
+    for (const catalogue::MenuEntry &e : catalogue::mainMenuEntries()) {
         QMenu *parentMenu = e.parent.isEmpty() ? nullptr : menus.value(e.parent);
         if (parentMenu && e.separatorBefore)
             parentMenu->addSeparator();
@@ -129,8 +129,8 @@ QAction *TfrmMain::menuAction(QStringView name) const { return m_actions.value(n
 
 void TfrmMain::runFunction(const QString &menuName)
 {
-    const MenuEntry *entry = findMenuEntry(menuName);
-    const QString target = actionNameOf(menuName);
+    const catalogue::MenuEntry *entry = catalogue::findMenuEntry(menuName);
+    const QString target = catalogue::actionNameOf(menuName);
     WindowRegistry::instance().run(target, this, entry ? entry->caption : QString());
 }
 

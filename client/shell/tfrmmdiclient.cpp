@@ -133,7 +133,7 @@ TfrmMDIClient::TfrmMDIClient(TfrmMain *main)
     splitter->setSizes({kColumnWidth, kClientWidth - kColumnWidth});
     splitter->setStretchFactor(1, 1);
 
-    const QList<NavigatorPage> &pages = navigatorPages();
+    const QList<catalogue::NavigatorPage> &pages = catalogue::navigatorPages();
     for (int i = 0; i < pages.size(); ++i) {
         auto *button = new QPushButton(pages[i].caption, column);
         button->setObjectName(pages[i].buttonName);
@@ -163,7 +163,7 @@ TfrmMDIClient::TfrmMDIClient(TfrmMain *main)
     m_sub->show();
 }
 
-QWidget *TfrmMDIClient::makePage(int index, const NavigatorPage &page)
+QWidget *TfrmMDIClient::makePage(int index, const catalogue::NavigatorPage &page)
 {
     const QColor accent = pictures::pageAccent(index);
     auto *w = new QWidget;
@@ -180,7 +180,7 @@ QWidget *TfrmMDIClient::makePage(int index, const NavigatorPage &page)
     tiles->setHorizontalSpacing(2);
     tiles->setVerticalSpacing(8);
     int n = 0;
-    for (const NavigatorItem &item : page.items)
+    for (const catalogue::NavigatorItem &item : page.items)
         if (!item.reportLink) {
             tiles->addWidget(makeItem(item, accent, w), n / 3, n % 3, Qt::AlignHCenter | Qt::AlignTop);
             ++n;
@@ -188,7 +188,7 @@ QWidget *TfrmMDIClient::makePage(int index, const NavigatorPage &page)
     layout->addLayout(tiles);
 
     bool first = true;
-    for (const NavigatorItem &item : page.items) {
+    for (const catalogue::NavigatorItem &item : page.items) {
         if (!item.reportLink)
             continue;
         if (first) {
@@ -208,7 +208,7 @@ QWidget *TfrmMDIClient::makePage(int index, const NavigatorPage &page)
     return w;
 }
 
-QWidget *TfrmMDIClient::makeItem(const NavigatorItem &item, QColor accent, QWidget *parent)
+QWidget *TfrmMDIClient::makeItem(const catalogue::NavigatorItem &item, QColor accent, QWidget *parent)
 {
     auto *w = new QWidget(parent);
     w->setObjectName(item.name);
@@ -280,12 +280,12 @@ void TfrmMDIClient::selectPage(int index)
     m_highlight->lower();
     m_current = index;
     m_pages->setCurrentIndex(index);
-    const NavigatorPage &page = navigatorPages().at(index);
+    const catalogue::NavigatorPage &page = catalogue::navigatorPages().at(index);
     m_banner->setPixmap(pictures::navigatorBanner(QSize(kClientWidth, kBannerHeight), page.caption,
                                                   pictures::pageAccent(index)));
 }
 
-void TfrmMDIClient::activate(const NavigatorItem &item)
+void TfrmMDIClient::activate(const catalogue::NavigatorItem &item)
 {
     if (QWidget *w = this->item(item.name); w && !w->isEnabled())
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/shell/menucatalogue.h"
+#include "client/catalogue/menucatalogue.h"
 
 #include <QLabel>
 #include <QList>
@@ -58,11 +58,11 @@ public:
     // A page button's click: selects its page.
     void selectPage(int index);
     // Runs an item as a click on it does.
-    void activate(const NavigatorItem &item);
+    void activate(const catalogue::NavigatorItem &item);
 
 private:
-    QWidget *makePage(int index, const NavigatorPage &page);
-    QWidget *makeItem(const NavigatorItem &item, QColor accent, QWidget *parent);
+    QWidget *makePage(int index, const catalogue::NavigatorPage &page);
+    QWidget *makeItem(const catalogue::NavigatorItem &item, QColor accent, QWidget *parent);
     void applyRights();
 
     TfrmMain *m_main;

@@ -1,7 +1,7 @@
 #include "client/shell/windowregistry.h"
 
+#include "client/catalogue/menucatalogue.h"
 #include "client/shell/clientpaths.h"
-#include "client/shell/menucatalogue.h"
 #include "client/shell/shellmessages.h"
 #include "client/shell/shellroutines.h"
 #include "client/shell/tfrmstart.h"
@@ -23,6 +23,13 @@ void openHelp(QWidget *parent)
         showError(parent, QStringLiteral("无法打开帮助文件 %1。").arg(QDir::toNativeSeparators(file)));
 }
 
+QWidget *aboutWindow(QWidget *parent)
+{
+    auto *about = new TfrmStart(parent);
+    about->setAboutMode(true);
+    return about;
+}
+
 } // namespace
 
 WindowRegistry::WindowRegistry()
@@ -31,11 +38,8 @@ WindowRegistry::WindowRegistry()
         if (parent)
             parent->window()->close();
     });
-    registerWindow(QStringLiteral("About_mnu"), QStringLiteral("TfrmStart"), [](QWidget *parent) {
-        auto *about = new TfrmStart(parent);
-        about->setAboutMode(true);
-        return about;
-    });
+    registerAction(QStringLiteral("About_mnu"), [](QWidget *parent) { ShowModalForm(aboutWindow, parent); });
+    registerWindow(QStringLiteral("TfrmStart"), aboutWindow);
     registerAction(QStringLiteral("HelpBook_mnu"), openHelp);
 }
 
@@ -45,54 +49,84 @@ WindowRegistry &WindowRegistry::instance()
     return registry;
 }
 
-void WindowRegistry::registerWindow(const QString &menuName, const QString &className, Factory create)
+void WindowRegistry::registerFamily(catalogue::Family family, KindFactory create)
 {
-    m_entries.insert(menuName, Entry{className, std::move(create), {}});
+    m_families.insert(int(family), std::move(create));
+}
+
+void WindowRegistry::registerClass(const QString &className, KindFactory create)
+{
+    m_classes.insert(className, std::move(create));
+}
+
+void WindowRegistry::unregisterClass(const QString &className) { m_classes.remove(className); }
+
+void WindowRegistry::registerWindow(const QString &className, std::function<QWidget *(QWidget *)> create)
+{
+    m_windows.insert(className, std::move(create));
 }
 
 void WindowRegistry::registerAction(const QString &menuName, Action run)
 {
-    m_entries.insert(menuName, Entry{QString(), {}, std::move(run)});
+    m_actions.insert(menuName, std::move(run));
 }
 
-void WindowRegistry::unregister(const QString &menuName) { m_entries.remove(menuName); }
+WindowRegistry::KindFactory WindowRegistry::factoryFor(const catalogue::WindowKind &kind) const
+{
+    if (const auto it = m_classes.constFind(kind.className); it != m_classes.cend())
+        return *it;
+    if (kind.planned)
+        return {};
+    return m_families.value(int(kind.family));
+}
 
-bool WindowRegistry::contains(QStringView menuName) const { return m_entries.contains(menuName.toString()); }
+bool WindowRegistry::contains(QStringView menuName) const
+{
+    if (m_actions.contains(menuName.toString()))
+        return true;
+    const catalogue::WindowKind *kind = catalogue::kindByMenu(menuName);
+    return kind && factoryFor(*kind);
+}
 
-QStringList WindowRegistry::names() const { return m_entries.keys(); }
+std::function<QWidget *(QWidget *)> WindowRegistry::windowFor(QStringView nameOrClass) const
+{
+    const catalogue::WindowKind *kind = catalogue::kindByMenu(nameOrClass);
+    if (!kind)
+        kind = catalogue::kindByClass(nameOrClass);
+    if (kind)
+        if (KindFactory create = factoryFor(*kind))
+            return [create, kind](QWidget *parent) { return create(*kind, parent); };
+    return m_windows.value(nameOrClass.toString());
+}
 
 QWidget *WindowRegistry::createWindow(QStringView nameOrClass, QWidget *parent) const
 {
-    const auto it = m_entries.constFind(nameOrClass.toString());
-    if (it != m_entries.cend() && it->create)
-        return it->create(parent);
-    for (const Entry &e : m_entries)
-        if (e.create && e.className == nameOrClass)
-            return e.create(parent);
-    return nullptr;
+    const auto create = windowFor(nameOrClass);
+    return create ? create(parent) : nullptr;
 }
 
 bool WindowRegistry::run(const QString &menuName, QWidget *parent, const QString &caption) const
 {
     if (m_observer)
         m_observer(menuName);
-    const auto it = m_entries.constFind(menuName);
-    if (it == m_entries.cend()) {
+    const Action action = m_actions.value(menuName);
+    const catalogue::WindowKind *kind = catalogue::kindByMenu(menuName);
+    const KindFactory create = kind ? factoryFor(*kind) : KindFactory();
+    if (!action && !create) {
         QString text = caption;
         if (text.isEmpty()) {
-            const MenuEntry *e = findMenuEntry(menuName);
+            const catalogue::MenuEntry *e = catalogue::findMenuEntry(menuName);
             text = e ? e->caption : menuName;
         }
         showNotYetAvailable(parent, text);
         return false;
     }
     bool ok = false;
-    const Entry entry = *it; // the function may register others meanwhile
     guarded(parent, [&] {
-        if (entry.run)
-            entry.run(parent);
+        if (action)
+            action(parent);
         else
-            ok = ShowModalForm(entry.create, parent);
+            ok = ShowModalForm([create, kind](QWidget *p) { return create(*kind, p); }, parent);
     });
     return ok;
 }

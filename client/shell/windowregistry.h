@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/catalogue/windowkind.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -10,31 +12,39 @@ class QWidget;
 
 namespace shell {
 
-// What each function of the main menu and the navigator does, by menu item name: a window that
-// is opened modally (created, shown, freed: ShowModalForm), or an action of its own. The main
-// window only asks this registry, so a window plugs in by registering here, in one line:
+// What each function of the main menu and the navigator does. A menu item that opens a window
+// names its window kind in the catalogue (windowkind.h); the registry makes that window through
+// the framework registered for the kind's family, or through the subclass registered for its
+// class where behaviour differs. Functions that are not windows (退出系统, 系统帮助) are actions
+// registered by menu name. The libraries of windows register their frameworks and subclasses at
+// start-up:
 //
-//     WindowRegistry::instance().registerWindow(QStringLiteral("mnuCgsh"), QStringLiteral("TfrmPurInWork"),
-//         [](QWidget *parent) { return new TfrmPurInWork(parent); });
+//     registry.registerFamily(catalogue::Family::List, &createListWindow);
+//     registry.registerClass(QStringLiteral("TfrmEemployee"), &createStaffList);
 //
-// A register that takes a mode sets it in its factory (mnuLl: a TfrmStockLlWork in mode "ll").
-// A menu name with nothing registered tells the user that the function is not available yet.
+// A kind that is still planned, or whose family has no framework yet, tells the user that the
+// function is not available yet.
 class WindowRegistry
 {
 public:
-    using Factory = std::function<QWidget *(QWidget *parent)>;
+    using KindFactory = std::function<QWidget *(const catalogue::WindowKind &kind, QWidget *parent)>;
     using Action = std::function<void(QWidget *parent)>;
 
     static WindowRegistry &instance(); // with the shell's own functions (退出系统, 关于, 系统帮助)
 
-    // className names the window for `client --screenshot FILE --window NAME`.
-    void registerWindow(const QString &menuName, const QString &className, Factory create);
+    void registerFamily(catalogue::Family family, KindFactory create);
+    void registerClass(const QString &className, KindFactory create);
+    void unregisterClass(const QString &className);
+    // A window that no menu item opens, by its class name (for `client --screenshot`).
+    void registerWindow(const QString &className, std::function<QWidget *(QWidget *parent)> create);
     void registerAction(const QString &menuName, Action run);
-    void unregister(const QString &menuName);
 
+    // Whether a menu name does something: an action, or a kind that can be opened.
     bool contains(QStringView menuName) const;
-    QStringList names() const;
-    // A new window for a menu name or a window class name; null when none is registered.
+    // The factory that opens a kind: its class's, else its family's unless the kind is planned;
+    // empty when nothing opens it.
+    KindFactory factoryFor(const catalogue::WindowKind &kind) const;
+    // A new window for a menu name or a window class name; null when none can be made.
     QWidget *createWindow(QStringView nameOrClass, QWidget *parent) const;
 
     // Runs the function of a menu item (its window modally, or its action). Errors it raises are
@@ -48,12 +58,12 @@ public:
 
 private:
     WindowRegistry();
-    struct Entry {
-        QString className;
-        Factory create;
-        Action run;
-    };
-    QHash<QString, Entry> m_entries;
+    std::function<QWidget *(QWidget *)> windowFor(QStringView nameOrClass) const;
+
+    QHash<int, KindFactory> m_families; // by family
+    QHash<QString, KindFactory> m_classes;
+    QHash<QString, std::function<QWidget *(QWidget *)>> m_windows;
+    QHash<QString, Action> m_actions;
     Observer m_observer;
 };
 

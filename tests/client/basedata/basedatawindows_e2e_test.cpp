@@ -92,10 +92,10 @@ TEST_F(Windows, EachListShowsItsRowsUnderItsCaption)
         // base data: no status tabs or title panel, "编辑", delete and the text export there
         EXPECT_TRUE(w->statusTabs()->isHidden());
         EXPECT_TRUE(w->titlePanel()->isHidden());
-        EXPECT_EQ(w->button(QStringLiteral("aModify"))->text(), QStringLiteral("编辑"));
-        EXPECT_TRUE(w->action(QStringLiteral("aExportText"))->isVisible());
-        EXPECT_EQ(w->action(QStringLiteral("aSearch"))->isEnabled(), c.findEnabled) << c.className;
-        EXPECT_FALSE(w->action(QStringLiteral("aSelect"))->isVisible());
+        EXPECT_EQ(w->button(TfrmComJbzl::Action::Modify)->text(), QStringLiteral("编辑"));
+        EXPECT_TRUE(w->action(TfrmComJbzl::Action::ExportText)->isVisible());
+        EXPECT_EQ(w->action(TfrmComJbzl::Action::Search)->isEnabled(), c.findEnabled) << c.className;
+        EXPECT_FALSE(w->action(TfrmComJbzl::Action::Select)->isVisible());
     }
     EXPECT_TRUE(messages.empty());
 }
@@ -125,7 +125,7 @@ TEST_F(Windows, NewWarehouseGetsTheNextNumberAndAStockRowPerItem)
         type(d, "WZ", QStringLiteral("三楼"));
         d.confirm();
     });
-    w->action(QStringLiteral("aNew"))->trigger();
+    w->action(TfrmComJbzl::Action::New)->trigger();
     const QString id = w->dataSet()->field(u"ID")->asString();
     EXPECT_EQ(w->dataSet()->field(u"MC")->asString(), name);
     EXPECT_EQ(value(QStringLiteral("select XH from CK where ID = ") + id).toLongLong(), nextNumber);
@@ -149,7 +149,7 @@ TEST_F(Windows, CustomerRegionAndOpeningBalanceFollowTheServer)
         type(d, "QCJE", QStringLiteral("500"));
         d.confirm();
     });
-    w->action(QStringLiteral("aNew"))->trigger();
+    w->action(TfrmComJbzl::Action::New)->trigger();
     clientdata::ClientDataSet *ds = w->dataSet();
     ASSERT_EQ(ds->field(u"BH")->asString(), code);
     const QString id = ds->field(u"ID")->asString();
@@ -177,7 +177,7 @@ TEST_F(Windows, AccountKindEnablesTheBankFieldsAndKeepsThem)
         EXPECT_EQ(d.dataSet()->field(u"KHYH")->asString(), bank);
         d.cancelEdit();
     });
-    w->action(QStringLiteral("aModify"))->trigger();
+    w->action(TfrmComJbzl::Action::Modify)->trigger();
 
     // A new account saved without touching the kind is a cash account.
     const QString name = unique(QStringLiteral("现"));
@@ -186,7 +186,7 @@ TEST_F(Windows, AccountKindEnablesTheBankFieldsAndKeepsThem)
         type(d, "MC", name);
         d.confirm();
     });
-    w->action(QStringLiteral("aNew"))->trigger();
+    w->action(TfrmComJbzl::Action::New)->trigger();
     EXPECT_EQ(
         count(QStringLiteral("select count(*) from ZH where YHL = False and MC = ") + shell::sqlText(name)),
         1);
@@ -203,7 +203,7 @@ TEST_F(Windows, PaymentMethodShowsItsAccountAndCanBeFound)
         EXPECT_EQ(d.dataSet()->field(u"aZHMC")->asString(), QStringLiteral("建行一般户"));
         d.confirm();
     });
-    w->action(QStringLiteral("aNew"))->trigger();
+    w->action(TfrmComJbzl::Action::New)->trigger();
     EXPECT_EQ(w->grid()->cellText(w->dataSet()->recNo() - 1, 1), QStringLiteral("建行一般户"));
 
     w->dataSet()->first();
@@ -214,7 +214,7 @@ TEST_F(Windows, PaymentMethodShowsItsAccountAndCanBeFound)
         find->textEdit()->setText(name);
         find->findButton()->click();
     });
-    w->action(QStringLiteral("aSearch"))->trigger();
+    w->action(TfrmComJbzl::Action::Search)->trigger();
     EXPECT_EQ(w->dataSet()->field(u"MC")->asString(), name);
 }
 

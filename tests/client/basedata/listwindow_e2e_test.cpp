@@ -45,9 +45,9 @@ TEST_F(ListWindow, AddingTheFirstRowEnablesModifyAndDelete)
     s.commandText = QStringLiteral("select * from DQ where ID < 0"); // an empty list
     auto w = open(s);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("地区资料"));
-    EXPECT_FALSE(w->action(QStringLiteral("aModify"))->isEnabled());
-    EXPECT_FALSE(w->action(QStringLiteral("aDel"))->isEnabled());
-    EXPECT_TRUE(w->action(QStringLiteral("aNew"))->isEnabled());
+    EXPECT_FALSE(w->action(TfrmComJbzl::Action::Modify)->isEnabled());
+    EXPECT_FALSE(w->action(TfrmComJbzl::Action::Del)->isEnabled());
+    EXPECT_TRUE(w->action(TfrmComJbzl::Action::New)->isEnabled());
 
     const QString name = unique(QStringLiteral("区"));
     QString title;
@@ -56,11 +56,11 @@ TEST_F(ListWindow, AddingTheFirstRowEnablesModifyAndDelete)
         type(d, "MC", name);
         d.confirm();
     });
-    w->action(QStringLiteral("aNew"))->trigger();
+    w->action(TfrmComJbzl::Action::New)->trigger();
     EXPECT_EQ(title, QStringLiteral("基础资料增加"));
     EXPECT_EQ(w->dataSet()->recordCount(), 1);
-    EXPECT_TRUE(w->action(QStringLiteral("aModify"))->isEnabled());
-    EXPECT_TRUE(w->action(QStringLiteral("aDel"))->isEnabled());
+    EXPECT_TRUE(w->action(TfrmComJbzl::Action::Modify)->isEnabled());
+    EXPECT_TRUE(w->action(TfrmComJbzl::Action::Del)->isEnabled());
     EXPECT_EQ(count(QStringLiteral("select count(*) from DQ where MC = ") + shell::sqlText(name)), 1);
 }
 
@@ -81,7 +81,7 @@ TEST_F(ListWindow, ModifyChangesTheCurrentRowAndCancelDiscards)
         type(d, "MC", renamed);
         d.confirm();
     });
-    w->action(QStringLiteral("aModify"))->trigger();
+    w->action(TfrmComJbzl::Action::Modify)->trigger();
     EXPECT_EQ(title, QStringLiteral("基础资料修改"));
     EXPECT_EQ(value(QStringLiteral("select MC from DQ where ID = %1").arg(id)).toString(), renamed);
     EXPECT_EQ(w->grid()->cellText(ds->recNo() - 1, 0), renamed);
@@ -91,8 +91,8 @@ TEST_F(ListWindow, ModifyChangesTheCurrentRowAndCancelDiscards)
         type(d, "MC", QStringLiteral("不要的"));
         d.cancelEdit();
     });
-    w->action(QStringLiteral("aModify"))->trigger();
-    w->action(QStringLiteral("aNew"))->trigger();
+    w->action(TfrmComJbzl::Action::Modify)->trigger();
+    w->action(TfrmComJbzl::Action::New)->trigger();
     EXPECT_EQ(ds->recordCount(), rows);
     EXPECT_EQ(ds->changeCount(), 0);
     EXPECT_EQ(value(QStringLiteral("select MC from DQ where ID = %1").arg(id)).toString(), renamed);
@@ -134,7 +134,7 @@ TEST_F(ListWindow, DeleteAsksAndRefusesRowsStillReferenced)
     const int rows = ds->recordCount();
 
     ASSERT_TRUE(ds->locate(u"ID", 7));
-    w->action(QStringLiteral("aDel"))->trigger();
+    w->action(TfrmComJbzl::Action::Del)->trigger();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, QStringLiteral("资料删除失败"));
     EXPECT_EQ(messages[0].text, QStringLiteral("该数据已被引用,不能删除！"));
@@ -142,7 +142,7 @@ TEST_F(ListWindow, DeleteAsksAndRefusesRowsStillReferenced)
 
     messages.clear();
     ASSERT_TRUE(ds->locate(u"ID", 8));
-    w->action(QStringLiteral("aDel"))->trigger(); // answered No
+    w->action(TfrmComJbzl::Action::Del)->trigger(); // answered No
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].kind, widgets::MessageBox::Kind::Question);
     EXPECT_EQ(messages[0].title, QStringLiteral("资料删除"));
@@ -150,7 +150,7 @@ TEST_F(ListWindow, DeleteAsksAndRefusesRowsStillReferenced)
     EXPECT_EQ(ds->recordCount(), rows);
 
     answer = [](const Shown &) { return true; };
-    w->action(QStringLiteral("aDel"))->trigger();
+    w->action(TfrmComJbzl::Action::Del)->trigger();
     EXPECT_EQ(ds->recordCount(), rows - 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from KH where ID = 8")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from XSKDZB where ID = -8")), 0);
@@ -167,7 +167,7 @@ TEST_F(ListWindow, DeleteTheServerRefusesKeepsTheRow)
     clientdata::ClientDataSet *ds = w->dataSet();
     const int rows = ds->recordCount();
     ASSERT_TRUE(ds->locate(u"ID", 2));
-    w->action(QStringLiteral("aDel"))->trigger();
+    w->action(TfrmComJbzl::Action::Del)->trigger();
     EXPECT_EQ(ds->recordCount(), rows);
     EXPECT_EQ(ds->changeCount(), 0);
     EXPECT_TRUE(ds->locate(u"ID", 2));
@@ -192,7 +192,7 @@ TEST_F(ListWindow, FooterSumsFollowTheBalancesTheServerPosts)
         type(d, "QCJE", QStringLiteral("1000"));
         d.confirm();
     });
-    w->action(QStringLiteral("aNew"))->trigger();
+    w->action(TfrmComJbzl::Action::New)->trigger();
     EXPECT_EQ(w->grid()->footerText(balance), clientdata::formatNumber(before + 1000, u"#,0.00"));
 
     // A new opening balance moves the balance by the difference.
@@ -201,7 +201,7 @@ TEST_F(ListWindow, FooterSumsFollowTheBalancesTheServerPosts)
         type(d, "QCJE", QStringLiteral("1500"));
         d.confirm();
     });
-    w->action(QStringLiteral("aModify"))->trigger();
+    w->action(TfrmComJbzl::Action::Modify)->trigger();
     EXPECT_EQ(w->grid()->footerText(balance), clientdata::formatNumber(before + 1500, u"#,0.00"));
     EXPECT_EQ(value(QStringLiteral("select QMJE from ZH where MC = ") + shell::sqlText(name)).toDouble(),
               1500);
@@ -269,7 +269,7 @@ TEST_F(ListWindow, PrintsAndExportsWhatTheListShows)
         EXPECT_EQ(p.settings().footerCenter, QStringLiteral("第&[Page]页，共&[Pages]页"));
         pages = p.printToPdf(pdf);
     });
-    w->action(QStringLiteral("aPrint"))->trigger();
+    w->action(TfrmComJbzl::Action::Print)->trigger();
     EXPECT_EQ(pages, 1);
     if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
         QProcess text;
@@ -282,20 +282,27 @@ TEST_F(ListWindow, PrintsAndExportsWhatTheListShows)
 
     // Each type of the save dialog writes its file; the extension is added only when missing.
     struct Export {
-        const char *action;
+        TfrmComJbzl::Action action;
         QString answer;
         int type;
         QString written;
         QByteArray contains;
     };
     const QList<Export> exports{
-        {"aExportExcel", QStringLiteral("accounts"), 0, QStringLiteral("accounts.xlsx"), "PK"},
-        {"aExportExcel", QStringLiteral("accounts.CSV"), 1, QStringLiteral("accounts.CSV"), "工行基本户"},
-        {"aExportExcel", QStringLiteral("accounts"), 2, QStringLiteral("accounts.htm"), "<table"},
-        {"aExportExcel", QStringLiteral("accounts"), 3, QStringLiteral("accounts.rtf"), "{\\rtf"},
-        {"aExportExcel", QStringLiteral("accounts"), 4, QStringLiteral("accounts.txt"), "工行基本户"},
-        {"aExportText", QStringLiteral("report"), 0, QStringLiteral("report.txt"), "insert into ZH("},
-        {"aExportText", QStringLiteral("report2.txt"), 0, QStringLiteral("report2.txt"), "Values("},
+        {TfrmComJbzl::Action::ExportExcel, QStringLiteral("accounts"), 0, QStringLiteral("accounts.xlsx"),
+         "PK"},
+        {TfrmComJbzl::Action::ExportExcel, QStringLiteral("accounts.CSV"), 1, QStringLiteral("accounts.CSV"),
+         "工行基本户"},
+        {TfrmComJbzl::Action::ExportExcel, QStringLiteral("accounts"), 2, QStringLiteral("accounts.htm"),
+         "<table"},
+        {TfrmComJbzl::Action::ExportExcel, QStringLiteral("accounts"), 3, QStringLiteral("accounts.rtf"),
+         "{\\rtf"},
+        {TfrmComJbzl::Action::ExportExcel, QStringLiteral("accounts"), 4, QStringLiteral("accounts.txt"),
+         "工行基本户"},
+        {TfrmComJbzl::Action::ExportText, QStringLiteral("report"), 0, QStringLiteral("report.txt"),
+         "insert into ZH("},
+        {TfrmComJbzl::Action::ExportText, QStringLiteral("report2.txt"), 0, QStringLiteral("report2.txt"),
+         "Values("},
     };
     for (const Export &e : exports) {
         QStringList offered;
@@ -307,11 +314,11 @@ TEST_F(ListWindow, PrintsAndExportsWhatTheListShows)
                 *index = e.type;
                 return true;
             });
-        w->action(QString::fromLatin1(e.action))->trigger();
+        w->action(e.action)->trigger();
         QFile f(files.filePath(e.written));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << e.written.toStdString();
         EXPECT_TRUE(f.readAll().contains(e.contains)) << e.written.toStdString();
-        EXPECT_EQ(offered.size(), QByteArray(e.action) == "aExportText" ? 1 : 5);
+        EXPECT_EQ(offered.size(), e.action == TfrmComJbzl::Action::ExportText ? 1 : 5);
     }
     EXPECT_FALSE(QFile::exists(files.filePath(QStringLiteral("report2.txt.txt"))));
     EXPECT_TRUE(messages.empty());
@@ -328,7 +335,7 @@ TEST_F(ListWindow, ClosingPutsBackTheHooksItFound)
         auto w = open("TfrmCust");
         EXPECT_GE(opened, 1) << "hooks the window does not replace keep working";
         onEditDialog([](TfrmComEdit &d) { d.cancelEdit(); });
-        w->action(QStringLiteral("aModify"))->trigger();
+        w->action(TfrmComJbzl::Action::Modify)->trigger();
         w->close();
     }
     EXPECT_TRUE(bool(kh->hooks().afterOpen));

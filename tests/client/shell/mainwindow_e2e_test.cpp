@@ -1,6 +1,6 @@
 // The main window and the navigator: every menu item with its caption and function, the
 // navigator's items mirroring them, the rights gating, the page buttons and the close question.
-#include "client/shell/menucatalogue.h"
+#include "client/catalogue/menucatalogue.h"
 #include "client/shell/tfrmmain.h"
 #include "client/shell/tfrmmdiclient.h"
 #include "client/shell/tfrmstart.h"
@@ -16,6 +16,7 @@
 #include <QTimer>
 
 using namespace shell;
+using namespace catalogue;
 
 namespace {
 
@@ -92,18 +93,19 @@ TEST_F(MainWindow, EveryMenuItemIsThereWithItsCaptionAndRunsItsFunction)
 TEST_F(MainWindow, ARegisteredWindowOpensModallyFromMenuAndNavigator)
 {
     int created = 0;
-    WindowRegistry::instance().registerWindow(QStringLiteral("mnuCgsh"), QStringLiteral("TfrmPurInWork"),
-                                              [&created](QWidget *parent) {
-                                                  ++created;
-                                                  auto *d = new QDialog(parent);
-                                                  QTimer::singleShot(0, d, &QDialog::accept);
-                                                  return d;
-                                              });
+    WindowRegistry::instance().registerClass(QStringLiteral("TfrmPurInWork"),
+                                             [&created](const catalogue::WindowKind &kind, QWidget *parent) {
+                                                 EXPECT_EQ(kind.menu, QStringLiteral("mnuCgsh"));
+                                                 ++created;
+                                                 auto *d = new QDialog(parent);
+                                                 QTimer::singleShot(0, d, &QDialog::accept);
+                                                 return d;
+                                             });
     main->menuAction(u"mnuCgsh")->trigger();
     navigator->selectPage(1);
     QTest::mouseClick(navigator->item(u"mnuCgsh")->findChild<TNavLink *>(QStringLiteral("mnuCgsh_Picture")),
                       Qt::LeftButton);
-    WindowRegistry::instance().unregister(QStringLiteral("mnuCgsh"));
+    WindowRegistry::instance().unregisterClass(QStringLiteral("TfrmPurInWork"));
     EXPECT_EQ(created, 2);
     EXPECT_TRUE(messages.empty());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/documents/tfrmcomhelp.h"
+#include "client/lookups/tfrmcomhelp.h"
 
 class QCheckBox;
 
@@ -8,7 +8,7 @@ namespace basedata {
 class DataSetTree;
 }
 
-namespace documents {
+namespace lookups {
 
 // The item picker ("选择货品"): the active items, filtered by code, name and help code, by the
 // category chosen in the tree (with its direct subcategories) and by the boxes "物料" and "成品";
@@ -62,4 +62,4 @@ private:
     bool m_bulk = false;
 };
 
-} // namespace documents
+} // namespace lookups

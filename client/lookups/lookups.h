@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/documents/tfrmcomhelp.h"
+#include "client/lookups/tfrmcomhelp.h"
 #include "client/shell/windowregistry.h"
 
 #include <QVariant>
@@ -18,7 +18,7 @@ class ClientDataSet;
 // dialog modally and returns the row chosen, or nothing when the user cancelled; a lookup function
 // writes the chosen row's fields into a target row (a document header or line) as the dialog's OK
 // does, and returns whether the user chose one.
-namespace documents {
+namespace lookups {
 
 struct PickedRow {
     QVariant id;        // ID
@@ -77,7 +77,7 @@ HelpSettings customerHelpSettings();
 HelpSettings categoryHelpSettings(const QString &caption);
 QString categoryCaption(CategoryKind kind);
 
-// The item picker as a window of its own (for `client --screenshot --window TfrmSelectItem`).
-shell::WindowRegistry::Factory itemPickerFactory();
+// Registers the pickers that are windows of their own.
+void registerWindows(shell::WindowRegistry &registry);
 
-} // namespace documents
+} // namespace lookups

@@ -1,10 +1,10 @@
-#include "client/shell/menucatalogue.h"
+#include "client/catalogue/menucatalogue.h"
 
 #include <QSet>
 
 #include <gtest/gtest.h>
 
-using namespace shell;
+using namespace catalogue;
 
 TEST(MenuCatalogue, NamesAreUniqueAndEveryParentIsAMenuBeforeItsItems)
 {

@@ -14,7 +14,7 @@ namespace basedata {
 class DataSetTree;
 }
 
-namespace documents {
+namespace lookups {
 
 // The tree picker ("查找模板"): a category tree, fully expanded with the first node selected;
 // "选中退出" or a double click returns the selected node's key and text. The kind names the tree:
@@ -47,4 +47,4 @@ private:
     bool m_prepared = false;
 };
 
-} // namespace documents
+} // namespace lookups

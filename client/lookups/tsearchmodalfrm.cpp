@@ -1,4 +1,4 @@
-#include "client/documents/tsearchmodalfrm.h"
+#include "client/lookups/tsearchmodalfrm.h"
 
 #include "client/basedata/datasettree.h"
 #include "client/basedata/modalrunner.h"
@@ -12,7 +12,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-namespace documents {
+namespace lookups {
 
 TSearchModalFrm::TSearchModalFrm(const QString &kind, QWidget *parent)
     : shell::TFrmRoot(parent)
@@ -101,4 +101,4 @@ bool TSearchModalFrm::choose()
     return true;
 }
 
-} // namespace documents
+} // namespace lookups

@@ -1,4 +1,4 @@
-#include "client/basedata/deptscope.h"
+#include "client/shell/deptscope.h"
 
 #include "client/data/clientdataset.h"
 #include "client/shell/sqlroutines.h"
@@ -7,7 +7,7 @@
 #include <QHash>
 #include <QSet>
 
-namespace basedata {
+namespace shell {
 
 namespace {
 DeptScope &scope()
@@ -61,4 +61,4 @@ QStringList GetDeptTree(const QString &root, const QString &fieldName, const QSt
     return out;
 }
 
-} // namespace basedata
+} // namespace shell

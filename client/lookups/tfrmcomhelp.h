@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/catalogue/windowkind.h"
 #include "client/data/clientdataset.h"
 #include "client/widgets/gridcolumn.h"
 
@@ -23,32 +24,12 @@ namespace widgets {
 class DataGrid;
 }
 
-namespace documents {
+namespace lookups {
 
-// An edit box of a lookup's filter strip. The hint names the column; a hint beginning with "%"
-// means "contains", otherwise "begins with".
-struct HelpFilter {
-    QString label;
-    QString hint;
-};
-
-// What a lookup dialog is made of.
-struct HelpSettings {
-    QString objectName;     // "frmSelectGys"
-    QString caption;        // "选择供应商"
-    QString dataSetName;    // the data module's list dataset ("GysHelp")
-    QString selectSql;      // the statement up to the filter text
-    QString orderSql;       // the statement after it
-    QString fixedCondition; // GetFilter: the variant's own condition (" and SRL = False")
-    QList<HelpFilter> filters;
-    QList<widgets::GridColumn> columns;
-    QString idField = QStringLiteral("ID");
-    QString codeField = QStringLiteral("BH");
-    QString nameField = QStringLiteral("MC");
-    QString editKind;      // the base-data dialog of "增加" and "修改" (basedata::editDialogFor)
-    QString referenceKind; // checked before "删除" deletes (CheckReference); empty: none
-    bool canDelete = true;
-};
+// A lookup dialog is made of its window kind in the catalogue (family Lookup): caption, list
+// dataset, statement up to and after the filter text, filter edits, columns, edit dialog, ...
+using HelpSettings = catalogue::WindowKind;
+using HelpFilter = catalogue::Filter;
 
 // The lookup dialog: a filter strip, a grid over one dataset of the data module, and buttons that
 // either copy the chosen row's values into fields of a target dataset (a document header or line)
@@ -152,4 +133,4 @@ private:
 // begins with "%") + text + "%'", the text quoted and its own wildcards matching themselves.
 QString helpCondition(const QString &hint, const QString &text);
 
-} // namespace documents
+} // namespace lookups

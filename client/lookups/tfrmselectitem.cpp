@@ -1,8 +1,8 @@
-#include "client/documents/tfrmselectitem.h"
+#include "client/lookups/tfrmselectitem.h"
 
 #include "client/basedata/datasettree.h"
-#include "client/basedata/deptscope.h"
 #include "client/shell/datamodules.h"
+#include "client/shell/deptscope.h"
 #include "client/shell/loginstate.h"
 #include "client/shell/shellmessages.h"
 #include "client/shell/sqltext.h"
@@ -18,21 +18,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace documents {
+namespace lookups {
 
 using clientdata::ClientDataSet;
 using clientdata::DataSetState;
 
 namespace {
-
-widgets::GridColumn col(const char *field, const char *title, int width)
-{
-    widgets::GridColumn c;
-    c.fieldName = QString::fromLatin1(field);
-    c.title = QString::fromUtf8(title);
-    c.width = width;
-    return c;
-}
 
 // Whether the operator's group may open the item list (and so add and change items here).
 bool mayEditItems()
@@ -44,27 +35,7 @@ bool mayEditItems()
 
 } // namespace
 
-HelpSettings TfrmSelectItem::itemSettings()
-{
-    HelpSettings s;
-    s.objectName = QStringLiteral("frmSelectItem");
-    s.caption = QStringLiteral("选择货品");
-    s.dataSetName = QStringLiteral("HpHelp");
-    s.selectSql =
-        QStringLiteral("select H.*, 0  as Tmp, 10.12 as aZKCL, iif(H.ZT,'是','否') as aZT, '折扣' as aHPSX,  "
-                       "L.TypeName as aHPLBMC  "
-                       "from HP H Left outer join Pub_ItemType L on H.HPLBID=L.ItemType where 1=1 ");
-    s.orderSql = QStringLiteral(" and H.ZT = true ") + QStringLiteral(" order by H.BH ");
-    s.filters = {{QStringLiteral("编号"), QStringLiteral("%H.BH")},
-                 {QStringLiteral("品名"), QStringLiteral("%H.PM")},
-                 {QStringLiteral("助记码"), QStringLiteral("%H.S1")}};
-    s.columns = {col("BH", "", 80), col("S1", "助记码", 60), col("PM", "", 130), col("GG", "", 120),
-                 col("DW", "", 40), col("aHPLBMC", "", 80),  col("SX", "", 60),  col("XX", "", 60)};
-    s.nameField = QStringLiteral("PM");
-    s.editKind = QStringLiteral("HP");
-    s.canDelete = false;
-    return s;
-}
+HelpSettings TfrmSelectItem::itemSettings() { return *catalogue::kindByClass(u"TfrmSelectItem"); }
 
 TfrmSelectItem::TfrmSelectItem(QWidget *parent)
     : TfrmComHelp(itemSettings(), parent)
@@ -109,12 +80,14 @@ TfrmSelectItem::TfrmSelectItem(QWidget *parent)
     m_stockGrid->setReadOnly(true);
     m_stockGrid->setRowSelect(true);
     m_stockGrid->setFitToWidth(true);
-    widgets::GridColumn qtyColumn = col("qty", "数量", 80);
-    qtyColumn.footer = widgets::FooterKind::Sum;
-    widgets::GridColumn mcColumn = col("mc", "仓库名称", 160);
-    mcColumn.footer = widgets::FooterKind::Text;
-    mcColumn.footerText = QStringLiteral("合计");
-    m_stockGrid->bind(m_stock, {mcColumn, qtyColumn});
+    m_stockGrid->bind(
+        m_stock,
+        {{.fieldName = "mc",
+          .title = "仓库名称",
+          .width = 160,
+          .footer = widgets::FooterKind::Text,
+          .footerText = "合计"},
+         {.fieldName = "qty", .title = "数量", .width = 80, .footer = widgets::FooterKind::Sum}});
     m_stockGrid->setFooterVisible(true);
     m_stockGrid->setFixedHeight(130);
     belowLayout()->addWidget(stockLabel);
@@ -203,7 +176,7 @@ void TfrmSelectItem::refreshStock()
             return;
         const QString id = m_ds->field(u"ID")->asString();
         m_stock->setCommandText(QStringLiteral(" select mc,sum(flag*sl) as qty From Inv_ItemList a, ")
-                                + basedata::deptScope().warehouseSource + QStringLiteral(" where 1=1 ")
+                                + shell::deptScope().warehouseSource + QStringLiteral(" where 1=1 ")
                                 + QStringLiteral(" and  a.CKID=C.ID  ") + QStringLiteral(" and hpid =")
                                 + shell::sqlKey(id) + QStringLiteral(" and RQ <= #") + m_serverDate
                                 + QStringLiteral("# ") + QStringLiteral(" group by mc "));
@@ -261,4 +234,4 @@ bool TfrmSelectItem::eventFilter(QObject *watched, QEvent *event)
     return TfrmComHelp::eventFilter(watched, event);
 }
 
-} // namespace documents
+} // namespace lookups

@@ -7,7 +7,7 @@ namespace clientdata {
 class Field;
 }
 
-namespace basedata {
+namespace shell {
 
 // The required fields of an edit dialog, given as field names separated by ";" ("BH;MC;DQID";
 // blanks around a name do not count, names compare without regard to case). A set of exact names,
@@ -34,4 +34,4 @@ private:
     QSet<QString> m_names;
 };
 
-} // namespace basedata
+} // namespace shell

@@ -1,8 +1,8 @@
-#include "client/basedata/mustinput.h"
+#include "client/shell/mustinput.h"
 
 #include "client/data/field.h"
 
-namespace basedata {
+namespace shell {
 
 MustInputFields::MustInputFields(const QString &list)
 {
@@ -37,4 +37,4 @@ QString MustInputFields::message(const QString &displayLabel)
     return u'\'' + displayLabel + QStringLiteral("'未录入, 请继续录入!");
 }
 
-} // namespace basedata
+} // namespace shell

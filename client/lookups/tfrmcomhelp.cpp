@@ -1,4 +1,4 @@
-#include "client/documents/tfrmcomhelp.h"
+#include "client/lookups/tfrmcomhelp.h"
 
 #include "client/basedata/editdialogs.h"
 #include "client/basedata/gridsort.h"
@@ -26,7 +26,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-namespace documents {
+namespace lookups {
 
 using clientdata::ClientDataSet;
 using clientdata::DataSetState;
@@ -58,7 +58,7 @@ TfrmComHelp::TfrmComHelp(const HelpSettings &settings, QWidget *parent)
     setObjectName(settings.objectName);
     setWindowTitle(settings.caption);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    m_ds = shell::Data().dataSet(settings.dataSetName);
+    m_ds = shell::Data().dataSet(settings.dataSet);
 
     auto *outer = new QHBoxLayout(this);
     auto *left = new QVBoxLayout;
@@ -227,7 +227,7 @@ void TfrmComHelp::SetFilter()
 
 void TfrmComHelp::SetParam() { }
 
-QString TfrmComHelp::statement() const { return m_settings.selectSql + m_filter + m_settings.orderSql; }
+QString TfrmComHelp::statement() const { return m_settings.commandText + m_filter + m_settings.orderText; }
 
 void TfrmComHelp::OpenData()
 {
@@ -406,4 +406,4 @@ void TfrmComHelp::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-} // namespace documents
+} // namespace lookups

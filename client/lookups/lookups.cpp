@@ -1,31 +1,18 @@
-#include "client/documents/lookups.h"
+#include "client/lookups/lookups.h"
 
 #include "client/basedata/modalrunner.h"
 #include "client/basedata/tfrmeemployee.h"
-#include "client/documents/tfrmselectitem.h"
-#include "client/documents/tsearchmodalfrm.h"
+#include "client/lookups/tfrmselectitem.h"
+#include "client/lookups/tsearchmodalfrm.h"
 #include "client/shell/shellmessages.h"
 
 #include <QCheckBox>
 
 #include <memory>
 
-namespace documents {
+namespace lookups {
 
 namespace {
-
-widgets::GridColumn col(const char *field, int width)
-{
-    widgets::GridColumn c;
-    c.fieldName = QString::fromLatin1(field);
-    c.width = width;
-    return c;
-}
-
-QList<widgets::GridColumn> partnerColumns()
-{
-    return {col("BH", 80), col("S1", 60), col("MC", 120), col("LXR", 70), col("DH", 110)};
-}
 
 std::optional<PickedRow> picked(const TfrmComHelp &dialog)
 {
@@ -60,43 +47,9 @@ std::unique_ptr<TfrmSelectItem> itemPicker(const ItemPickOptions &options, QWidg
 
 } // namespace
 
-HelpSettings supplierHelpSettings()
-{
-    HelpSettings s;
-    s.objectName = QStringLiteral("frmSelectGys");
-    s.caption = QStringLiteral("选择供应商");
-    s.dataSetName = QStringLiteral("GysHelp");
-    s.selectSql = QStringLiteral(" select *,QMJE-YXJE as aSJJE  from GYS  where not ZT ");
-    s.orderSql = QStringLiteral(" order by BH");
-    s.filters = {{QStringLiteral("编号"), QStringLiteral("%BH")},
-                 {QStringLiteral("名称"), QStringLiteral("%MC")},
-                 {QStringLiteral("联系人"), QStringLiteral("%LXR")},
-                 {QStringLiteral("助记码"), QStringLiteral("%S1")}};
-    s.columns = partnerColumns();
-    s.editKind = QStringLiteral("GYS");
-    s.referenceKind = QStringLiteral("Pur");
-    return s;
-}
+HelpSettings supplierHelpSettings() { return *catalogue::kindByClass(u"TfrmSelectGys"); }
 
-HelpSettings customerHelpSettings()
-{
-    HelpSettings s;
-    s.objectName = QStringLiteral("frmSelectKh");
-    s.caption = QStringLiteral("选择客户");
-    s.dataSetName = QStringLiteral("KhHelp");
-    s.selectSql =
-        QStringLiteral(" select K.*,D.MC as aDQMC,K.QMJE-K.YXJE as aSJJE  from KH K inner join DQ D on "
-                       "K.DQID=D.ID  where 1=1 and not K.ZT  ");
-    s.orderSql = QStringLiteral(" order by K.BH");
-    s.filters = {{QStringLiteral("编号"), QStringLiteral("%K.BH")},
-                 {QStringLiteral("名称"), QStringLiteral("%K.MC")},
-                 {QStringLiteral("助记码"), QStringLiteral("%K.S1")},
-                 {QStringLiteral("联系人"), QStringLiteral("%K.LXR")}};
-    s.columns = partnerColumns();
-    s.editKind = QStringLiteral("KH");
-    s.referenceKind = QStringLiteral("Cust");
-    return s;
-}
+HelpSettings customerHelpSettings() { return *catalogue::kindByClass(u"TfrmSelectKh"); }
 
 QString categoryCaption(CategoryKind kind)
 {
@@ -110,22 +63,18 @@ QString categoryCaption(CategoryKind kind)
 
 HelpSettings categoryHelpSettings(const QString &caption)
 {
-    HelpSettings s;
-    s.objectName = QStringLiteral("frmSelectSrzclb");
+    // The kind follows the caption: every category, the expense ones, or else the income ones.
+    const HelpSettings *income = nullptr;
+    for (const catalogue::WindowKind &k : catalogue::windowKinds()) {
+        if (k.className != u"TfrmSelectSrzclb")
+            continue;
+        if (k.caption == caption)
+            return k;
+        if (k.caption == categoryCaption(CategoryKind::Income))
+            income = &k;
+    }
+    HelpSettings s = *income;
     s.caption = caption;
-    s.dataSetName = QStringLiteral("SrzclbHelp");
-    // The kind condition and the conditions of the edits all follow "where 1=1".
-    s.selectSql = QStringLiteral("select *,iif(SRL,'收入类','支出类') as aSRL from SRZCLB  where 1=1 ");
-    s.orderSql = QStringLiteral(" order by BH");
-    if (caption == categoryCaption(CategoryKind::Expense))
-        s.fixedCondition = QStringLiteral(" and SRL = False ");
-    else if (caption != categoryCaption(CategoryKind::All))
-        s.fixedCondition = QStringLiteral(" and SRL = True ");
-    s.filters = {{QStringLiteral("编号"), QStringLiteral("BH")},
-                 {QStringLiteral("名称"), QStringLiteral("%MC")},
-                 {QStringLiteral("说明"), QStringLiteral("%BZ")}};
-    s.columns = {col("BH", 70), col("MC", 130), col("BZ", 200)};
-    s.editKind = QStringLiteral("SRZCLB");
     return s;
 }
 
@@ -200,13 +149,15 @@ std::optional<PickedNode> pickTreeNode(const QString &kind, QWidget *parent)
     return PickedNode{dialog->selectedKey(), dialog->selectedText()};
 }
 
-shell::WindowRegistry::Factory itemPickerFactory()
+void registerWindows(shell::WindowRegistry &registry)
 {
-    return [](QWidget *parent) -> QWidget * {
-        auto *dialog = new TfrmSelectItem(parent);
-        dialog->setPickMode(true);
-        return dialog;
-    };
+    // The item picker, as a window of its own for `client --screenshot --window TfrmSelectItem`.
+    registry.registerClass(QStringLiteral("TfrmSelectItem"),
+                           [](const catalogue::WindowKind &, QWidget *parent) {
+                               auto *dialog = new TfrmSelectItem(parent);
+                               dialog->setPickMode(true);
+                               return dialog;
+                           });
 }
 
-} // namespace documents
+} // namespace lookups

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace basedata {
+namespace shell {
 
 // The operator's department scope as the staff and warehouse windows use it: complete
 // sub-queries, so a window can put the department IDs into an in-list or the department source
@@ -28,4 +28,4 @@ void setDeptScope(const DeptScope &scope);
 // no row has, or a department already passed.
 QStringList GetDeptTree(const QString &root, const QString &fieldName, const QString &query);
 
-} // namespace basedata
+} // namespace shell

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-namespace shell {
+namespace catalogue {
 
 // One entry of the main window's menu: the top menus, their items and sub-menus, in order.
 struct MenuEntry {
@@ -12,10 +12,7 @@ struct MenuEntry {
     QString parent;       // name of the menu that holds it; empty for a top menu
     bool submenu = false; // holds entries of its own
     bool separatorBefore = false;
-    QString windowClass;   // the window it opens, when it opens one
-    QString windowCaption; // that window's caption
-    QString mode;          // the mode text a register is given before it is shown
-    QString runs;          // another entry whose action this one runs (N12 runs mnuKcpd)
+    QString runs; // another entry whose action this one runs (N12 runs mnuKcpd)
 };
 
 // Every entry of the main menu, each menu followed by its entries.
@@ -62,4 +59,4 @@ struct NavigatorPage {
 
 const QList<NavigatorPage> &navigatorPages();
 
-} // namespace shell
+} // namespace catalogue

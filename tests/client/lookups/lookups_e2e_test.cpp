@@ -3,10 +3,10 @@
 // the staff picker and the tree picker.
 #include "client/basedata/datasettree.h"
 #include "client/basedata/tfrmeemployee.h"
-#include "client/documents/lookups.h"
-#include "client/documents/tfrmcomhelp.h"
-#include "client/documents/tfrmselectitem.h"
-#include "client/documents/tsearchmodalfrm.h"
+#include "client/lookups/lookups.h"
+#include "client/lookups/tfrmcomhelp.h"
+#include "client/lookups/tfrmselectitem.h"
+#include "client/lookups/tsearchmodalfrm.h"
 #include "client/shell/datamodules.h"
 #include "client/widgets/datagrid.h"
 #include "tests/client/basedata/basedatafixture.h"
@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-using documents::TfrmComHelp;
+using lookups::TfrmComHelp;
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST_F(Lookups, SupplierFilterTakesTypedTextLiterally)
 {
     SKIP_WITHOUT_SERVER();
     shell::ExecSQLText(QStringLiteral("update GYS set ZT = true where ID = 6"));
-    std::optional<documents::PickedRow> picked;
+    std::optional<lookups::PickedRow> picked;
     onDialog<TfrmComHelp>([&](TfrmComHelp &d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("选择供应商"));
         EXPECT_FALSE(values(d.dataSet(), "ID").contains(QStringLiteral("6"))) << "a supplier not in use";
@@ -82,7 +82,7 @@ TEST_F(Lookups, SupplierFilterTakesTypedTextLiterally)
         ASSERT_TRUE(d.dataSet()->locate(u"BH", QStringLiteral("GYS003")));
         d.ok();
     });
-    picked = documents::pickSupplier();
+    picked = lookups::pickSupplier();
     ASSERT_TRUE(picked.has_value());
     EXPECT_EQ(picked->id.toLongLong(), 3);
     EXPECT_EQ(picked->code, QStringLiteral("GYS003"));
@@ -108,7 +108,7 @@ TEST_F(Lookups, DeletingFromAPickerChecksReferencesLikeTheList)
         EXPECT_FALSE(d.dataSet()->locate(u"ID", 4));
         d.reject();
     });
-    EXPECT_FALSE(documents::pickSupplier().has_value());
+    EXPECT_FALSE(lookups::pickSupplier().has_value());
     EXPECT_EQ(count(QStringLiteral("select count(*) from GYS where ID = 2")), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from GYS where ID = 4")), 0);
 }
@@ -128,13 +128,13 @@ TEST_F(Lookups, CustomerLookupWritesTheCodeIntoTheTarget)
         ASSERT_TRUE(d.dataSet()->locate(u"BH", QStringLiteral("KH003")));
         d.ok();
     });
-    EXPECT_TRUE(documents::lookupCustomer(*header));
+    EXPECT_TRUE(lookups::lookupCustomer(*header));
     EXPECT_EQ(header->field(u"aKHBH")->asString(), QStringLiteral("KH003"));
     EXPECT_FALSE(modules->data().dataSet(u"KhHelp")->isActive())
         << "closed again by the dialog that opened it";
 
     onDialog<TfrmComHelp>([](TfrmComHelp &d) { d.reject(); });
-    EXPECT_FALSE(documents::lookupCustomer(*header));
+    EXPECT_FALSE(lookups::lookupCustomer(*header));
     EXPECT_EQ(header->field(u"aKHBH")->asString(), QStringLiteral("KH003"));
 }
 
@@ -142,18 +142,16 @@ TEST_F(Lookups, CategoryPickerListsItsKind)
 {
     SKIP_WITHOUT_SERVER();
     struct Case {
-        documents::CategoryKind kind;
+        lookups::CategoryKind kind;
         QString caption;
         QStringList kinds; // SRL of the rows
     };
     const QList<Case> cases{
-        {documents::CategoryKind::All,
+        {lookups::CategoryKind::All,
          QStringLiteral("选择收支类别"),
          {QStringLiteral("false"), QStringLiteral("true")}},
-        {documents::CategoryKind::Expense,
-         QStringLiteral("选择收支类别 - 支出类"),
-         {QStringLiteral("false")}},
-        {documents::CategoryKind::Income, QStringLiteral("选择收支类别 - 收入类"), {QStringLiteral("true")}},
+        {lookups::CategoryKind::Expense, QStringLiteral("选择收支类别 - 支出类"), {QStringLiteral("false")}},
+        {lookups::CategoryKind::Income, QStringLiteral("选择收支类别 - 收入类"), {QStringLiteral("true")}},
     };
     for (const Case &c : cases) {
         onDialog<TfrmComHelp>([&](TfrmComHelp &d) {
@@ -171,8 +169,8 @@ TEST_F(Lookups, CategoryPickerListsItsKind)
             else
                 d.reject();
         });
-        const auto picked = documents::pickCategory(c.kind);
-        EXPECT_EQ(picked.has_value(), c.kind != documents::CategoryKind::Income);
+        const auto picked = lookups::pickCategory(c.kind);
+        EXPECT_EQ(picked.has_value(), c.kind != lookups::CategoryKind::Income);
         if (picked) {
             EXPECT_TRUE(picked->code.startsWith(QStringLiteral("10")));
         }
@@ -191,7 +189,7 @@ TEST_F(Lookups, ItemPickerFiltersByCategoryAndBoxesAndShowsStock)
                                .arg(QString::fromLatin1(row)));
     const qint64 active = count(QStringLiteral("select count(*) from HP where ZT"));
 
-    onDialog<documents::TfrmSelectItem>([&](documents::TfrmSelectItem &d) {
+    onDialog<lookups::TfrmSelectItem>([&](lookups::TfrmSelectItem &d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("选择货品"));
         EXPECT_FALSE(d.deleteButton()->isEnabled());
         EXPECT_FALSE(d.materialBox()->isChecked());
@@ -224,7 +222,7 @@ TEST_F(Lookups, ItemPickerFiltersByCategoryAndBoxesAndShowsStock)
         EXPECT_EQ(stock->footerText(1), QStringLiteral("6"));
         d.ok();
     });
-    const auto item = documents::pickItem();
+    const auto item = lookups::pickItem();
     ASSERT_TRUE(item.has_value());
     EXPECT_EQ(item->code, QStringLiteral("HP0001"));
     EXPECT_EQ(item->name, QStringLiteral("商务台式电脑"));
@@ -239,7 +237,7 @@ TEST_F(Lookups, ItemPickerAddsLinesToTheDocument)
                        "M, HP H, M inner join H on M.HPID=H.ID where M.ZBID = -1"));
     lines->open();
     QStringList listed;
-    onDialog<documents::TfrmSelectItem>([&](documents::TfrmSelectItem &d) {
+    onDialog<lookups::TfrmSelectItem>([&](lookups::TfrmSelectItem &d) {
         EXPECT_TRUE(d.productBox()->isChecked()) << "preset by the calling form";
         filter(d, 1, QStringLiteral("电脑")); // the name contains it
         listed = values(d.dataSet(), "BH");
@@ -252,7 +250,7 @@ TEST_F(Lookups, ItemPickerAddsLinesToTheDocument)
         d.ok(); // the current line takes the current item
         EXPECT_TRUE(d.filterEdit(0)->text().isEmpty());
     });
-    EXPECT_TRUE(documents::lookupItem(*lines, {false, true}));
+    EXPECT_TRUE(lookups::lookupItem(*lines, {false, true}));
     QStringList expected = listed;
     expected << listed.at(1);
     EXPECT_EQ(values(lines, "aBH"), expected);
@@ -264,8 +262,8 @@ TEST_F(Lookups, StaffPickerRefusesStaffWhoHaveLeft)
     SKIP_WITHOUT_SERVER();
     onDialog<basedata::TfrmEemployee>([&](basedata::TfrmEemployee &w) {
         EXPECT_EQ(w.windowTitle(), QStringLiteral("请选择员工"));
-        EXPECT_EQ(w.button(QStringLiteral("aSelect"))->text(), QStringLiteral("选中退出"));
-        EXPECT_EQ(w.button(QStringLiteral("aExit"))->text(), QStringLiteral("取消退出"));
+        EXPECT_EQ(w.button(basedata::TfrmComJbzl::Action::Select)->text(), QStringLiteral("选中退出"));
+        EXPECT_EQ(w.button(basedata::TfrmComJbzl::Action::Exit)->text(), QStringLiteral("取消退出"));
         // 销售部 and the 门市部 below it, those who have left included
         QTreeWidgetItem *sales = w.tree()->findKey(4);
         ASSERT_NE(sales, nullptr);
@@ -283,9 +281,9 @@ TEST_F(Lookups, StaffPickerRefusesStaffWhoHaveLeft)
         EXPECT_EQ(messages[0].text, QStringLiteral("不能选择已经离职的员工!"));
         EXPECT_TRUE(w.isVisible());
         ASSERT_TRUE(w.dataSet()->locate(u"BH", QStringLiteral("Y007")));
-        w.action(QStringLiteral("aSelect"))->trigger();
+        w.action(basedata::TfrmComJbzl::Action::Select)->trigger();
     });
-    const auto staff = documents::pickStaff();
+    const auto staff = lookups::pickStaff();
     ASSERT_TRUE(staff.has_value());
     EXPECT_EQ(staff->code, QStringLiteral("Y007"));
     EXPECT_EQ(staff->name, QStringLiteral("周杰"));
@@ -304,7 +302,7 @@ TEST_F(Lookups, TreePickerReturnsTheChosenNode)
     const QList<Case> cases{{"itemtype", QStringLiteral("选择上级货品类别"), 31, QStringLiteral("打印耗材")},
                             {"Depart", QStringLiteral("选择上级部门"), 8, QStringLiteral("门市部")}};
     for (const Case &c : cases) {
-        onDialog<documents::TSearchModalFrm>([&](documents::TSearchModalFrm &d) {
+        onDialog<lookups::TSearchModalFrm>([&](lookups::TSearchModalFrm &d) {
             EXPECT_EQ(d.windowTitle(), c.caption);
             EXPECT_NE(d.tree()->currentItem(), nullptr) << "the first node is selected";
             QTreeWidgetItem *node = d.tree()->findKey(c.key);
@@ -313,13 +311,13 @@ TEST_F(Lookups, TreePickerReturnsTheChosenNode)
             d.tree()->setCurrentItem(node);
             d.choose();
         });
-        const auto node = documents::pickTreeNode(QString::fromLatin1(c.kind));
+        const auto node = lookups::pickTreeNode(QString::fromLatin1(c.kind));
         ASSERT_TRUE(node.has_value()) << c.kind;
         EXPECT_EQ(node->key.toInt(), c.key);
         EXPECT_EQ(node->text, c.text);
     }
-    onDialog<documents::TSearchModalFrm>([](documents::TSearchModalFrm &d) { d.reject(); });
-    EXPECT_FALSE(documents::pickTreeNode(QStringLiteral("itemtype")).has_value());
+    onDialog<lookups::TSearchModalFrm>([](lookups::TSearchModalFrm &d) { d.reject(); });
+    EXPECT_FALSE(lookups::pickTreeNode(QStringLiteral("itemtype")).has_value());
 }
 
 TEST_F(Lookups, AddingFromAPickerSavesThroughTheBaseDataDialog)
@@ -339,7 +337,7 @@ TEST_F(Lookups, AddingFromAPickerSavesThroughTheBaseDataDialog)
         }
         return d.result();
     });
-    const auto picked = documents::pickSupplier();
+    const auto picked = lookups::pickSupplier();
     ASSERT_TRUE(picked.has_value());
     EXPECT_EQ(picked->code, code);
     EXPECT_EQ(value(QStringLiteral("select BH from GYS where ID = ") + picked->id.toString()).toString(),

@@ -1,0 +1,303 @@
+#include "client/catalogue/windowkind.h"
+
+// The catalogue is a table: kept as laid out, not reformatted.
+// clang-format off
+namespace catalogue {
+
+namespace {
+
+GridColumn col(const char *field) { return {.fieldName = field}; }
+GridColumn hidden(const char *field) { return {.fieldName = field, .visible = false}; }
+GridColumn titled(const char *field, const char *title) { return {.fieldName = field, .title = title}; }
+GridColumn audited() { return {.fieldName = "uFlag", .title = "是否审核"}; }
+
+// A register: the list of one kind of document over a date range, opening its document form.
+WindowKind documentRegister(const char *className, const char *menu, const char *caption, const char *header,
+                            const char *form, bool statusTabs, const char *select, QList<GridColumn> columns)
+{
+    return {.className = className, .family = Family::Register, .menu = menu, .caption = caption,
+            .objectName = QString::fromLatin1(className).mid(1), .planned = true, .dataSet = header,
+            .commandText = select, .columns = std::move(columns), .statusTabs = statusTabs, .form = form};
+}
+
+// A register opened in one of its modes; the caption is the mode's.
+WindowKind registerMode(WindowKind k, const char *menu, const char *mode, const char *caption)
+{
+    k.menu = menu;
+    k.mode = mode;
+    k.caption = caption;
+    return k;
+}
+
+const char *const kStockMustInput = "DJBH; RQ; CKID;JSR";
+
+} // namespace
+
+// The document registers of the menu and the document forms they open. A document kind names its
+// header and line datasets, the amount rule of its lines, where its bill numbers come from, and
+// the checks of its framework; a register names its statement, columns and form.
+QList<WindowKind> documentKinds()
+{
+    WindowKind requisitions = documentRegister(
+        "TfrmStockLlWork", "mnuLl", "领用单时序薄", "Llzb", "TfrmStockLl", true,
+        "select Z.*, C.MC as aCKMC from LLZB Z, CK C, Z inner join C on Z.CKID = C.ID ",
+        {col("DJBH"), col("RQ"), titled("aCKMC", "领用仓"), titled("JSR", "领用人"), col("JE"), hidden("BZ"),
+         audited()});
+    WindowKind productReceipts = documentRegister(
+        "TfrmProductInWork", "mnuCpjc", "产品进仓单时序薄", "Cpjczb", "TfrmProductIn", true,
+        "select Z.*, C.MC as aCKMC from CPJCZB Z, CK C, Z inner join C on Z.CKID = C.ID ",
+        {col("DJBH"), col("RQ"), col("aCKMC"), col("PH"), col("JE"), col("BZ"), audited()});
+    WindowKind counts = documentRegister(
+        "TFrmPdWork", "mnuKcpd", " 盘盈盘亏调整单时序薄", "Kcpdzb", "TFrmpd", true,
+        "select Z.*, C.MC as aCKMC from KCPDZB Z, CK C, Z inner join C on Z.CKID = C.ID ",
+        {col("DJBH"), col("RQ"), col("aCKMC"), col("JE"), col("BZ"), audited()});
+    WindowKind transfers = documentRegister(
+        "TfrmStockdbWork", "mnuCkdb", "仓库调拨单时序薄", "Ckdbzb", "TfrmStockdb", true,
+        "select Z.*, DC.MC as aDCCMC, DR.MC as aDRCMC from CKDBZB Z,CK DC,CK DR, Z inner join DC on Z.DCCID = "
+        "DC.ID, Z inner join DR on Z.DRCID = DR.ID ",
+        {col("DJBH"), col("RQ"), col("aDCCMC"), col("aDRCMC"), col("JE"), col("BZ"), audited()});
+    // The rows of the register's kind: the condition is followed by the kind, quoted.
+    requisitions.kindCondition = " and Z.CZY = ";
+    productReceipts.kindCondition = " and Z.BillType = ";
+    counts.kindCondition = " and Z.CZY = ";
+    transfers.kindCondition = " and DBtype=";
+
+    QList<WindowKind> kinds{
+        // purchase
+        documentRegister(
+            "TfrmCgddzb", "mnuCgdd", "采购订单总表", "Cgddzb", "TfrmCgdd", false,
+            "select Z.*, iif(Z.ZT,'是','否') as aZT, K.BH as aGYSBH, K.MC as aGYSMC from CGDDZB Z, GYS K, Z "
+            "inner join K on Z.GYSID = K.ID ",
+            {col("DJBH"), col("RQ"), hidden("aGYSBH"), col("aGYSMC"), col("JHRQ"), col("JHDD"), col("JE"),
+             col("YWY"), hidden("ZT"), col("BZ")}),
+        documentRegister(
+            "TfrmPurInWork", "mnuCgsh", "采购入库单时序薄", "Cgshzb", "TfrmPurIn", false,
+            "select Z.*, iif(CGLX=1, JE, YFJE) as YFJE1, JE - YFJE1 as MFJE, switch(CGLX=1,'现款', "
+            "CGLX=2,'挂帐') as aCGLX, switch(FPLX=1,'收据', FPLX=2,'普通发票', FPLX=3,'增值税发票') as aFPLX, "
+            "K.BH as aGYSBH, K.MC as aGYSMC, C.MC as aCKMC, S.MC as aSFKFSMC, H.MC as aZHMC from CGSHZB Z,GYS "
+            "K,CK C, SFKFS S, ZH H, Z inner join K on Z.GYSID = K.ID, Z inner join C on Z.CKID = C.ID, Z left "
+            "join S on Z.SFKFSID = S.ID, Z left join H on Z.ZHID = H.ID ",
+            {col("DJBH"), col("RQ"), col("aCKMC"), col("aCGLX"), col("YWY"), col("JE"), col("YFJE1"),
+             col("MFJE"), col("BZ"), audited()}),
+        documentRegister(
+            "TfrmArapPurWork", "mnuCgfk", "采购付款单时序薄", "Cgfkzb", "TfrmCgfk", false,
+            "select Z.*, switch(FKLX=1,'应付款', FKLX=2,'预付款') as aFKLX, K.BH as aGYSBH, K.MC as aGYSMC, "
+            "S.MC as aSFKFSMC, H.MC as aZHMC from CGFKZB Z, GYS K, SFKFS S, ZH H, Z inner join K on Z.GYSID = "
+            "K.ID, Z inner join S on Z.SFKFSID = S.ID, Z inner join H on Z.ZHID = H.ID ",
+            {col("DJBH"), col("RQ"), col("aGYSBH"), col("aGYSMC"), col("aFKLX"), hidden("aSFKFSMC"),
+             hidden("aZHMC"), hidden("PH"), col("JE"), col("BZ"), audited()}),
+        documentRegister(
+            "TfrmPurOutWork", "mnuCgth", "采购退货单时序薄", "Cgthzb", "TfrmPurOut", false,
+            "select Z.*, switch(THLX=1,'供应商退现款', THLX=2,'退款转入预付款') as aTHLX, K.BH as aGYSBH, "
+            "K.MC as aGYSMC, C.MC as aCKMC, S.MC as aSFKFSMC, H.MC as aZHMC from CGTHZB Z, GYS K, CK C, SFKFS "
+            "S, ZH H, Z inner join K on Z.GYSID = K.ID, Z inner join C on Z.CKID = C.ID, Z left join S on "
+            "Z.SFKFSID = S.ID, Z left join H on Z.ZHID = H.ID ",
+            {col("DJBH"), col("RQ"), hidden("aGYSBH"), col("aGYSMC"), col("aCKMC"), col("aTHLX"),
+             hidden("aSFKFSMC"), hidden("aZHMC"), hidden("PH"), col("YWY"), col("JE"), col("BZ"), audited()}),
+        // sales
+        documentRegister(
+            "TfrmXsddzb", "mnuXsdd", "销售订单总表", "Xsddzb", "TfrmXsdd", false,
+            "select Z.*, iif(Z.ZT,'是','否') as aZT, K.BH as aKHBH, K.MC as aKHMC from XSDDZB Z, KH K, Z inner "
+            "join K on Z.KHID = K.ID ",
+            {col("DJBH"), col("RQ"), col("aKHBH"), col("aKHMC"), col("JHRQ"), col("JHDD"), col("YWY"),
+             col("JE"), hidden("ZT"), col("BZ")}),
+        documentRegister(
+            "TfrmSalOuntWork", "mnuXskd", "销售出库单时序薄", "Xskdzb", "TfrmSalOunt", false,
+            "select Z.*, iif(XSLX=1, JE, YSJE) as YSJE1, JE - YSJE1 as MSJE, switch(XSLX=1,'现款', "
+            "XSLX=2,'挂帐') as aXSLX, switch(FPLX=1,'收据', FPLX=2,'普通发票',FPLX=3,'增值税发票') as aFPLX, "
+            "K.BH as aKHBH, K.MC as aKHMC, C.MC as aCKMC, S.MC as aSFKFSMC, H.MC as aZHMC from XSKDZB Z,KH K,CK "
+            "C, SFKFS S, ZH H, Z inner join K on Z.KHID = K.ID, Z inner join C on Z.CKID = C.ID, Z left join S "
+            "on Z.SFKFSID = S.ID, Z left join H on Z.ZHID = H.ID ",
+            {col("DJBH"), col("RQ"), col("aKHBH"), col("aKHMC"), col("aXSLX"), col("aCKMC"), hidden("aFPLX"),
+             hidden("aSFKFSMC"), hidden("aZHMC"), hidden("PH"), hidden("SKQX"), col("YWY"), hidden("JHDD"),
+             col("JE"), col("YSJE1"), col("MSJE"), col("BZ"), hidden("CZY"), audited()}),
+        documentRegister(
+            "TfrmArapSalWork", "mnuXssk", "销售收款单时序薄", "Xsskzb", "TfrmXssk", false,
+            "select Z.*, switch(FKLX=1,'应收款', FKLX=2,'预收款') as aFKLX, K.BH as aKHBH, K.MC as aKHMC, S.MC "
+            "as aSFKFSMC, H.MC as aZHMC from XSSKZB Z, KH K, SFKFS S, ZH H, Z inner join K on Z.KHID = K.ID, Z "
+            "inner join S on Z.SFKFSID = S.ID, Z inner join H on Z.ZHID = H.ID ",
+            {col("DJBH"), col("RQ"), col("aKHBH"), col("aKHMC"), col("aFKLX"), hidden("aSFKFSMC"),
+             hidden("aZHMC"), hidden("PH"), hidden("SYJY"), col("JE"), col("BZ"), audited()}),
+        documentRegister(
+            "TfrmSalInWork", "mnuXsth", "销售退货单时序薄", "Xsthzb", "TfrmSalIn", false,
+            "select Z.*, switch(THLX=1,'退现款给客户', THLX=2,'退款转入客户预收款') as aTHLX, K.BH as aKHBH, "
+            "K.MC as aKHMC, C.MC as aCKMC,S.MC as aSFKFSMC, H.MC as aZHMC from XSTHZB Z,KH K,CK C,SFKFS S,ZH "
+            "H, Z inner join K on Z.KHID = K.ID, Z inner join C on Z.CKID = C.ID, Z left join S on Z.SFKFSID = "
+            "S.ID, Z left join H on Z.ZHID = H.ID ",
+            {col("DJBH"), col("RQ"), col("aKHBH"), col("aKHMC"), col("aCKMC"), col("aTHLX"),
+             hidden("aSFKFSMC"), hidden("aZHMC"), hidden("PH"), col("YWY"), col("JE"), col("BZ"), audited()}),
+        // stock
+        registerMode(requisitions, "mnuLl", "ll", "领料单时序薄"),
+        registerMode(requisitions, "mnuSC_ll", "ls", "生产领料单时序薄"),
+        registerMode(requisitions, "mnuSC_WtjgLl", "lw", "委托加工领料单时序薄"),
+        documentRegister("TfrmStockTlWork", "mnuTl", "退料单时序薄", "Tlzb", "TfrmStockTl", true,
+                         "select Z.*, C.MC as aCKMC from TLZB Z, CK C, Z inner join C on Z.CKID = C.ID ",
+                         {col("DJBH"), col("RQ"), col("aCKMC"), col("JSR"), col("JE"), col("BZ"), audited()}),
+        registerMode(productReceipts, "mnuCpjc", "CJ", "产品进仓单时序薄"),
+        registerMode(productReceipts, "mnuSC_rc", "SJ", "生产入仓单时序薄"),
+        registerMode(productReceipts, "mnuSC_WtjgRc", "WJ", "委托加工入仓单时序薄"),
+        registerMode(counts, "mnuKcpd", "KCPD", "盘点单时序薄"),
+        registerMode(counts, "mnuKctz", "KCTZ", "库存调整单时序薄"),
+        registerMode(transfers, "mnuCkdb", "ckdb", "仓库调拨单时序薄"),
+        // cash
+        documentRegister("TfrmArapFykzWork", "mnuFykz", "费用开支总表时序薄", "Fykzzb", "TfrmFykz", true,
+                         "select Z.*, S.MC as aSFKFSMC, H.MC as aZHMC from FYKZZB Z, SFKFS S, ZH H, Z left join S "
+                         "on Z.SFKFSID = S.ID, Z left join H on Z.ZHID = H.ID ",
+                         {col("DJBH"), col("RQ"), col("JSR"), col("aSFKFSMC"), col("aZHMC"), col("PH"),
+                          col("JE"), col("BZ"), audited()}),
+        documentRegister("TfrmArapQtsrWork", "mnuQtsr", "其它收入总表时序薄", "Qtsrzb", "TfrmQtsr", true,
+                         "select Z.*, S.MC as aSFKFSMC, H.MC as aZHMC from QTSRZB Z, SFKFS S, ZH H, Z left join S "
+                         "on Z.SFKFSID = S.ID, Z left join H on Z.ZHID = H.ID ",
+                         {col("DJBH"), col("RQ"), col("JSR"), col("aSFKFSMC"), col("aZHMC"), col("PH"),
+                          col("JE"), col("BZ"), audited()}),
+        // A transfer between accounts is one row without lines, kept in a list.
+        {.className = "TfrmArapYhck", .family = Family::List, .menu = "mnuYhckqk",
+         .caption = "银行存款/取款时序薄", .planned = true, .dataSet = "Yhckqk", .opensFirst = {"Zh"},
+         .tableName = "YHCKQK"},
+        // production
+        documentRegister("TfrmSC_bomzbWork", "mnuSCbom", "物料清单BOM", "Sc_bomzb", "TfrmSC_bom", true,
+                         " select Z.*, H.BH AS aBH, H.PM AS aPM, H.DW AS aDW, H.GG AS aGG  from SC_BOMZB  Z LEFT "
+                         "JOIN HP  H ON Z.HPID=H.ID ",
+                         {titled("DJBH", "单号"), titled("RQ", "日期"), titled("aBH", "货品编号"),
+                          titled("aPM", "货品名称"), titled("aGG", "货品规格"), audited()}),
+        documentRegister("TfrmSC_scjhzbWork", "mnuSC_scjh", "生产计划单时序薄", "Sc_scjhzb", "TfrmSC_scjh",
+                         true, "select Z.* from SC_SCJHZB Z ",
+                         {col("DJBH"), col("RQ"), col("JSR"), col("JE"), col("BZ"), audited()}),
+        documentRegister("TfrmSC_wlxqjhzbWork", "mnuSC_wlxqjh", "物料计划单时序薄", "Sc_wlxqjhzb",
+                         "TfrmSC_wlxqjh", true, "select Z.* from SC_WLXQJHZB Z ",
+                         {col("DJBH"), col("RQ"), col("JSR"), col("JE"), col("BZ"), audited()}),
+        documentRegister("TfrmSC_cgjhzbWork", "mnuSC_cgjh", "采购计划单时序薄", "Sc_cgjhzb", "TfrmSC_cgjh", true,
+                         "select Z.* from SC_CGJHZB Z ",
+                         {col("DJBH"), col("RQ"), col("JSR"), col("JE"), col("BZ"), audited()}),
+        documentRegister("TfrmSC_ProduceOrderzbWork", "mnuSC_ProduceOrder", "生产单时序薄", "SC_ProduceOrderZB",
+                         "TfrmSC_ProduceOrder", true,
+                         " SELECT Z.*, C.MC AS aCJMC  FROM SC_ProduceOrderZB AS Z LEFT JOIN CJ AS C ON "
+                         "Z.CJID=C.ID  ",
+                         {col("DJBH"), col("RQ"), col("aCJMC"), col("JSR"), col("JE"), col("BZ"), audited()}),
+        documentRegister("TfrmSC_WtjgzbWork", "mnuSC_Wtjg", "委托加工单时序薄", "SC_WtjgZB", "TfrmSC_Wtjg", true,
+                         " SELECT Z.*,C.BH as aGYSBH,C.MC AS GYSMC  FROM SC_WtjgZB AS Z LEFT JOIN GYS AS C ON "
+                         "Z.GYSID=C.ID  ",
+                         {titled("DJBH", "单号"), titled("RQ", "开单日期"), titled("GYSMC", "供应商"),
+                          hidden("JSR"), hidden("JE"), titled("BZ", "备注"), audited()}),
+
+        // The document forms.
+        {.className = "TfrmCgdd", .family = Family::Document, .caption = "采购订单", .objectName = "frmCgdd",
+         .rightsObject = "mnuCgdd", .planned = true, .dataSet = "Cgddzb", .lines = "Cgdd", .tableName = "CGDD",
+         .requiredLines = "ABH", .amount = Amount::Taxed, .billPrefix = "CD", .counterKey = "CGDD"},
+        {.className = "TfrmPurIn", .family = Family::Document, .caption = "采购入库单", .objectName = "frmPurIn",
+         .rightsObject = "mnuCgsh", .planned = true, .dataSet = "Cgshzb", .lines = "Cgsh",
+         .opensFirst = {"Sfkfs", "Ck"}, .tableName = "CGSH", .required = "DJBH;RQ;AGYSMC;CKID;ACGLX;AFPLX;YWY",
+         .requiredLines = "ABH", .amount = Amount::Taxed, .orderTable = "CGDDZB", .statusTexts = true,
+         .billPrefix = "CS", .counterKey = "CGSH"},
+        {.className = "TfrmCgfk", .family = Family::Document, .caption = "采购付款单", .objectName = "frmCgfk",
+         .rightsObject = "mnuCgfk", .planned = true, .dataSet = "Cgfkzb", .lines = "Cgfk",
+         .opensFirst = {"Sfkfs"}, .tableName = "CGFK", .statusTexts = true, .billPrefix = "CF",
+         .counterKey = "CGFK"},
+        {.className = "TfrmPurOut", .family = Family::Document, .caption = "采购退货单", .objectName = "frmPurOut",
+         .rightsObject = "mnuCgth", .planned = true, .dataSet = "Cgthzb", .lines = "Cgth",
+         .opensFirst = {"Sfkfs", "Ck"}, .tableName = "CGTH", .requiredLines = "ABH", .amount = Amount::Taxed,
+         .statusTexts = true, .billPrefix = "CT", .counterKey = "CGTH"},
+        {.className = "TfrmXsdd", .family = Family::Document, .caption = "销售订单", .objectName = "frmXsdd",
+         .rightsObject = "mnuXsdd", .planned = true, .dataSet = "Xsddzb", .lines = "Xsdd", .tableName = "XSDD",
+         .requiredLines = "ABH", .amount = Amount::Taxed, .billPrefix = "XD", .counterKey = "XSDD"},
+        {.className = "TfrmSalOunt", .family = Family::Document, .caption = "销售出库单",
+         .objectName = "frmSalOunt", .rightsObject = "mnuXskd", .planned = true, .dataSet = "Xskdzb",
+         .lines = "Xskd", .opensFirst = {"Sfkfs", "Ck"}, .tableName = "XSKD",
+         .required = "DJBH;RQ;AKHMC;CKID;AXSLX;AFPLX;YWY", .requiredLines = "ABH", .amount = Amount::Taxed,
+         .orderTable = "XSDDZB", .statusTexts = true, .billPrefix = "XS", .counterKey = "XSKD"},
+        {.className = "TfrmXssk", .family = Family::Document, .caption = "销售收款单", .objectName = "frmXssk",
+         .rightsObject = "mnuXssk", .planned = true, .dataSet = "Xsskzb", .lines = "Xssk",
+         .opensFirst = {"Sfkfs"}, .tableName = "XSSK", .statusTexts = true, .billPrefix = "XS",
+         .counterKey = "XSSK"},
+        {.className = "TfrmSalIn", .family = Family::Document, .caption = "销售退货单", .objectName = "frmSalIn",
+         .rightsObject = "mnuXsth", .planned = true, .dataSet = "Xsthzb", .lines = "Xsth",
+         .opensFirst = {"Sfkfs", "Ck"}, .tableName = "XSTH", .requiredLines = "ABH", .amount = Amount::Taxed,
+         .statusTexts = true, .billPrefix = "XT", .counterKey = "XSTH"},
+        {.className = "TfrmStockLl", .family = Family::Document, .caption = "领料单", .objectName = "frmStockLl",
+         .rightsObject = "mnuLl", .planned = true, .dataSet = "Llzb", .lines = "Ll", .opensFirst = {"Ck"},
+         .tableName = "LL", .required = kStockMustInput, .requiredLines = "ABH", .amount = Amount::Plain,
+         .statusTexts = true, .counterKey = "LL",
+         .variants = {{"ll", "领料单", "领料单时序薄", "LL"},
+                      {"ls", "生产领料单", "生产领料单时序薄", "LS"},
+                      {"lw", "委托加工领料单", "委托加工领料单时序薄", "LW"}}},
+        {.className = "TfrmStockTl", .family = Family::Document, .caption = "退料单", .objectName = "frmStockTl",
+         .rightsObject = "mnuTl", .planned = true, .dataSet = "Tlzb", .lines = "Tl", .opensFirst = {"Ck"},
+         .tableName = "TL", .required = kStockMustInput, .requiredLines = "ABH", .amount = Amount::Plain,
+         .statusTexts = true, .billPrefix = "TL", .counterKey = "TL"},
+        {.className = "TfrmProductIn", .family = Family::Document, .caption = "产品进仓单",
+         .objectName = "frmProductIn", .rightsObject = "mnuCpjc", .planned = true, .dataSet = "Cpjczb",
+         .lines = "Cpjc", .opensFirst = {"Ck"}, .tableName = "CPJC", .required = kStockMustInput,
+         .requiredLines = "ABH", .amount = Amount::Plain, .statusTexts = true, .counterKey = "CPJC",
+         .variants = {{"CJ", "产品进仓单", "产品进仓单时序薄", "CJ"},
+                      {"SJ", "生产入仓单", "生产入仓单时序薄", "SJ"},
+                      {"WJ", "委托加工入仓单", "委托加工入仓单时序薄", "WJ"}}},
+        {.className = "TFrmpd", .family = Family::Document, .caption = "盘盈盘亏调整单", .objectName = "Frmpd",
+         .rightsObject = "mnuKcpd", .planned = true, .dataSet = "Kcpdzb", .lines = "Kcpd", .opensFirst = {"Ck"},
+         .tableName = "KCPD", .required = "DJBH; RQ; CKID", .requiredLines = "ABH", .amount = Amount::Plain,
+         .statusTexts = true, .billPrefix = "PD", .counterKey = "KCPD",
+         .variants = {{"KCPD", "盘点单", "盘点单时序薄", "PD"},
+                      {"KCCS", "库存初始单", "库存初始单时序薄", "PD"},
+                      {"KCTZ", "库存调整单", "库存调整单时序薄", "PD"}}},
+        {.className = "TfrmStockdb", .family = Family::Document, .caption = "仓库调拨单",
+         .objectName = "frmStockdb", .rightsObject = "mnuCkdb", .planned = true, .dataSet = "Ckdbzb",
+         .lines = "Ckdb", .opensFirst = {"Ck"}, .tableName = "CKDB", .required = "DJBH; RQ; DCCID; DRCID;JSR",
+         .requiredLines = "ABH", .amount = Amount::Plain, .statusTexts = true, .billPrefix = "DB",
+         .counterKey = "CKDB",
+         .variants = {{"ckdb", "仓库调拨单", "仓库调拨单时序薄", "DB"},
+                      {"scll", "生产领料单", "生产领料单时序薄", "DB"},
+                      {"scin", "生产入仓单", "生产入仓单时序薄", "DB"}}},
+        // Opened only read-only by a drill-down; its return records take the lines' amount rule.
+        {.className = "TfrmQtkcbd", .family = Family::Document, .caption = "其它库存变动",
+         .objectName = "frmQtkcbd", .rightsObject = "mnuQtkcbd", .planned = true, .dataSet = "Qtkcbdzb",
+         .lines = "Qtkcbd", .moreLines = {"Thgc"}, .opensFirst = {"Ck", "Qtkcbdlx"}, .tableName = "QTKCBD",
+         .required = "DJBH; RQ; CKID; KCBDLXID", .requiredLines = "ABH", .amount = Amount::Plain,
+         .statusTexts = true, .billPrefix = "QB", .counterKey = "QTKCBD"},
+        {.className = "TfrmChtj", .family = Family::Document, .caption = "存货调价单", .objectName = "frmChtj",
+         .rightsObject = "mnuChtj", .planned = true, .dataSet = "Chtjzb", .lines = "Chtj", .tableName = "CHTJ",
+         .requiredLines = "ABH", .amount = Amount::PriceChange},
+        {.className = "TfrmFykz", .family = Family::Document, .caption = "费用开支", .objectName = "frmFykz",
+         .rightsObject = "mnuFykz", .planned = true, .dataSet = "Fykzzb", .lines = "Fykz",
+         .opensFirst = {"Sfkfs"}, .tableName = "FYKZ", .statusTexts = true, .billPrefix = "KZ",
+         .counterKey = "FYKZ"},
+        {.className = "TfrmQtsr", .family = Family::Document, .caption = "其它收入", .objectName = "frmQtsr",
+         .rightsObject = "mnuQtsr", .planned = true, .dataSet = "Qtsrzb", .lines = "Qtsr",
+         .opensFirst = {"Sfkfs"}, .tableName = "QTSR", .statusTexts = true, .billPrefix = "SR",
+         .counterKey = "QTSR"},
+        {.className = "TfrmSC_bom", .family = Family::Document, .caption = "物料清单表", .objectName = "frmSC_bom",
+         .rightsObject = "mnuSCbom", .planned = true, .dataSet = "Sc_bomzb", .lines = "Sc_bom",
+         .tableName = "SC_BOM", .required = "DJBH;RQ;HPID", .requiredLines = "ABH", .amount = Amount::Plain,
+         .billPrefix = "BOM", .counterKey = "SC_BOM"},
+        {.className = "TfrmSC_scjh", .family = Family::Document, .caption = "生产计划单",
+         .objectName = "frmSC_scjh", .rightsObject = "mnuSC_scjh", .planned = true, .dataSet = "Sc_scjhzb",
+         .lines = "Sc_scjh", .tableName = "SC_SCJH", .required = "DJBH; RQ;JSR", .requiredLines = "ABH",
+         .amount = Amount::Plain, .billPrefix = "SCJH", .counterKey = "SC_SCJH"},
+        {.className = "TfrmSC_wlxqjh", .family = Family::Document, .caption = "物料需求计划单",
+         .objectName = "frmSC_wlxqjh", .rightsObject = "mnuSC_wlxqjh", .planned = true,
+         .dataSet = "Sc_wlxqjhzb", .lines = "Sc_wlxqjh", .tableName = "SC_WLXQJH", .required = "DJBH; RQ;JSR",
+         .requiredLines = "ABH", .amount = Amount::Plain, .billPrefix = "WLXQ", .counterKey = "SC_WLXQJH"},
+        {.className = "TfrmSC_cgjh", .family = Family::Document, .caption = "采购计划单",
+         .objectName = "frmSC_cgjh", .rightsObject = "mnuSC_cgjh", .planned = true, .dataSet = "Sc_cgjhzb",
+         .lines = "Sc_cgjh", .tableName = "SC_CGJH", .required = "DJBH; RQ;JSR", .requiredLines = "ABH",
+         .amount = Amount::Plain, .billPrefix = "CGJH", .counterKey = "SC_CGJH"},
+        {.className = "TfrmSC_ProduceOrder", .family = Family::Document, .caption = "生产单",
+         .objectName = "frmSC_ProduceOrder", .rightsObject = "mnuSC_SC_ProduceOrder", .planned = true,
+         .dataSet = "SC_ProduceOrderZB", .lines = "SC_ProduceOrder", .tableName = "SC_ProduceOrder",
+         .required = "DJBH; RQ;JSR;CKID", .requiredLines = "ABH", .amount = Amount::Plain, .billPrefix = "SCD",
+         .counterKey = "SC_ProduceOrder"},
+        {.className = "TfrmSC_Wtjg", .family = Family::Document, .caption = "委托加工单",
+         .objectName = "frmSC_Wtjg", .rightsObject = "mnuSC_Wtjg", .planned = true, .dataSet = "SC_WtjgZB",
+         .lines = "SC_Wtjg", .tableName = "SC_Wtjg", .required = "DJBH; RQ;JSR;GYSID", .requiredLines = "ABH",
+         .amount = Amount::Plain, .billPrefix = "WTD", .counterKey = "SC_Wtjg"},
+        // payroll
+        {.className = "TfrmGz_MonthWork", .family = Family::Register, .menu = "mnuGz_Month",
+         .caption = "工资表管理", .objectName = "frmGz_MonthWork", .planned = true, .dataSet = "Gz_Monthzb",
+         .form = "TfrmGz_Month"},
+        {.className = "TfrmGz_Month", .family = Family::Document, .caption = "工资表", .objectName = "frmGz_Month",
+         .rightsObject = "mnuGz_Month", .planned = true, .dataSet = "Gz_Monthzb", .lines = "Gz_Month",
+         .billPrefix = "GZ", .counterKey = "GZ"},
+    };
+    return kinds;
+}
+
+} // namespace catalogue
+// clang-format on
