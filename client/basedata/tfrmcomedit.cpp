@@ -1,7 +1,5 @@
 #include "client/basedata/tfrmcomedit.h"
 
-#include "client/basedata/dbcontrols.h"
-#include "client/basedata/modalrunner.h"
 #include "client/data/clientdataset.h"
 #include "client/data/remoteconnection.h"
 #include "client/data/scopedhooks.h"
@@ -9,7 +7,9 @@
 #include "client/shell/shellmessages.h"
 #include "client/shell/sqlroutines.h"
 #include "client/shell/sqltext.h"
+#include "client/widgets/dbcontrols.h"
 #include "client/widgets/messagebox.h"
+#include "client/widgets/modalrunner.h"
 #include "common/error.h"
 
 #include <QApplication>
@@ -112,19 +112,20 @@ DbControl *TfrmComEdit::addControl(const EditField &f)
     QWidget *label = nullptr;
     switch (f.kind) {
     case EditField::Kind::Edit: {
-        auto *edit = new DbEdit(m_ds, f.fieldName, p);
+        auto *edit = new widgets::DbEdit(m_ds, f.fieldName, p);
         edit->setReadOnly(f.readOnly);
         c = edit;
         label = new QLabel(f.label, p);
         break;
     }
-    case EditField::Kind::CheckBox: c = new DbCheckBox(m_ds, f.fieldName, f.label, p); break;
+    case EditField::Kind::CheckBox: c = new widgets::DbCheckBox(m_ds, f.fieldName, f.label, p); break;
     case EditField::Kind::RadioGroup:
-        c = new DbRadioGroup(m_ds, f.fieldName, f.label, f.items, f.values, p);
+        c = new widgets::DbRadioGroup(m_ds, f.fieldName, f.label, f.items, f.values, p);
         break;
     case EditField::Kind::Lookup: {
         ClientDataSet *list = shell::Data().dataSet(f.lookup.dataSetName);
-        auto *combo = new DbLookupCombo(m_ds, f.fieldName, list, f.lookup.keyField, f.lookup.listField, p);
+        auto *combo =
+            new widgets::DbLookupCombo(m_ds, f.fieldName, list, f.lookup.keyField, f.lookup.listField, p);
         combo->setEnabled(!f.readOnly);
         c = combo;
         label = new QLabel(f.label, p);
@@ -164,7 +165,7 @@ QString TfrmComEdit::tableName() const { return m_ds->providerName().mid(1); }
 int TfrmComEdit::execute(const QString &mode)
 {
     showStep(mode);
-    const int result = execModal(*this);
+    const int result = widgets::execModal(*this);
     closeStep();
     return result;
 }
@@ -438,7 +439,7 @@ void TfrmComEdit::refreshServerFigures(const QString &sql, const QString &fields
     bool same = true;
     for (int i = 0; i < names.size() && i < read->fieldCount(); ++i)
         if (const Field *f = m_ds->findField(names.at(i)))
-            same = same && sameKey(f->value(), read->fieldAt(i)->value());
+            same = same && widgets::sameKey(f->value(), read->fieldAt(i)->value());
     if (same)
         return;
     // Shown only: the row takes the values as if the server had sent them, and nothing goes back.

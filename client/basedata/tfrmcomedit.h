@@ -19,9 +19,13 @@ class Field;
 class ScopedHooks;
 } // namespace clientdata
 
+namespace widgets {
+class DbControl;
+}
+
 namespace basedata {
 
-class DbControl;
+using widgets::DbControl;
 
 // A drop-down of an edit dialog over a dataset of the data module, storing its key. With a table
 // and a name field, a change of the key keeps the row's joined name in step ("select MC from DQ

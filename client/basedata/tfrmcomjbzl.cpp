@@ -267,7 +267,7 @@ void TfrmComJbzl::buildLayout()
     layout->addWidget(m_titlePanel);
 
     m_split = new QSplitter(Qt::Horizontal, this);
-    m_tree = new DataSetTree(m_split);
+    m_tree = new widgets::DataSetTree(m_split);
     m_tree->setObjectName(QStringLiteral("TreeView"));
     m_tree->hide();
     m_grid = new widgets::DataGrid(m_split);
@@ -276,7 +276,7 @@ void TfrmComJbzl::buildLayout()
     m_split->addWidget(m_grid);
     m_split->setStretchFactor(1, 1);
     layout->addWidget(m_split, 1);
-    connect(m_tree, &DataSetTree::nodeClicked, this, [this](bool all, const QVariant &key) {
+    connect(m_tree, &widgets::DataSetTree::nodeClicked, this, [this](bool all, const QVariant &key) {
         shell::guarded(this, [&] { TreeFilter(all, key); });
         SetButton();
     });
@@ -429,8 +429,9 @@ void TfrmComJbzl::dsAfterScroll(ClientDataSet &) { }
 void TfrmComJbzl::sDataChange(ClientDataSet &, Field *) { }
 void TfrmComJbzl::TreeFilter(bool, const QVariant &) { }
 
-void TfrmComJbzl::enableTree(const QString &provider, const QString &sql, const DataSetTree::Fields &fields,
-                             const QString &rootCaption, bool expandAll)
+void TfrmComJbzl::enableTree(const QString &provider, const QString &sql,
+                             const widgets::DataSetTree::Fields &fields, const QString &rootCaption,
+                             bool expandAll)
 {
     if (!m_treeDs) {
         m_treeDs = new ClientDataSet(QStringLiteral("TreeData"), this);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/basedata/datasettree.h"
 #include "client/basedata/listsettings.h"
+#include "client/widgets/datasettree.h"
 
 #include <QDialog>
 #include <QHash>
@@ -48,7 +48,7 @@ public:
     const ListSettings &settings() const { return m_settings; }
     clientdata::ClientDataSet *dataSet() const { return m_ds; }
     widgets::DataGrid *grid() const { return m_grid; }
-    DataSetTree *tree() const { return m_tree; }
+    widgets::DataSetTree *tree() const { return m_tree; }
     QTabBar *statusTabs() const { return m_statusTabs; }
     QLabel *titlePanel() const { return m_titlePanel; }
     QToolBar *toolBar() const { return m_toolBar; }
@@ -121,7 +121,7 @@ protected:
     virtual void gridDoubleClicked();
 
     // Shows the category tree over its own dataset (on `provider`, read with `sql` when given).
-    void enableTree(const QString &provider, const QString &sql, const DataSetTree::Fields &fields,
+    void enableTree(const QString &provider, const QString &sql, const widgets::DataSetTree::Fields &fields,
                     const QString &rootCaption, bool expandAll);
     clientdata::ClientDataSet *treeDataSet() const { return m_treeDs; }
 
@@ -148,7 +148,7 @@ private:
     QToolBar *m_toolBar = nullptr;
     QLabel *m_titlePanel = nullptr;
     QSplitter *m_split = nullptr;
-    DataSetTree *m_tree = nullptr;
+    widgets::DataSetTree *m_tree = nullptr;
     widgets::DataGrid *m_grid = nullptr;
     QTabBar *m_statusTabs = nullptr;
     QMenu *m_popup = nullptr;

@@ -1,9 +1,9 @@
 #include "client/basedata/tfrmvendcustedit.h"
 
-#include "client/basedata/dbcontrols.h"
 #include "client/data/clientdataset.h"
 #include "client/shell/sqlroutines.h"
 #include "client/shell/sqltext.h"
+#include "client/widgets/dbcontrols.h"
 
 namespace basedata {
 
@@ -126,8 +126,8 @@ TfrmZhEdit::TfrmZhEdit(clientdata::ClientDataSet *ds, QWidget *parent)
 {
     for (const char *name : {"KHYH", "YHZH"})
         control(QString::fromLatin1(name))->widget()->setStyleSheet(QStringLiteral("background: white;"));
-    auto *kind = static_cast<DbRadioGroup *>(control(u"YHL"));
-    connect(kind, &DbRadioGroup::shown, this, &TfrmZhEdit::applyBankEnabling);
+    auto *kind = static_cast<widgets::DbRadioGroup *>(control(u"YHL"));
+    connect(kind, &widgets::DbRadioGroup::shown, this, &TfrmZhEdit::applyBankEnabling);
     applyBankEnabling(kind->checkedIndex());
 }
 

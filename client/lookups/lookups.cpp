@@ -1,10 +1,10 @@
 #include "client/lookups/lookups.h"
 
-#include "client/basedata/modalrunner.h"
 #include "client/basedata/tfrmeemployee.h"
 #include "client/lookups/tfrmselectitem.h"
 #include "client/lookups/tsearchmodalfrm.h"
 #include "client/shell/shellmessages.h"
+#include "client/widgets/modalrunner.h"
 
 #include <QCheckBox>
 
@@ -133,7 +133,7 @@ std::optional<PickedStaff> pickStaff(QWidget *parent)
     list->setPickMode(true);
     if (!shell::guarded(parent, [&] { list->showStep(); }))
         return std::nullopt;
-    basedata::execModal(*list);
+    widgets::execModal(*list);
     if (!list->picked())
         return std::nullopt;
     return PickedStaff{list->pickedCode(), list->pickedName(), list->pickedDept()};

@@ -2,7 +2,6 @@
 
 #include "client/basedata/editdialogs.h"
 #include "client/basedata/gridsort.h"
-#include "client/basedata/modalrunner.h"
 #include "client/basedata/tfrmcomedit.h"
 #include "client/data/scopedhooks.h"
 #include "client/shell/datamodules.h"
@@ -11,6 +10,7 @@
 #include "client/shell/sqltext.h"
 #include "client/widgets/datagrid.h"
 #include "client/widgets/messagebox.h"
+#include "client/widgets/modalrunner.h"
 #include "common/error.h"
 
 #include <QApplication>
@@ -150,7 +150,7 @@ int TfrmComHelp::execute()
 {
     if (!m_prepared && !shell::guarded(this, [this] { showStep(); }))
         return QDialog::Rejected;
-    const int result = basedata::execModal(*this);
+    const int result = widgets::execModal(*this);
     closeStep();
     return result;
 }

@@ -1,6 +1,5 @@
 #include "client/lookups/tfrmselectitem.h"
 
-#include "client/basedata/datasettree.h"
 #include "client/shell/datamodules.h"
 #include "client/shell/deptscope.h"
 #include "client/shell/loginstate.h"
@@ -8,6 +7,7 @@
 #include "client/shell/sqltext.h"
 #include "client/shell/tglobal.h"
 #include "client/widgets/datagrid.h"
+#include "client/widgets/datasettree.h"
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -58,12 +58,12 @@ TfrmSelectItem::TfrmSelectItem(QWidget *parent)
     m_treeDs->setConnection(&shell::Data().cn());
     m_treeDs->setProviderName(QStringLiteral("pItemType"));
     m_treeDs->setPacketRecords(-1);
-    m_tree = new basedata::DataSetTree(this);
+    m_tree = new widgets::DataSetTree(this);
     m_tree->setObjectName(QStringLiteral("TreeView"));
     m_tree->setMaximumWidth(200);
     m_tree->setMinimumWidth(150);
     sideLayout()->addWidget(m_tree);
-    connect(m_tree, &basedata::DataSetTree::nodeClicked, this,
+    connect(m_tree, &widgets::DataSetTree::nodeClicked, this,
             [this](bool all, const QVariant &key) { setCategory(all ? QVariant() : key); });
 
     m_stock = new ClientDataSet(QStringLiteral("ItemStock"), this);

@@ -4,7 +4,7 @@
 
 class QCheckBox;
 
-namespace basedata {
+namespace widgets {
 class DataSetTree;
 }
 
@@ -24,7 +24,7 @@ public:
     QCheckBox *materialBox() const { return m_material; }
     QCheckBox *productBox() const { return m_product; }
     QCheckBox *showAllBox() const { return m_showAll; }
-    basedata::DataSetTree *tree() const { return m_tree; }
+    widgets::DataSetTree *tree() const { return m_tree; }
     widgets::DataGrid *stockGrid() const { return m_stockGrid; }
     clientdata::ClientDataSet *stockDataSet() const { return m_stock; }
     const QVariant &category() const { return m_category; }
@@ -52,7 +52,7 @@ private:
     void refreshStock();
 
     QCheckBox *m_material, *m_product, *m_showAll;
-    basedata::DataSetTree *m_tree;
+    widgets::DataSetTree *m_tree;
     clientdata::ClientDataSet *m_treeDs;
     widgets::DataGrid *m_stockGrid;
     clientdata::ClientDataSet *m_stock;

@@ -1,10 +1,10 @@
 #include "client/lookups/tsearchmodalfrm.h"
 
-#include "client/basedata/datasettree.h"
-#include "client/basedata/modalrunner.h"
 #include "client/data/clientdataset.h"
 #include "client/shell/datamodules.h"
 #include "client/shell/shellmessages.h"
+#include "client/widgets/datasettree.h"
+#include "client/widgets/modalrunner.h"
 #include "common/error.h"
 
 #include <QHBoxLayout>
@@ -49,7 +49,7 @@ TSearchModalFrm::TSearchModalFrm(const QString &kind, QWidget *parent)
     }
 
     auto *layout = new QVBoxLayout(this);
-    m_tree = new basedata::DataSetTree(this);
+    m_tree = new widgets::DataSetTree(this);
     m_tree->setObjectName(QStringLiteral("TreeView"));
     layout->addWidget(m_tree, 1);
     auto *buttons = new QHBoxLayout;
@@ -87,7 +87,7 @@ int TSearchModalFrm::execute()
 {
     if (!m_prepared && !shell::guarded(this, [this] { showStep(); }))
         return QDialog::Rejected;
-    return basedata::execModal(*this);
+    return widgets::execModal(*this);
 }
 
 bool TSearchModalFrm::choose()
@@ -95,7 +95,7 @@ bool TSearchModalFrm::choose()
     QTreeWidgetItem *item = m_tree->currentItem();
     if (!item)
         return false;
-    m_key = basedata::DataSetTree::keyOf(item);
+    m_key = widgets::DataSetTree::keyOf(item);
     m_text = item->text(0);
     accept();
     return true;

@@ -10,7 +10,7 @@ namespace clientdata {
 class ClientDataSet;
 }
 
-namespace basedata {
+namespace widgets {
 class DataSetTree;
 }
 
@@ -29,7 +29,7 @@ public:
     void showStep();
     int execute();
 
-    basedata::DataSetTree *tree() const { return m_tree; }
+    widgets::DataSetTree *tree() const { return m_tree; }
     const QVariant &selectedKey() const { return m_key; }
     const QString &selectedText() const { return m_text; }
     bool choose(); // "选中退出": the selected node, result OK
@@ -40,7 +40,7 @@ protected:
 private:
     QString m_kind;
     clientdata::ClientDataSet *m_ds;
-    basedata::DataSetTree *m_tree;
+    widgets::DataSetTree *m_tree;
     QVariant m_key;
     QString m_text;
     QString m_keyField, m_parentField, m_textField;

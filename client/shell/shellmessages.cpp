@@ -1,6 +1,7 @@
 #include "client/shell/shellmessages.h"
 
 #include "client/shell/productsettings.h"
+#include "client/widgets/errorbox.h"
 #include "client/widgets/messagebox.h"
 #include "common/error.h"
 
@@ -18,12 +19,11 @@ void showMessage(QWidget *parent, const QString &text)
     widgets::MessageBox::information(parent, ProductSettings::current().title, text);
 }
 
-void showError(QWidget *parent, const QString &text)
-{
-    if (text.isEmpty())
-        return;
-    widgets::MessageBox::error(parent, ProductSettings::current().title, text);
-}
+// Error boxes of every library carry the product's title.
+[[maybe_unused]] const bool kErrorTitle =
+    (widgets::setErrorTitle([] { return ProductSettings::current().title; }), true);
+
+void showError(QWidget *parent, const QString &text) { widgets::showError(parent, text); }
 
 void showNotYetAvailable(QWidget *parent, const QString &caption)
 {
@@ -32,15 +32,7 @@ void showNotYetAvailable(QWidget *parent, const QString &caption)
 
 bool guarded(QWidget *parent, const std::function<void()> &action)
 {
-    try {
-        action();
-        return true;
-    } catch (const common::Error &e) {
-        showError(parent, e.message());
-    } catch (const std::exception &e) {
-        showError(parent, QString::fromLocal8Bit(e.what()));
-    }
-    return false;
+    return widgets::guarded(parent, action);
 }
 
 } // namespace shell

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/basedata/dbcontrols.h"
-#include "client/basedata/modalrunner.h"
+#include "client/widgets/dbcontrols.h"
+#include "client/widgets/modalrunner.h"
 #include "client/basedata/tfrmcomedit.h"
 #include "client/data/clientdataset.h"
 #include "client/data/numberformat.h"
@@ -35,7 +35,7 @@ struct BaseDataTest : LoggedInTest {
     }
     void TearDown() override
     {
-        basedata::setModalRunner({});
+        widgets::setModalRunner({});
         widgets::GridExporter::setFileChooser({});
         widgets::GridPrinter::setPreviewHandler({});
         widgets::MessageBox::setAnswerResponder({});
@@ -46,7 +46,7 @@ struct BaseDataTest : LoggedInTest {
     // The next edit dialogs are handed to `drive`, shown; it returns the dialog's result.
     void onEditDialog(std::function<void(basedata::TfrmComEdit &)> drive)
     {
-        basedata::setModalRunner([drive](QDialog &d) {
+        widgets::setModalRunner([drive](QDialog &d) {
             auto *edit = dynamic_cast<basedata::TfrmComEdit *>(&d);
             EXPECT_NE(edit, nullptr);
             if (!edit)
@@ -72,7 +72,7 @@ struct BaseDataTest : LoggedInTest {
     }
     static void chooseKey(basedata::TfrmComEdit &d, const char *field, const QVariant &key)
     {
-        auto *combo = dynamic_cast<basedata::DbLookupCombo *>(d.control(QString::fromLatin1(field)));
+        auto *combo = dynamic_cast<widgets::DbLookupCombo *>(d.control(QString::fromLatin1(field)));
         ASSERT_NE(combo, nullptr) << field;
         ASSERT_TRUE(combo->chooseKey(key)) << field;
     }

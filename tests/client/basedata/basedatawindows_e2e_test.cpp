@@ -170,7 +170,7 @@ TEST_F(Windows, AccountKindEnablesTheBankFieldsAndKeepsThem)
     onEditDialog([&](TfrmComEdit &d) {
         QWidget *bankEdit = d.control(u"KHYH")->widget();
         EXPECT_TRUE(bankEdit->isEnabled());
-        auto *kind = dynamic_cast<basedata::DbRadioGroup *>(d.control(u"YHL"));
+        auto *kind = dynamic_cast<widgets::DbRadioGroup *>(d.control(u"YHL"));
         kind->choose(1); // 现金类
         EXPECT_FALSE(bankEdit->isEnabled());
         EXPECT_FALSE(d.control(u"YHZH")->widget()->isEnabled());

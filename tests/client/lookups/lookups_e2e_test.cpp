@@ -1,7 +1,7 @@
 // The lookup dialogs through the picker functions the document forms call: filters (typed text
 // stays text), pick mode and targets, the item picker's tree, boxes, stock panel and "添加到单据",
 // the staff picker and the tree picker.
-#include "client/basedata/datasettree.h"
+#include "client/widgets/datasettree.h"
 #include "client/basedata/tfrmeemployee.h"
 #include "client/lookups/lookups.h"
 #include "client/lookups/tfrmcomhelp.h"
@@ -25,7 +25,7 @@ struct Lookups : BaseDataTest {
     // The next modal dialog of type T is handed to `drive`.
     template <class T> void onDialog(std::function<void(T &)> drive)
     {
-        basedata::setModalRunner([drive](QDialog &d) {
+        widgets::setModalRunner([drive](QDialog &d) {
             auto *dialog = dynamic_cast<T *>(&d);
             EXPECT_NE(dialog, nullptr);
             if (!dialog)
@@ -324,7 +324,7 @@ TEST_F(Lookups, AddingFromAPickerSavesThroughTheBaseDataDialog)
 {
     SKIP_WITHOUT_SERVER();
     const QString code = unique(QStringLiteral("Z"));
-    basedata::setModalRunner([&](QDialog &d) {
+    widgets::setModalRunner([&](QDialog &d) {
         d.show();
         if (auto *edit = dynamic_cast<basedata::TfrmComEdit *>(&d)) {
             type(*edit, "BH", code);

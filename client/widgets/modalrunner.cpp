@@ -1,8 +1,8 @@
-#include "client/basedata/modalrunner.h"
+#include "client/widgets/modalrunner.h"
 
 #include <QDialog>
 
-namespace basedata {
+namespace widgets {
 
 namespace {
 ModalRunner &runner()
@@ -24,4 +24,4 @@ int execModal(QDialog &dialog)
     return dialog.exec();
 }
 
-} // namespace basedata
+} // namespace widgets

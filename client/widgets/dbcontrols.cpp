@@ -1,7 +1,7 @@
-#include "client/basedata/dbcontrols.h"
+#include "client/widgets/dbcontrols.h"
 
 #include "client/data/clientdataset.h"
-#include "client/shell/shellmessages.h"
+#include "client/widgets/errorbox.h"
 #include "common/error.h"
 
 #include <QButtonGroup>
@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace basedata {
+namespace widgets {
 
 using clientdata::ClientDataSet;
 using clientdata::DataSetState;
@@ -67,7 +67,7 @@ bool DbControl::ensureEditing()
     try {
         m_ds->edit();
     } catch (const common::Error &e) {
-        shell::showError(widget(), e.message());
+        showError(widget(), e.message());
         return false;
     }
     return m_ds->state() == DataSetState::Edit || m_ds->state() == DataSetState::Insert;
@@ -124,7 +124,7 @@ bool DbEdit::writeField()
         f->setAsString(text());
     } catch (const common::Error &e) {
         m_writing = false;
-        shell::showError(this, e.message());
+        showError(this, e.message());
         setFocus();
         return false;
     }
@@ -170,7 +170,7 @@ DbCheckBox::DbCheckBox(ClientDataSet *ds, const QString &fieldName, const QStrin
         m_writing = true;
         if (ensureEditing())
             if (Field *f = field())
-                shell::guarded(this, [f, on] { f->setAsBoolean(on); });
+                guarded(this, [f, on] { f->setAsBoolean(on); });
         m_writing = false;
         readField();
     });
@@ -211,7 +211,7 @@ void DbRadioGroup::choose(int index)
     m_writing = true;
     if (ensureEditing())
         if (Field *f = field())
-            shell::guarded(this, [f, v = m_values.at(index)] { f->setValue(v); });
+            guarded(this, [f, v = m_values.at(index)] { f->setValue(v); });
     m_writing = false;
     readField();
     Q_EMIT chosen(checkedIndex());
@@ -299,7 +299,7 @@ void DbLookupCombo::onActivated(int index)
     m_writing = true;
     if (ensureEditing())
         if (Field *f = field(); f && !sameKey(f->value(), m_keys.at(index)))
-            shell::guarded(this, [f, v = m_keys.at(index)] { f->setValue(v); });
+            guarded(this, [f, v = m_keys.at(index)] { f->setValue(v); });
     m_writing = false;
     readField();
 }
@@ -315,4 +315,4 @@ bool DbLookupCombo::chooseKey(const QVariant &key)
     return false;
 }
 
-} // namespace basedata
+} // namespace widgets

@@ -4,7 +4,7 @@
 
 class QDialog;
 
-namespace basedata {
+namespace widgets {
 
 // Shows a dialog modally and returns its result. The list windows, edit dialogs and pickers all
 // go through here, so a test can drive a dialog in place of a user (the runner is given the
@@ -14,4 +14,4 @@ int execModal(QDialog &dialog);
 using ModalRunner = std::function<int(QDialog &)>;
 void setModalRunner(ModalRunner runner);
 
-} // namespace basedata
+} // namespace widgets

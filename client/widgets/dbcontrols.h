@@ -16,7 +16,7 @@ class ClientDataSet;
 class Field;
 } // namespace clientdata
 
-namespace basedata {
+namespace widgets {
 
 // A control bound to one field of a client dataset: it shows the current row's value and writes
 // what the user enters into the field, putting the dataset into edit mode at the first change.
@@ -143,4 +143,4 @@ private:
 // Whether two field values are the same key (numbers compared as numbers: 5 and 5.0 match).
 bool sameKey(const QVariant &a, const QVariant &b);
 
-} // namespace basedata
+} // namespace widgets

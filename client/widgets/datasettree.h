@@ -7,7 +7,7 @@ namespace clientdata {
 class ClientDataSet;
 }
 
-namespace basedata {
+namespace widgets {
 
 // A tree over the rows of a dataset, by key field, parent-key field and display field (the item
 // categories, the departments): a row whose parent key names no row of the dataset is a top node.
@@ -43,4 +43,4 @@ private:
     bool m_oneBranch = false;
 };
 
-} // namespace basedata
+} // namespace widgets

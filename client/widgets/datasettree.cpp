@@ -1,13 +1,13 @@
-#include "client/basedata/datasettree.h"
+#include "client/widgets/datasettree.h"
 
-#include "client/basedata/dbcontrols.h"
 #include "client/data/clientdataset.h"
+#include "client/widgets/dbcontrols.h"
 
 #include <QHash>
 #include <QHeaderView>
 #include <QStyle>
 
-namespace basedata {
+namespace widgets {
 
 namespace {
 constexpr int kKeyRole = Qt::UserRole + 1;
@@ -136,4 +136,4 @@ void DataSetTree::updateIcon(QTreeWidgetItem *item)
             0, style()->standardIcon(item->isExpanded() ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon));
 }
 
-} // namespace basedata
+} // namespace widgets
