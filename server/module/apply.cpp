@@ -57,8 +57,8 @@ public:
     }
 
     // Writes one row and runs its postings; returns the values the server stored that differ
-    // from what the client sent.
-    QCborMap write(const QCborMap &row)
+    // from what the client sent. The row's event is added to `events`.
+    QCborMap write(const QCborMap &row, QList<RowEvent> &events)
     {
         const QString change = row.value(QStringLiteral("change")).toString();
         const QVariantMap oldValues = wireRow(row.value(QStringLiteral("old")));
@@ -85,7 +85,9 @@ public:
         event.newValues = event.change == Change::Delete ? RowValues() : RowValues(storedForm(merged));
         if (const PostingHandler *h = m_postings.find(m_provider.name))
             (*h)(m_db, event);
-        return event.change == Change::Delete ? QCborMap() : changedValues(merged);
+        QCborMap changed = event.change == Change::Delete ? QCborMap() : changedValues(merged);
+        events.append(std::move(event));
+        return changed;
     }
 
 private:
@@ -327,6 +329,7 @@ QCborMap applyDeltas(AccountDb &db, const PostingRegistry &postings, const QCbor
     const qint64 maxErrors = params.value(QStringLiteral("maxErrors")).toInteger(0);
     const QCborArray deltas = params.value(QStringLiteral("deltas")).toArray();
     QCborArray errors, changed;
+    QList<RowEvent> events; // of the rows written
 
     engine::Transaction transaction(db.connection());
     bool stopped = false;
@@ -347,8 +350,10 @@ QCborMap applyDeltas(AccountDb &db, const PostingRegistry &postings, const QCbor
                 if (!writer)
                     throw common::Error(setupError);
                 engine::Savepoint row(db.connection(), QStringLiteral("row"));
-                const QCborMap values = writer->write(rows[r].toMap());
+                QList<RowEvent> rowEvents;
+                const QCborMap values = writer->write(rows[r].toMap(), rowEvents);
                 row.release();
+                events += rowEvents;
                 if (!values.isEmpty()) {
                     QCborMap c;
                     c.insert(QStringLiteral("delta"), d);
@@ -370,8 +375,13 @@ QCborMap applyDeltas(AccountDb &db, const PostingRegistry &postings, const QCbor
         }
     }
     const bool applied = maxErrors < 0 || errors.size() <= maxErrors;
-    if (applied)
+    if (applied) {
+        // What holds across the rows of a request (a document's total against its lines)
+        // refuses the request as a whole.
+        for (const RequestCheck &check : postings.checks())
+            check(db, events);
         transaction.commit();
+    }
     QCborMap result;
     result.insert(QStringLiteral("errorCount"), errors.size());
     result.insert(QStringLiteral("applied"), applied);

@@ -27,4 +27,10 @@ const PostingHandler *PostingRegistry::find(const QString &provider) const
 
 QStringList PostingRegistry::providers() const { return m_handlers.keys(); }
 
+const Operation *PostingRegistry::operation(const QString &name) const
+{
+    auto it = m_operations.constFind(name);
+    return it == m_operations.constEnd() ? nullptr : &it.value();
+}
+
 } // namespace module

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCborMap>
+#include <QCborValue>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -9,6 +11,9 @@
 #include <functional>
 
 namespace module {
+
+class AccountDb;
+struct Operator;
 
 enum class Change { Insert, Modify, Delete };
 
@@ -50,7 +55,16 @@ public:
 
 using PostingHandler = std::function<void(PostingContext &, const RowEvent &)>;
 
-// Posting handlers by provider name; filled once at start, read by every module instance.
+// A custom operation of the main module that the posting layer offers (audit, unaudit): it runs
+// for a logged-in operator on the session's account set and keeps its own transaction.
+using Operation = std::function<QCborValue(AccountDb &db, const Operator &op, const QCborMap &params)>;
+
+// Runs when every row of an apply request is written, before the commit, over the events of the
+// rows written; throws to refuse the whole request (nothing of it is stored).
+using RequestCheck = std::function<void(PostingContext &, const QList<RowEvent> &events)>;
+
+// Posting handlers by provider name, the request checks and the custom operations; filled once
+// at start, read by every module instance.
 class PostingRegistry
 {
 public:
@@ -58,8 +72,17 @@ public:
     const PostingHandler *find(const QString &provider) const;
     QStringList providers() const;
 
+    void addCheck(RequestCheck check) { m_checks.append(std::move(check)); }
+    const QList<RequestCheck> &checks() const { return m_checks; }
+
+    void addOperation(const QString &name, Operation op) { m_operations.insert(name, std::move(op)); }
+    const Operation *operation(const QString &name) const;
+    QStringList operations() const { return m_operations.keys(); }
+
 private:
     QHash<QString, PostingHandler> m_handlers; // lower-case provider names
+    QList<RequestCheck> m_checks;
+    QHash<QString, Operation> m_operations;
 };
 
 } // namespace module

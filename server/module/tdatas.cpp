@@ -83,8 +83,17 @@ QCborValue TDatas::call(const QString &method, const QCborMap &p)
         {QStringLiteral("NextId"), {&TDatas::nextId, false}},
     };
     const auto it = methods.constFind(method);
-    if (it == methods.constEnd())
-        throw common::Error(QStringLiteral("no method “%1”").arg(method), wire::MethodNotFound);
+    if (it == methods.constEnd()) {
+        // The custom operations of the posting layer (audit, unaudit), for logged-in operators.
+        const Operation *op = m_ctx.postings.operation(method);
+        if (!op)
+            throw common::Error(QStringLiteral("no method “%1”").arg(method), wire::MethodNotFound);
+        if (!m_operator)
+            throw common::Error(QStringLiteral("请先登录。"), wire::NotLoggedIn);
+        AccountDb &db = accountDb();
+        drainCursors();
+        return (*op)(db, *m_operator, p);
+    }
     if (!loggedIn() && !it->beforeLogin)
         throw common::Error(QStringLiteral("请先登录。"), wire::NotLoggedIn);
     return (this->*(it->run))(p);

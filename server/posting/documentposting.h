@@ -31,6 +31,25 @@ struct StockLeg {
     int sign;
 };
 
+// How a document's total `JE` follows from its lines.
+enum class LineAmount {
+    None,        // the total is the header's own (payments: settled amounts and prepayment)
+    Taxed,       // SL × DJ × (NSL / 100 + 1)
+    Plain,       // SL × DJ
+    PriceChange, // (DJ − JDJ) × SL
+    Column,      // the lines' JE
+};
+
+// What a fully audited document writes into the stock journal: one row per line and stock leg,
+// with the document's partner, employee and cash type, under the bill type of its header column
+// (or, without one, the first two letters of its bill number).
+struct JournalSettings {
+    const char *billType = nullptr;
+    const char *partner = nullptr;
+    const char *employee = nullptr;
+    const char *cashType = nullptr;
+};
+
 // How one document kind posts: its tables, the figures its header and its lines move, the stock
 // its lines move, and whether its lines feed the average cost, the latest price or set the cost.
 struct DocumentSettings {
@@ -46,6 +65,9 @@ struct DocumentSettings {
     bool latestPrice = false;
     bool costAdjustment = false;         // a line sets HP.JQJ to DJ; taking it back restores JDJ
     QList<const char *> alsoDelete = {}; // tables whose rows of the document go with its header
+    LineAmount total = LineAmount::None; // the header's JE must equal its lines' amounts
+    // Audited in full, a document with stock legs writes the stock journal.
+    JournalSettings journal = {};
 };
 
 // The postings of one document kind, in the shape every kind shares: an insert applies the row's

@@ -1,6 +1,8 @@
 #include "server/posting/postings.h"
 
 #include "server/module/posting.h"
+#include "server/posting/documentaudit.h"
+#include "server/posting/documenttotals.h"
 #include "server/posting/families.h"
 #include "server/posting/stockbasedata.h"
 
@@ -10,6 +12,8 @@ void registerAll(module::PostingRegistry &registry)
 {
     for (const DocumentSettings &s : documentFamilies())
         DocumentPosting::install(registry, s);
+    DocumentTotals::install(registry, documentFamilies());
+    DocumentAudit::install(registry, documentFamilies());
     for (const PartnerSettings &s : partnerFamilies())
         PartnerPosting::install(registry, s);
     StockBaseData::install(registry);

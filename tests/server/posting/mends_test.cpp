@@ -174,13 +174,14 @@ TEST_P(RefusedRow, LeavesNoPostingBehindWhateverTheErrorAllowance)
     const double cost0 = c.figure(cost(16, 0).sql), price0 = c.figure(latestPrice(16, 0).sql);
     const double payable0 = c.figure(payable(2, 0).sql);
 
+    // The header's total is that of the lines that will be stored: 5@10 and 7@16.
     Doc d = doc("pCgshzb", "pCgsh",
                 {{"ID", 401}, {"DJBH", "CS0401"}, {"GYSID", 2}, {"CKID", 1}, {"CGLX", 2}, {"JE", 162}},
                 {{{"HPID", 16}, {"SL", 5}, {"DJ", 10}},
                  {{"HPID", 16}, {"SL", 13}, {"DJ", 99}},
                  {{"HPID", 16}, {"SL", 7}, {"DJ", 16}}});
-    const QCborMap r =
-        c.apply(PostingClient::deltasFor({d.headerProvider, d.lineProvider, {}, {}}, d), maxErrors);
+    const QCborMap r = c.apply(
+        PostingClient::deltasFor({d.headerProvider, d.lineProvider, {}, {}}, d, false, false), maxErrors);
     EXPECT_EQ(r.value(QStringLiteral("errorCount")).toInteger(), 1);
     const bool applied = maxErrors < 0 || maxErrors >= 1;
     ASSERT_EQ(r.value(QStringLiteral("applied")).toBool(), applied);

@@ -1,5 +1,8 @@
 #include "tests/server/posting/postingclient.h"
 
+#include "server/posting/families.h"
+#include "server/posting/numbers.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,6 +27,30 @@ QCborMap differences(const QCborMap &before, const QCborMap &after)
         if (before.value(it.key()) != it.value())
             out.insert(it.key(), it.value());
     return out;
+}
+
+// The document's total as the client makes it: the sum of its lines' amounts, to the cent.
+std::optional<double> lineTotal(const Doc &d)
+{
+    using posting::LineAmount;
+    for (const posting::DocumentSettings &s : posting::documentFamilies()) {
+        if (d.headerProvider.compare(QLatin1String(s.headerProvider), Qt::CaseInsensitive) != 0
+            || s.total == LineAmount::None)
+            continue;
+        double sum = 0;
+        for (const QCborMap &l : d.lines) {
+            const auto v = [&l](const char *name) { return l.value(QLatin1String(name)).toDouble(); };
+            switch (s.total) {
+            case LineAmount::Taxed: sum += v("SL") * v("DJ") * (v("NSL") / 100 + 1); break;
+            case LineAmount::Plain: sum += v("SL") * v("DJ"); break;
+            case LineAmount::PriceChange: sum += (v("DJ") - v("JDJ")) * v("SL"); break;
+            case LineAmount::Column: sum += v("JE"); break;
+            case LineAmount::None: break;
+            }
+        }
+        return posting::roundDecimals(sum, 2);
+    }
+    return std::nullopt;
 }
 
 const QCborMap *lineWithNumber(const QList<QCborMap> &lines, qint64 hh)
@@ -94,9 +121,12 @@ double PostingClient::figure(const QString &sql)
     return r.isEmpty() ? 0 : r.at(0).toArray().at(0).toDouble();
 }
 
-QCborArray PostingClient::deltasFor(const Doc &before, Doc &after, bool headerFirst)
+QCborArray PostingClient::deltasFor(const Doc &before, Doc &after, bool headerFirst, bool total)
 {
-    // what the client does before sending: copy the header's fields into every line
+    // what the client does before sending: the total from the lines, the header's fields copied
+    // into every line
+    if (const std::optional<double> sum = lineTotal(after); total && sum && !after.header.isEmpty())
+        after.header.insert(QStringLiteral("JE"), *sum);
     for (QCborMap &l : after.lines) {
         l.insert(kZbid, after.header.value(QStringLiteral("ID")));
         for (const QString &f : kCopied)

@@ -51,8 +51,9 @@ public:
     // Deletes the header only: the server takes back and removes the lines.
     void remove(Doc &d);
 
-    // The requests the operations above send, for callers that assemble their own.
-    static QCborArray deltasFor(const Doc &before, Doc &after, bool headerFirst = false);
+    // The requests the operations above send, for callers that assemble their own. Like the
+    // client, they give the header the total of its lines unless told to send it as it stands.
+    static QCborArray deltasFor(const Doc &before, Doc &after, bool headerFirst = false, bool total = true);
 
 private:
     WsClient m_ws;
