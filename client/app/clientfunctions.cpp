@@ -1,6 +1,7 @@
 #include "client/app/clientfunctions.h"
 
 #include "client/basedata/basedatawindows.h"
+#include "client/documents/documentwindows.h"
 #include "client/lookups/lookups.h"
 #include "client/shell/windowregistry.h"
 
@@ -11,4 +12,5 @@ void registerClientFunctions()
     shell::WindowRegistry &r = shell::WindowRegistry::instance();
     basedata::registerWindows(r);
     lookups::registerWindows(r);
+    documents::registerWindows(r);
 }

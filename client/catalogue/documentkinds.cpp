@@ -20,6 +20,13 @@ WindowKind documentRegister(const char *className, const char *menu, const char 
             .commandText = select, .columns = std::move(columns), .statusTabs = statusTabs, .form = form};
 }
 
+// A kind whose window is built.
+WindowKind built(WindowKind k)
+{
+    k.planned = false;
+    return k;
+}
+
 // A register opened in one of its modes; the caption is the mode's.
 WindowKind registerMode(WindowKind k, const char *menu, const char *mode, const char *caption)
 {
@@ -70,7 +77,7 @@ QList<WindowKind> documentKinds()
             "inner join K on Z.GYSID = K.ID ",
             {col("DJBH"), col("RQ"), hidden("aGYSBH"), col("aGYSMC"), col("JHRQ"), col("JHDD"), col("JE"),
              col("YWY"), hidden("ZT"), col("BZ")}),
-        documentRegister(
+        built(documentRegister(
             "TfrmPurInWork", "mnuCgsh", "采购入库单时序薄", "Cgshzb", "TfrmPurIn", false,
             "select Z.*, iif(CGLX=1, JE, YFJE) as YFJE1, JE - YFJE1 as MFJE, switch(CGLX=1,'现款', "
             "CGLX=2,'挂帐') as aCGLX, switch(FPLX=1,'收据', FPLX=2,'普通发票', FPLX=3,'增值税发票') as aFPLX, "
@@ -78,7 +85,7 @@ QList<WindowKind> documentKinds()
             "K,CK C, SFKFS S, ZH H, Z inner join K on Z.GYSID = K.ID, Z inner join C on Z.CKID = C.ID, Z left "
             "join S on Z.SFKFSID = S.ID, Z left join H on Z.ZHID = H.ID ",
             {col("DJBH"), col("RQ"), col("aCKMC"), col("aCGLX"), col("YWY"), col("JE"), col("YFJE1"),
-             col("MFJE"), col("BZ"), audited()}),
+             col("MFJE"), col("BZ"), audited()})),
         documentRegister(
             "TfrmArapPurWork", "mnuCgfk", "采购付款单时序薄", "Cgfkzb", "TfrmCgfk", false,
             "select Z.*, switch(FKLX=1,'应付款', FKLX=2,'预付款') as aFKLX, K.BH as aGYSBH, K.MC as aGYSMC, "
@@ -101,7 +108,7 @@ QList<WindowKind> documentKinds()
             "join K on Z.KHID = K.ID ",
             {col("DJBH"), col("RQ"), col("aKHBH"), col("aKHMC"), col("JHRQ"), col("JHDD"), col("YWY"),
              col("JE"), hidden("ZT"), col("BZ")}),
-        documentRegister(
+        built(documentRegister(
             "TfrmSalOuntWork", "mnuXskd", "销售出库单时序薄", "Xskdzb", "TfrmSalOunt", false,
             "select Z.*, iif(XSLX=1, JE, YSJE) as YSJE1, JE - YSJE1 as MSJE, switch(XSLX=1,'现款', "
             "XSLX=2,'挂帐') as aXSLX, switch(FPLX=1,'收据', FPLX=2,'普通发票',FPLX=3,'增值税发票') as aFPLX, "
@@ -110,7 +117,7 @@ QList<WindowKind> documentKinds()
             "on Z.SFKFSID = S.ID, Z left join H on Z.ZHID = H.ID ",
             {col("DJBH"), col("RQ"), col("aKHBH"), col("aKHMC"), col("aXSLX"), col("aCKMC"), hidden("aFPLX"),
              hidden("aSFKFSMC"), hidden("aZHMC"), hidden("PH"), hidden("SKQX"), col("YWY"), hidden("JHDD"),
-             col("JE"), col("YSJE1"), col("MSJE"), col("BZ"), hidden("CZY"), audited()}),
+             col("JE"), col("YSJE1"), col("MSJE"), col("BZ"), hidden("CZY"), audited()})),
         documentRegister(
             "TfrmArapSalWork", "mnuXssk", "销售收款单时序薄", "Xsskzb", "TfrmXssk", false,
             "select Z.*, switch(FKLX=1,'应收款', FKLX=2,'预收款') as aFKLX, K.BH as aKHBH, K.MC as aKHMC, S.MC "
@@ -185,10 +192,21 @@ QList<WindowKind> documentKinds()
          .rightsObject = "mnuCgdd", .planned = true, .dataSet = "Cgddzb", .lines = "Cgdd", .tableName = "CGDD",
          .requiredLines = "ABH", .amount = Amount::Taxed, .billPrefix = "CD", .counterKey = "CGDD"},
         {.className = "TfrmPurIn", .family = Family::Document, .caption = "采购入库单", .objectName = "frmPurIn",
-         .rightsObject = "mnuCgsh", .planned = true, .dataSet = "Cgshzb", .lines = "Cgsh",
-         .opensFirst = {"Sfkfs", "Ck"}, .tableName = "CGSH", .required = "DJBH;RQ;AGYSMC;CKID;ACGLX;AFPLX;YWY",
+         .rightsObject = "mnuCgsh", .dataSet = "Cgshzb", .lines = "Cgsh",
+         .opensFirst = {"Sfkfs", "Ck"}, .tableName = "CGSH",
+         .columns = {{.fieldName = "HH", .title = "序号", .width = 40},
+                     {.fieldName = "aBH", .title = "货品编号", .width = 90},
+                     {.fieldName = "aPM", .width = 170},
+                     {.fieldName = "aGG", .width = 110},
+                     {.fieldName = "aDW", .width = 50},
+                     {.fieldName = "SL", .width = 80},
+                     {.fieldName = "DJ", .width = 90},
+                     {.fieldName = "NSL", .width = 60},
+                     {.fieldName = "cJE", .title = "价税合计", .width = 100},
+                     {.fieldName = "SRCNO", .title = "订单号", .visible = false},
+                     {.fieldName = "DDID", .title = "订单序号", .visible = false}}, .required = "DJBH;RQ;AGYSMC;CKID;ACGLX;AFPLX;YWY",
          .requiredLines = "ABH", .amount = Amount::Taxed, .orderTable = "CGDDZB", .statusTexts = true,
-         .billPrefix = "CS", .counterKey = "CGSH"},
+         .billPrefix = "CS", .counterKey = "CGSH", .helpFields = "AGYSBH"},
         {.className = "TfrmCgfk", .family = Family::Document, .caption = "采购付款单", .objectName = "frmCgfk",
          .rightsObject = "mnuCgfk", .planned = true, .dataSet = "Cgfkzb", .lines = "Cgfk",
          .opensFirst = {"Sfkfs"}, .tableName = "CGFK", .statusTexts = true, .billPrefix = "CF",
@@ -201,10 +219,21 @@ QList<WindowKind> documentKinds()
          .rightsObject = "mnuXsdd", .planned = true, .dataSet = "Xsddzb", .lines = "Xsdd", .tableName = "XSDD",
          .requiredLines = "ABH", .amount = Amount::Taxed, .billPrefix = "XD", .counterKey = "XSDD"},
         {.className = "TfrmSalOunt", .family = Family::Document, .caption = "销售出库单",
-         .objectName = "frmSalOunt", .rightsObject = "mnuXskd", .planned = true, .dataSet = "Xskdzb",
+         .objectName = "frmSalOunt", .rightsObject = "mnuXskd", .dataSet = "Xskdzb",
          .lines = "Xskd", .opensFirst = {"Sfkfs", "Ck"}, .tableName = "XSKD",
+         .columns = {{.fieldName = "HH", .title = "序号", .width = 40},
+                     {.fieldName = "aBH", .title = "货品编号", .width = 90},
+                     {.fieldName = "aPM", .title = "品名", .width = 170},
+                     {.fieldName = "aGG", .title = "规格", .width = 100},
+                     {.fieldName = "aDW", .width = 50},
+                     {.fieldName = "SL", .width = 80},
+                     {.fieldName = "DJ", .width = 90},
+                     {.fieldName = "NSL", .width = 70},
+                     {.fieldName = "cJE", .title = "价税合计", .width = 100},
+                     {.fieldName = "SRCNO", .title = "订单号", .visible = false}},
          .required = "DJBH;RQ;AKHMC;CKID;AXSLX;AFPLX;YWY", .requiredLines = "ABH", .amount = Amount::Taxed,
-         .orderTable = "XSDDZB", .statusTexts = true, .billPrefix = "XS", .counterKey = "XSKD"},
+         .orderTable = "XSDDZB", .statusTexts = true, .billPrefix = "XS", .counterKey = "XSKD",
+         .helpFields = "AKHBH"},
         {.className = "TfrmXssk", .family = Family::Document, .caption = "销售收款单", .objectName = "frmXssk",
          .rightsObject = "mnuXssk", .planned = true, .dataSet = "Xsskzb", .lines = "Xssk",
          .opensFirst = {"Sfkfs"}, .tableName = "XSSK", .statusTexts = true, .billPrefix = "XS",

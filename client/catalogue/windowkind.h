@@ -100,6 +100,9 @@ struct WindowKind {
     QString billPrefix;       // the bill-number prefix ("CS"); variants have their own
     QString counterKey;       // the bill-number counter ("CGSH")
     QList<Variant> variants;
+    QString helpFields; // header fields that open their lookup when left empty ("AGYSBH")
+    // Pairs of a header field and the line field it is copied into before the lines are sent.
+    QString headerToLines = QStringLiteral("ID,ZBID; RQ,RQ; CKID,CKID;DJBH,DJBH");
 
     // Record windows: fields a new record takes the server's date in, and whether it starts
     // with `F_useFlag` false.

@@ -1155,6 +1155,8 @@ int ClientDataSet::applyDeltas(const QList<ClientDataSet *> &sets, int maxErrors
     };
     RemoteConnection *conn = nullptr;
     std::vector<Delta> deltas;
+    for (ClientDataSet *ds : sets)
+        ds->m_lastRefused = 0;
     for (ClientDataSet *ds : sets) {
         if (!ds->isActive())
             continue;
@@ -1252,6 +1254,10 @@ int ClientDataSet::applyDeltas(const QList<ClientDataSet *> &sets, int maxErrors
         if (inRange(d, row))
             failed[size_t(d)][size_t(row)] = true;
     }
+    for (ClientDataSet *ds : sets)
+        ds->m_lastRefused = 0;
+    for (size_t d = 0; d < deltas.size(); ++d)
+        deltas[d].ds->m_lastRefused += int(std::count(failed[d].begin(), failed[d].end(), true));
 
     if (applied) {
         for (const QCborValue &c : r.value(QStringLiteral("changed")).toArray()) {

@@ -133,6 +133,8 @@ public:
     // given (a document's lines, then its header).
     static int applyTogether(std::initializer_list<ClientDataSet *> sets, int maxErrors);
     static int applyTogether(const QList<ClientDataSet *> &sets, int maxErrors);
+    // The rows of this dataset that the server refused in the last apply it took part in.
+    int lastRefusedRows() const { return m_lastRefused; }
 
     // Local order and filter.
     struct SortKey {
@@ -268,6 +270,7 @@ private:
     std::unordered_map<int, double> m_sums; // field index → sum over the visible rows
     int m_disableCount = 0;
     int m_busy = 0; // server calls of this dataset under way
+    int m_lastRefused = 0;
 };
 
 } // namespace clientdata

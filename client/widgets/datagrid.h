@@ -61,6 +61,7 @@ public:
 
     // The current row (from 0) and the selected column.
     int currentRow() const;
+    bool isEditing() const { return state() == EditingState; } // a cell editor is open
     int selectedColumn() const;
     void setSelectedColumn(int column);
 

@@ -315,4 +315,43 @@ bool DbLookupCombo::chooseKey(const QVariant &key)
     return false;
 }
 
+// ---- DbComboList ----
+
+DbComboList::DbComboList(ClientDataSet *ds, const QString &fieldName, const QStringList &items, QWidget *parent)
+    : QComboBox(parent)
+{
+    addItems(items);
+    bind(ds, fieldName, this);
+    connect(this, &QComboBox::activated, this, &DbComboList::onActivated);
+    readField();
+}
+
+void DbComboList::readField()
+{
+    const Field *f = field();
+    setCurrentIndex(f && dataSet()->isActive() && !dataSet()->isEmpty() ? findText(f->asString()) : -1);
+}
+
+void DbComboList::onActivated(int index)
+{
+    if (index < 0)
+        return;
+    m_writing = true;
+    if (ensureEditing())
+        if (Field *f = field(); f && f->asString() != itemText(index))
+            guarded(this, [f, text = itemText(index)] { f->setAsString(text); });
+    m_writing = false;
+    readField();
+}
+
+bool DbComboList::chooseText(const QString &text)
+{
+    const int index = findText(text);
+    if (index < 0)
+        return false;
+    setCurrentIndex(index);
+    onActivated(index);
+    return true;
+}
+
 } // namespace widgets

@@ -140,6 +140,24 @@ private:
     QVariantList m_keys;
 };
 
+// A drop-down list of fixed texts for a text field ("现款", "挂帐"): shows the field's text and
+// writes the chosen text into it. A text the list does not hold shows no entry.
+class DbComboList : public QComboBox, public DbControl
+{
+    Q_OBJECT
+public:
+    DbComboList(clientdata::ClientDataSet *ds, const QString &fieldName, const QStringList &items,
+                QWidget *parent = nullptr);
+
+    QWidget *widget() override { return this; }
+    void readField() override;
+    // Chooses the entry as the user would; false when the list has no such text.
+    bool chooseText(const QString &text);
+
+private:
+    void onActivated(int index);
+};
+
 // Whether two field values are the same key (numbers compared as numbers: 5 and 5.0 match).
 bool sameKey(const QVariant &a, const QVariant &b);
 

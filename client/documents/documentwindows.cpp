@@ -1,0 +1,79 @@
+#include "client/documents/documentwindows.h"
+
+#include "client/documents/tfrmcomdj.h"
+#include "client/documents/tfrmpurin.h"
+#include "client/documents/tfrmsalount.h"
+#include "client/shell/shellroutines.h"
+#include "common/error.h"
+
+#include <QHash>
+
+#include <functional>
+
+namespace documents {
+
+namespace {
+
+using FormFactory = std::function<TfrmComDj *(const catalogue::WindowKind &, QWidget *)>;
+
+template <class T> FormFactory form()
+{
+    return [](const catalogue::WindowKind &kind, QWidget *parent) -> TfrmComDj * { return new T(kind, parent); };
+}
+
+const QHash<QString, FormFactory> &forms()
+{
+    static const QHash<QString, FormFactory> factories{
+        {QStringLiteral("TfrmPurIn"), form<TfrmPurIn>()},
+        {QStringLiteral("TfrmSalOunt"), form<TfrmSalOunt>()},
+    };
+    return factories;
+}
+
+} // namespace
+
+TfrmComDj *createDocumentForm(const catalogue::WindowKind &kind, QWidget *parent)
+{
+    const FormFactory create = forms().value(kind.className);
+    return create ? create(kind, parent) : nullptr;
+}
+
+bool openNewDocument(const catalogue::WindowKind &registerKind, QWidget *parent)
+{
+    const catalogue::WindowKind *formKind = catalogue::kindByClass(registerKind.form);
+    if (!formKind)
+        throw common::Error(QStringLiteral("没有“%1”这个单据。").arg(registerKind.form));
+    TfrmComDj::openHeaderFor(*formKind, 0);
+    return shell::ShowModalForm(
+        [formKind, &registerKind](QWidget *p) -> QWidget * {
+            TfrmComDj *f = createDocumentForm(*formKind, p);
+            if (f) {
+                f->setVariant(registerKind.mode);
+                f->setEditMode(QStringLiteral("A"));
+            }
+            return f;
+        },
+        parent);
+}
+
+void registerWindows(shell::WindowRegistry &registry)
+{
+    for (auto it = forms().cbegin(); it != forms().cend(); ++it) {
+        const FormFactory create = it.value();
+        registry.registerClass(it.key(), [create](const catalogue::WindowKind &kind, QWidget *parent) {
+            return create(kind, parent);
+        });
+    }
+    // Until the registers are built, their menu items open a new document of their kind.
+    for (const char *reg : {"TfrmPurInWork", "TfrmSalOuntWork"})
+        registry.registerClass(QLatin1String(reg), [](const catalogue::WindowKind &kind, QWidget *parent) -> QWidget * {
+            const catalogue::WindowKind *formKind = catalogue::kindByClass(kind.form);
+            TfrmComDj::openHeaderFor(*formKind, 0);
+            TfrmComDj *f = createDocumentForm(*formKind, parent);
+            f->setVariant(kind.mode);
+            f->setEditMode(QStringLiteral("A"));
+            return f;
+        });
+}
+
+} // namespace documents

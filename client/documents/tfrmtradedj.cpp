@@ -1,0 +1,260 @@
+#include "client/documents/tfrmtradedj.h"
+
+#include "client/data/clientdataset.h"
+#include "client/data/remoteconnection.h"
+#include "client/lookups/lookups.h"
+#include "client/shell/billno.h"
+#include "client/shell/datamodules.h"
+#include "client/shell/loginstate.h"
+#include "client/shell/shellmessages.h"
+#include "client/shell/sqlroutines.h"
+#include "client/shell/sqltext.h"
+#include "client/widgets/dbcontrols.h"
+#include "client/widgets/messagebox.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace documents {
+
+using clientdata::ClientDataSet;
+using clientdata::DataSetState;
+using clientdata::Field;
+
+namespace {
+const QStringList kTypes{QStringLiteral("现款"), QStringLiteral("挂帐")};
+const QStringList kInvoices{QStringLiteral("收据"), QStringLiteral("普通发票"), QStringLiteral("增值税发票")};
+} // namespace
+
+TfrmTradeDj::TfrmTradeDj(const catalogue::WindowKind &kind, TradeSettings settings, QWidget *parent)
+    : TfrmComDj(kind, parent)
+    , m_trade(std::move(settings))
+{
+    addEdit(0, 0, QStringLiteral("日    期:"), QStringLiteral("RQ"));
+    addEdit(0, 1, QStringLiteral("单    号:"), QStringLiteral("DJBH"))->setReadOnly(true);
+    addList(0, 2, m_trade.typeLabel, m_trade.typeText, kTypes);
+    m_partnerEdit = addEdit(1, 0, m_trade.partnerLabel, m_trade.partnerName, [this] { pickPartner(); },
+                            m_trade.partnerCode);
+    // What is typed into the partner's box is taken as its code (or name) when the box is left.
+    auto typed = std::make_shared<bool>(false);
+    connect(m_partnerEdit, &QLineEdit::textEdited, this, [typed] { *typed = true; });
+    connect(m_partnerEdit, &QLineEdit::editingFinished, this, [this, typed] {
+        if (!*typed || !zbEditing())
+            return;
+        *typed = false;
+        const QString text = m_partnerEdit->text().trimmed();
+        if (!text.isEmpty())
+            shell::guarded(this, [this, text] { zbField(m_trade.partnerCode)->setAsString(text); });
+    });
+    addList(1, 1, QStringLiteral("发票类型:"), QStringLiteral("aFPLX"), kInvoices);
+    addEdit(1, 2, QStringLiteral("业 务 员:"), QStringLiteral("YWY"), [this] { pickSalesman(); });
+    addLookup(2, 0, m_trade.warehouseLabel, QStringLiteral("CKID"), QStringLiteral("Ck"), QStringLiteral("ID"),
+              QStringLiteral("MC"));
+    // A cash document names the account the money goes through; its method proposes the account.
+    addLookup(2, 1, m_trade.methodLabel, QStringLiteral("SFKFSID"), QStringLiteral("Sfkfs"), QStringLiteral("ID"),
+              QStringLiteral("MC"));
+    addLookup(2, 2, m_trade.accountLabel, QStringLiteral("ZHID"), QStringLiteral("Zh"), QStringLiteral("ID"),
+              QStringLiteral("MC"));
+    addEdit(3, 0, QStringLiteral("备    注:"), QStringLiteral("BZ"));
+
+    m_badge = new QLabel(headerPanel());
+    m_badge->setObjectName(QStringLiteral("Badge"));
+    m_badge->setAlignment(Qt::AlignCenter);
+    m_badge->setMinimumSize(110, 44);
+    m_badge->hide();
+    static_cast<QGridLayout *>(headerPanel()->layout())->addWidget(m_badge, 0, 6, 3, 1);
+}
+
+void TfrmTradeDj::FormShow()
+{
+    // The lists the header looks up in are read again before the form shows.
+    for (const char *list : {"Ck", "Sfkfs", "Zh"}) {
+        ClientDataSet *ds = shell::Data().dataSet(QString::fromLatin1(list));
+        ds->close();
+        ds->open();
+    }
+    for (widgets::DbControl *c : {control(u"CKID"), control(u"SFKFSID"), control(u"ZHID")})
+        if (auto *combo = dynamic_cast<widgets::DbLookupCombo *>(c))
+            combo->reloadList();
+    TfrmComDj::FormShow();
+    typeRule();
+}
+
+void TfrmTradeDj::ZbOnNewRecord(ClientDataSet &ds)
+{
+    TfrmComDj::ZbOnNewRecord(ds);
+    const QString date = shell::Data().cn().serverDate();
+    ds.field(u"RQ")->setAsString(date);
+    ds.field(u"CKID")->setValue(0);
+    ds.field(m_trade.typeText)->setAsString(kTypes[0]);
+    ds.field(u"aFPLX")->setAsString(kInvoices[0]);
+    ds.field(u"YWY")->setAsString(QString());
+    ds.field(u"CZY")->setAsString(shell::loginState().operatorName);
+    const QString prefix = variant() ? variant()->prefix : m_kind.billPrefix;
+    ds.field(u"DJBH")->setAsString(shell::NewBillNo(prefix, date, m_kind.counterKey));
+}
+
+void TfrmTradeDj::partnerCodeChanged(const QString &code)
+{
+    if (code.isEmpty())
+        return;
+    ClientDataSet *ds = shell::GetPoolDataSet();
+    ds->setCommandText(QStringLiteral("select ID, BH, MC from %1 where BH = %2 or MC = %2")
+                           .arg(m_trade.partnerTable, shell::sqlText(code)));
+    ds->open();
+    const bool found = !ds->isEmpty();
+    const QVariant id = found ? ds->field(u"ID")->value() : QVariant();
+    const QString bh = found ? ds->field(u"BH")->asString() : QString();
+    const QString name = found ? ds->field(u"MC")->asString() : QString();
+    ds->close();
+    if (!found) {
+        pickPartner(); // no partner has that code: its picker opens
+        return;
+    }
+    zbField(m_trade.partnerId)->setValue(id);
+    if (zbField(m_trade.partnerCode)->asString() != bh)
+        zbField(m_trade.partnerCode)->setAsString(bh);
+    zbField(m_trade.partnerName)->setAsString(name);
+}
+
+void TfrmTradeDj::sZbDataChange(Field *field)
+{
+    const QString name = field->fieldName();
+    if (name.compare(m_trade.partnerCode, Qt::CaseInsensitive) == 0) {
+        partnerCodeChanged(field->asString().trimmed());
+    } else if (name.compare(m_trade.typeText, Qt::CaseInsensitive) == 0) {
+        const int type = int(kTypes.indexOf(field->asString())) + 1;
+        if (type > 0 && zbField(m_trade.typeField)->asInteger() != type)
+            zbField(m_trade.typeField)->setValue(type);
+        typeRule();
+    } else if (name == u"aFPLX") {
+        const int invoice = int(kInvoices.indexOf(field->asString())) + 1;
+        if (invoice > 0 && zbField(u"FPLX")->asInteger() != invoice) {
+            zbField(u"FPLX")->setValue(invoice);
+            // Every line takes the invoice's tax rate; the cursor comes back to its line.
+            const double rate = taxRate(invoice);
+            if (!m_mx->isActive())
+                return;
+            const clientdata::Bookmark at = m_mx->bookmark();
+            if (m_mx->state() != DataSetState::Browse)
+                m_mx->post();
+            for (m_mx->first(); !m_mx->eof(); m_mx->next()) {
+                m_mx->edit();
+                mxField(u"NSL")->setValue(rate);
+                m_mx->post();
+            }
+            m_mx->gotoBookmark(at);
+        }
+    } else if (name == u"CKID") {
+        if (Field *n = zbField(u"aCKMC"))
+            n->setAsString(shell::GetSQLValue(QStringLiteral("select MC from CK where ID = ") + shell::sqlKey(field->asString())).toString());
+    } else if (name == u"SFKFSID") {
+        if (Field *n = zbField(u"aSFKFSMC"))
+            n->setAsString(shell::GetSQLValue(QStringLiteral("select MC from SFKFS where ID = ") + shell::sqlKey(field->asString())).toString());
+        if (field->asInteger() != 0) {
+            const QVariant account = shell::GetSQLValue(QStringLiteral("select ZHID from SFKFS where ID = ")
+                                                        + shell::sqlKey(field->asString()));
+            if (account.toLongLong() != 0)
+                zbField(u"ZHID")->setValue(account);
+        }
+    } else if (name == u"ZHID") {
+        if (Field *n = zbField(u"aZHMC"))
+            n->setAsString(shell::GetSQLValue(QStringLiteral("select MC from ZH where ID = ") + shell::sqlKey(field->asString())).toString());
+    } else if (name == u"YWY") {
+        // A staff code typed is replaced by the name.
+        const QString text = field->asString().trimmed();
+        if (!text.isEmpty()) {
+            const QString xm =
+                shell::GetSQLValue(QStringLiteral("select XM from YG where BH = ") + shell::sqlText(text)).toString();
+            if (!xm.isEmpty() && xm != text)
+                field->setAsString(xm);
+        }
+    }
+    if (name.compare(m_trade.typeField, Qt::CaseInsensitive) == 0 || name == u"JE") {
+        const double je = zbField(u"JE") ? zbField(u"JE")->asFloat() : 0;
+        const bool cash = zbField(m_trade.typeField)->asInteger() == 1;
+        const double settled = cash ? je : (zbField(m_trade.settled) ? zbField(m_trade.settled)->asFloat() : 0);
+        if (Field *f = zbField(m_trade.settledShown))
+            f->setValue(settled);
+        if (Field *f = zbField(m_trade.open))
+            f->setValue(je - settled);
+        updateBadge();
+    }
+}
+
+void TfrmTradeDj::MxOnNewRecord(ClientDataSet &ds)
+{
+    TfrmComDj::MxOnNewRecord(ds);
+    if (Field *rate = ds.findField(u"NSL"))
+        rate->setValue(taxRate(int(zbField(u"FPLX") ? zbField(u"FPLX")->asInteger() : 1)));
+}
+
+void TfrmTradeDj::IniRecord()
+{
+    TfrmComDj::IniRecord();
+    updateBadge();
+}
+
+void TfrmTradeDj::typeRule() { updateBadge(); }
+
+void TfrmTradeDj::updateBadge()
+{
+    if (!m_badge || !m_zb->isActive() || m_zb->isEmpty()) {
+        if (m_badge)
+            m_badge->hide();
+        return;
+    }
+    const int type = int(zbField(m_trade.typeField) ? zbField(m_trade.typeField)->asInteger() : 0);
+    const double je = zbField(u"JE") ? zbField(u"JE")->asFloat() : 0;
+    const double settled = zbField(m_trade.settled) ? zbField(m_trade.settled)->asFloat() : 0;
+    QString text, colour;
+    if (type == 1) {
+        text = m_trade.cashBadge;
+        colour = QStringLiteral("#0000FF");
+    } else if (type == 2 && je != 0 && je <= settled + 0.000001) {
+        text = m_trade.settledBadge;
+        colour = QStringLiteral("#008000");
+    }
+    m_badge->setVisible(!text.isEmpty());
+    m_badge->setText(text);
+    m_badge->setStyleSheet(QStringLiteral("color: %1; border: 2px solid %1; border-radius: 22px; "
+                                          "background: #FFFCF0; font-weight: bold; padding: 4px;")
+                               .arg(colour));
+}
+
+void TfrmTradeDj::pickPartner()
+{
+    if (FEditMode() == u"V")
+        return;
+    if (!zbEditing())
+        m_zb->edit();
+    if (m_trade.supplier)
+        lookups::lookupSupplier(*m_zb, m_trade.partnerCode, QStringLiteral("BH"), this);
+    else
+        lookups::lookupCustomer(*m_zb, m_trade.partnerCode, QStringLiteral("BH"), this);
+}
+
+void TfrmTradeDj::pickSalesman()
+{
+    if (FEditMode() == u"V")
+        return;
+    if (const std::optional<lookups::PickedStaff> staff = lookups::pickStaff(this)) {
+        if (!zbEditing())
+            m_zb->edit();
+        zbField(u"YWY")->setAsString(staff->name);
+    }
+}
+
+void TfrmTradeDj::aReferExecute()
+{
+    if (zbField(m_trade.partnerCode) && zbField(m_trade.partnerCode)->asString().isEmpty()) {
+        widgets::MessageBox::warning(this, QStringLiteral("提醒你"), m_trade.needPartner);
+        m_partnerEdit->setFocus();
+        return;
+    }
+    // The order pickers come with the orders.
+    shell::showNotYetAvailable(this, m_trade.referCaption);
+}
+
+} // namespace documents

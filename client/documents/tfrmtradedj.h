@@ -1,0 +1,68 @@
+#pragma once
+
+#include "client/documents/tfrmcomdj.h"
+
+class QLabel;
+
+namespace documents {
+
+// What a purchase or sales document names differently: its partner, its type field (cash or on
+// account), its paid or received amount, and its texts.
+struct TradeSettings {
+    QString partnerTable;   // "GYS" / "KH"
+    QString partnerId;      // "GYSID" / "KHID"
+    QString partnerCode;    // "aGYSBH" / "aKHBH"
+    QString partnerName;    // "aGYSMC" / "aKHMC"
+    QString partnerLabel;   // "供 应 商:" / "客    户:"
+    QString typeField;      // "CGLX" / "XSLX"
+    QString typeText;       // "aCGLX" / "aXSLX"
+    QString typeLabel;      // "采购类型:" / "销售类型:"
+    QString warehouseLabel; // "进 货 仓:" / "送 货 仓:"
+    QString settled;        // "YFJE" / "YSJE": kept by payments
+    QString settledShown;   // "YFJE1" / "YSJE1"
+    QString open;           // "MFJE" / "MSJE"
+    QString cashBadge;      // "现款采购" / "现款销售"
+    QString settledBadge;   // "付款完毕" / "收款完毕"
+    QString methodLabel;    // "付款方式:" / "收款方式:"
+    QString accountLabel;   // "付款来源:" / "收款去向:"
+    QString needPartner;    // "请先录入供应商资料。" / "请先录入客户资料。"
+    QString referCaption;   // "引用采购订单" / "引用销售订单"
+    bool supplier = true;
+};
+
+// A purchase or sales document of goods with a partner, a warehouse, a purchase or sales type and
+// an invoice type that gives its lines' tax rate: the purchase receipt and the sales issue (and
+// the returns and orders built on them). It builds the header panel, the new-document defaults,
+// the reactions of its header fields and lines, and the status badge.
+class TfrmTradeDj : public TfrmComDj
+{
+    Q_OBJECT
+public:
+    TfrmTradeDj(const catalogue::WindowKind &kind, TradeSettings settings, QWidget *parent = nullptr);
+
+    QLabel *badge() const { return m_badge; }
+    const TradeSettings &trade() const { return m_trade; }
+    // The partner picker of the header (as its dialog button does).
+    void pickPartner();
+    void pickSalesman();
+
+protected:
+    void FormShow() override;
+    void ZbOnNewRecord(clientdata::ClientDataSet &ds) override;
+    void sZbDataChange(clientdata::Field *field) override;
+    void MxOnNewRecord(clientdata::ClientDataSet &ds) override;
+    void IniRecord() override;
+    void aReferExecute() override;
+    // The type of a document changed (and after show and reloads): the badge.
+    virtual void typeRule();
+    void updateBadge();
+    void partnerCodeChanged(const QString &code);
+
+    TradeSettings m_trade;
+
+private:
+    QLabel *m_badge = nullptr;
+    widgets::DbEdit *m_partnerEdit = nullptr;
+};
+
+} // namespace documents

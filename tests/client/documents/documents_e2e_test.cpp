@@ -1,0 +1,401 @@
+// The purchase receipt and the sales issue entered as a clerk enters them, offscreen against a real
+// appserver over the demo account set: defaults, reactions, checks, save, audit and unaudit level by
+// level, delete, copy, navigation and keyboard entry; every figure checked against the server.
+#include "client/catalogue/windowkind.h"
+#include "client/data/clientdataset.h"
+#include "client/documents/inplaceitemlist.h"
+#include "client/documents/tfrmcomdj.h"
+#include "client/documents/tfrmpurin.h"
+#include "client/documents/tfrmsalount.h"
+#include "client/lookups/tfrmselectitem.h"
+#include "client/shell/datamodules.h"
+#include "client/shell/shellmessages.h"
+#include "client/widgets/datagrid.h"
+#include "client/widgets/dbcontrols.h"
+#include "tests/client/basedata/basedatafixture.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <cmath>
+
+using clientdata::ClientDataSet;
+using documents::TfrmComDj;
+
+namespace {
+
+double round3(double x) { return std::round(x * 1000) / 1000; }
+
+struct Documents : BaseDataTest {
+    void SetUp() override
+    {
+        BaseDataTest::SetUp();
+        // A dialog no test step expects fails the test instead of waiting for a user.
+        widgets::setModalRunner([](QDialog &d) {
+            ADD_FAILURE() << "unexpected dialog " << d.windowTitle().toStdString();
+            return int(QDialog::Rejected);
+        });
+    }
+
+    template <class T> std::unique_ptr<T> open(const char *className, const QString &mode = QStringLiteral("A"))
+    {
+        const catalogue::WindowKind *kind = catalogue::kindByClass(QString::fromLatin1(className));
+        if (mode == u"A")
+            TfrmComDj::openHeaderFor(*kind, 0);
+        auto form = std::make_unique<T>(*kind);
+        form->setEditMode(mode);
+        form->show();
+        QApplication::processEvents();
+        return form;
+    }
+    // Types into a header edit as a user does, then leaves it.
+    static void type(TfrmComDj &f, const char *field, const QString &text)
+    {
+        auto *edit = dynamic_cast<QLineEdit *>(f.control(QString::fromLatin1(field))->widget());
+        ASSERT_NE(edit, nullptr) << field;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QInputMethodEvent input;
+        input.setCommitString(text);
+        QApplication::sendEvent(edit, &input);
+        f.grid()->setFocus();
+        QApplication::processEvents();
+    }
+    static void choose(TfrmComDj &f, const char *field, const QString &text)
+    {
+        auto *list = dynamic_cast<widgets::DbComboList *>(f.control(QString::fromLatin1(field)));
+        ASSERT_NE(list, nullptr) << field;
+        ASSERT_TRUE(list->chooseText(text)) << field;
+    }
+    static void chooseKey(TfrmComDj &f, const char *field, qint64 key)
+    {
+        auto *combo = dynamic_cast<widgets::DbLookupCombo *>(f.control(QString::fromLatin1(field)));
+        ASSERT_NE(combo, nullptr) << field;
+        ASSERT_TRUE(combo->chooseKey(key)) << field;
+    }
+    // One line: item by code, quantity, price (the grid's cells as the user fills them).
+    static void line(TfrmComDj &f, const QString &code, double quantity, std::optional<double> price = {})
+    {
+        ClientDataSet *mx = f.lines();
+        if (mx->recordCount() != 1 || !mx->field(u"aBH")->asString().isEmpty() || mx->state() != clientdata::DataSetState::Insert)
+            f.aInsertExecute();
+        mx->field(u"aBH")->setAsString(code);
+        mx->field(u"SL")->setValue(quantity);
+        if (price)
+            mx->field(u"DJ")->setValue(*price);
+        mx->post();
+    }
+    static double number(const QString &sql) { return value(sql).toDouble(); }
+    static double stock(int item, int warehouse)
+    {
+        return number(QStringLiteral("select JCS from HPKC where HPID = %1 and CKID = %2").arg(item).arg(warehouse));
+    }
+    static double totalStock(int item) { return number(QStringLiteral("select sum(JCS) from HPKC where HPID = %1").arg(item)); }
+    static double cost(int item) { return number(QStringLiteral("select JQJ from HP where ID = %1").arg(item)); }
+    void setAuditLevels(int n) { shell::ExecSQLText(QStringLiteral("update CompanyInfo set fAuditNum = %1").arg(n)); }
+    void TearDown() override
+    {
+        if (!IsSkipped())
+            setAuditLevels(1);
+        BaseDataTest::TearDown();
+    }
+};
+
+TEST_F(Documents, ANewPurchaseReceiptHasItsDefaults)
+{
+    SKIP_WITHOUT_SERVER();
+    auto f = open<documents::TfrmPurIn>("TfrmPurIn");
+    ClientDataSet *zb = f->header();
+    const QString today = shell::Data().cn().serverDate();
+    EXPECT_EQ(zb->state(), clientdata::DataSetState::Insert);
+    EXPECT_TRUE(zb->field(u"DJBH")->asString().startsWith(QStringLiteral("CS") + today.left(4) + today.mid(5, 2)));
+    EXPECT_EQ(zb->field(u"RQ")->asString(), today);
+    EXPECT_EQ(zb->field(u"aCGLX")->asString(), QStringLiteral("现款"));
+    EXPECT_EQ(zb->field(u"CGLX")->asInteger(), 1);
+    EXPECT_EQ(zb->field(u"FPLX")->asInteger(), 1);
+    EXPECT_EQ(zb->field(u"CZY")->asString(), shell::loginState().operatorName);
+    EXPECT_EQ(f->lines()->recordCount(), 1);
+    EXPECT_EQ(f->lines()->field(u"SL")->asFloat(), 1);
+    EXPECT_EQ(f->lines()->field(u"NSL")->asFloat(), 0);
+    EXPECT_EQ(f->statusLabel()->text(), QStringLiteral("草稿"));
+    EXPECT_EQ(f->titleLabel()->text(), QStringLiteral("采  购  入  库  单"));
+    auto *trade = dynamic_cast<documents::TfrmTradeDj *>(f.get());
+    EXPECT_TRUE(trade->badge()->isVisible());
+    EXPECT_EQ(trade->badge()->text(), QStringLiteral("现款采购"));
+    EXPECT_TRUE(f->action(TfrmComDj::Action::Save)->isEnabled());
+    EXPECT_FALSE(f->action(TfrmComDj::Action::New)->isEnabled());
+    EXPECT_FALSE(f->action(TfrmComDj::Action::Audit)->isEnabled());
+    EXPECT_EQ(f->action(TfrmComDj::Action::Audit)->text(), QStringLiteral("审核"));
+    f->aCancelExecute();
+}
+
+TEST_F(Documents, ThreeLinesOnCreditPostStockCostAndThePayable)
+{
+    SKIP_WITHOUT_SERVER();
+    const double payable = number(QStringLiteral("select QMJE from GYS where ID = 1"));
+    const double s1 = totalStock(1), c1 = cost(1), in1 = stock(1, 2);
+    const double s2 = totalStock(2), c2 = cost(2);
+    auto f = open<documents::TfrmPurIn>("TfrmPurIn");
+    type(*f, "aGYSMC", QStringLiteral("GYS001")); // a code typed: the supplier's name comes
+    EXPECT_EQ(f->header()->field(u"aGYSMC")->asString(), QStringLiteral("华信电脑"));
+    EXPECT_EQ(f->header()->field(u"GYSID")->asInteger(), 1);
+    choose(*f, "aCGLX", QStringLiteral("挂帐"));
+    EXPECT_EQ(f->header()->field(u"CGLX")->asInteger(), 2);
+    EXPECT_FALSE(dynamic_cast<documents::TfrmTradeDj *>(f.get())->badge()->isVisible());
+    chooseKey(*f, "CKID", 2);
+    type(*f, "YWY", QStringLiteral("Y001")); // a staff code becomes the name
+    EXPECT_EQ(f->header()->field(u"YWY")->asString(), QStringLiteral("张建国"));
+
+    line(*f, QStringLiteral("HP0001"), 2);
+    EXPECT_EQ(f->lines()->field(u"DJ")->asFloat(), 3200) << "the purchase price of the item";
+    EXPECT_EQ(f->lines()->field(u"aPM")->asString(), QStringLiteral("商务台式电脑"));
+    line(*f, QStringLiteral("HP0002"), 3, 2500);
+    line(*f, QStringLiteral("HP0001"), 1, 3100.5);
+    EXPECT_EQ(f->lines()->field(u"HH")->asInteger(), 3);
+    ASSERT_TRUE(f->aSaveExecute()) << (messages.empty() ? std::string() : messages.back().text.toStdString());
+    const qint64 id = f->header()->field(u"ID")->asInteger();
+    const double je = 2 * 3200 + 3 * 2500 + 3100.5;
+    EXPECT_NEAR(f->header()->field(u"JE")->asFloat(), je, 1e-9);
+    EXPECT_NEAR(number(QStringLiteral("select JE from CGSHZB where ID = %1").arg(id)), je, 1e-9);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from CGSH where ZBID = %1").arg(id)), 3);
+    EXPECT_NEAR(number(QStringLiteral("select QMJE from GYS where ID = 1")), payable + je, 1e-6);
+    EXPECT_NEAR(stock(1, 2), in1 + 3, 1e-9);
+    // the moving average cost, line by line, as the figures stood
+    double c = round3((round3(s1 * c1) + round3(2 * 3200)) / (s1 + 2));
+    c = round3((round3((s1 + 2) * c) + round3(3100.5)) / (s1 + 3));
+    EXPECT_NEAR(cost(1), c, 1e-9);
+    EXPECT_NEAR(cost(2), round3((round3(s2 * c2) + round3(3 * 2500)) / (s2 + 3)), 1e-9);
+    EXPECT_EQ(f->FEditMode(), QStringLiteral("M"));
+    EXPECT_FALSE(f->FCanSave());
+
+    // audited: the stock journal has it, and the item picker's stock panel shows it
+    answer = [](const Shown &) { return true; };
+    f->aAuditExecute();
+    EXPECT_EQ(f->statusLabel()->text(), QStringLiteral("已审核"));
+    EXPECT_EQ(number(QStringLiteral("select sum(SL) from Inv_Itemlist where DJBH = '%1' and HPID = 1")
+                         .arg(f->header()->field(u"DJBH")->asString())),
+              3);
+    lookups::TfrmSelectItem picker;
+    picker.setPickMode(true);
+    picker.show();
+    QApplication::processEvents();
+    picker.dataSet()->locate(u"BH", QStringLiteral("HP0001"));
+    ClientDataSet *panel = picker.stockDataSet();
+    ASSERT_TRUE(panel->locate(u"mc", QStringLiteral("配件仓")));
+    EXPECT_NEAR(panel->field(u"qty")->asFloat(),
+                number(QStringLiteral("select sum(Flag*SL) from Inv_Itemlist where HPID = 1 and CKID = 2")), 1e-9);
+    picker.reject();
+}
+
+TEST_F(Documents, TheInvoiceTypeSetsEveryLinesTaxRate)
+{
+    SKIP_WITHOUT_SERVER();
+    auto f = open<documents::TfrmPurIn>("TfrmPurIn");
+    line(*f, QStringLiteral("HP0003"), 2, 100);
+    line(*f, QStringLiteral("HP0004"), 1, 50);
+    line(*f, QStringLiteral("HP0005"), 4, 10);
+    choose(*f, "aFPLX", QStringLiteral("增值税发票"));
+    EXPECT_EQ(f->header()->field(u"FPLX")->asInteger(), 3);
+    ClientDataSet *mx = f->lines();
+    const double amounts[] = {234, 58.5, 46.8};
+    int i = 0;
+    for (mx->first(); !mx->eof(); mx->next(), ++i) {
+        EXPECT_EQ(mx->field(u"NSL")->asFloat(), 17);
+        EXPECT_NEAR(mx->field(u"cJE")->asFloat(), amounts[i], 1e-9);
+    }
+    EXPECT_EQ(i, 3);
+    f->aInsertExecute();
+    EXPECT_EQ(mx->field(u"NSL")->asFloat(), 17) << "a new line takes the invoice's rate";
+    f->aCancelExecute();
+}
+
+TEST_F(Documents, SaveRefusesWhatIsMissingAndSendsNothing)
+{
+    SKIP_WITHOUT_SERVER();
+    const qint64 before = count(QStringLiteral("select count(*) from CGSHZB"));
+    auto f = open<documents::TfrmPurIn>("TfrmPurIn");
+    // only an unfinished new line
+    EXPECT_FALSE(f->aSaveExecute());
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().text, QStringLiteral("单据明细为空，不能保存！"));
+    // a line, no warehouse
+    type(*f, "aGYSMC", QStringLiteral("GYS002"));
+    type(*f, "YWY", QStringLiteral("王强"));
+    line(*f, QStringLiteral("HP0001"), 1);
+    messages.clear();
+    shell::guarded(nullptr, [&] { f->aSaveExecute(); });
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.front().title, QStringLiteral("录入错误"));
+    EXPECT_EQ(messages.front().text, QStringLiteral("仓库未录入, 请继续录入!"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from CGSHZB")), before);
+    f->aCancelExecute();
+}
+
+TEST_F(Documents, ASalesIssueIsAuditedLevelByLevelUnauditedAndDeleted)
+{
+    SKIP_WITHOUT_SERVER();
+    setAuditLevels(2);
+    const double receivable = number(QStringLiteral("select QMJE from KH where ID = 2"));
+    const double stock5 = stock(5, 1);
+    auto f = open<documents::TfrmSalOunt>("TfrmSalOunt");
+    EXPECT_TRUE(f->header()->field(u"DJBH")->asString().startsWith(QStringLiteral("XS")));
+    EXPECT_EQ(dynamic_cast<documents::TfrmTradeDj *>(f.get())->badge()->text(), QStringLiteral("现款销售"));
+    type(*f, "aKHMC", QStringLiteral("KH002"));
+    choose(*f, "aXSLX", QStringLiteral("挂帐"));
+    chooseKey(*f, "CKID", 1);
+    type(*f, "YWY", QStringLiteral("李红"));
+    line(*f, QStringLiteral("HP0005"), 5);
+    const double jjj = number(QStringLiteral("select JJJ from HP where ID = 5"));
+    EXPECT_EQ(f->lines()->field(u"DJ")->asFloat(), jjj) << "the sales price";
+    EXPECT_EQ(f->lines()->field(u"CBDJ")->asFloat(), cost(5)) << "the cost price";
+    ASSERT_TRUE(f->aSaveExecute());
+    const QString billNo = f->header()->field(u"DJBH")->asString();
+    const double je = 5 * jjj;
+    EXPECT_NEAR(number(QStringLiteral("select QMJE from KH where ID = 2")), receivable + je, 1e-6);
+    EXPECT_NEAR(stock(5, 1), stock5 - 5, 1e-9);
+
+    answer = [](const Shown &) { return true; };
+    EXPECT_EQ(f->action(TfrmComDj::Action::Audit)->text(), QStringLiteral("一审"));
+    f->aAuditExecute();
+    EXPECT_EQ(f->header()->field(u"uFlag")->asInteger(), 1);
+    EXPECT_EQ(f->action(TfrmComDj::Action::Audit)->text(), QStringLiteral("二审"));
+    EXPECT_EQ(f->statusLabel()->text(), QStringLiteral("草稿"));
+    EXPECT_FALSE(f->action(TfrmComDj::Action::Del)->isEnabled());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Inv_Itemlist where DJBH = '%1'").arg(billNo)), 0);
+    f->aAuditExecute();
+    EXPECT_EQ(f->statusLabel()->text(), QStringLiteral("已审核"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Inv_Itemlist where DJBH = '%1' and Flag = -1 and SL = 5")
+                        .arg(billNo)),
+              1);
+    EXPECT_FALSE(f->FCanSave());
+
+    f->aUnAuditExecute();
+    EXPECT_EQ(f->header()->field(u"uFlag")->asInteger(), 0);
+    EXPECT_EQ(count(QStringLiteral("select uFlag from XSKDZB where DJBH = '%1'").arg(billNo)), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Inv_Itemlist where DJBH = '%1'").arg(billNo)), 0);
+
+    const qint64 id = f->header()->field(u"ID")->asInteger();
+    f->aDelExecute();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from XSKDZB where ID = %1").arg(id)), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from XSKD where ZBID = %1").arg(id)), 0);
+    EXPECT_NEAR(number(QStringLiteral("select QMJE from KH where ID = 2")), receivable, 1e-6);
+    EXPECT_NEAR(stock(5, 1), stock5, 1e-9);
+}
+
+TEST_F(Documents, AnAuditedDocumentRefusesDeleteAndItsCopyIsANewDraft)
+{
+    SKIP_WITHOUT_SERVER();
+    answer = [](const Shown &) { return true; };
+    auto f = open<documents::TfrmPurIn>("TfrmPurIn");
+    type(*f, "aGYSMC", QStringLiteral("GYS001"));
+    chooseKey(*f, "CKID", 1);
+    type(*f, "YWY", QStringLiteral("王强"));
+    line(*f, QStringLiteral("HP0006"), 2, 10);
+    line(*f, QStringLiteral("HP0007"), 1, 20);
+    f->lines()->field(u"SRCNO")->asString(); // present
+    ASSERT_TRUE(f->aSaveExecute());
+    f->aAuditExecute();
+    const QString billNo = f->header()->field(u"DJBH")->asString();
+    f->aDelExecute();
+    EXPECT_EQ(messages.back().text, QStringLiteral("本单据已经审核,不能删除。请反审后再删除单据"));
+
+    f->copyDocument();
+    ClientDataSet *zb = f->header();
+    EXPECT_EQ(zb->state(), clientdata::DataSetState::Insert);
+    EXPECT_NE(zb->field(u"DJBH")->asString(), billNo);
+    EXPECT_EQ(zb->field(u"uFlag")->asInteger(), 0);
+    EXPECT_EQ(zb->field(u"GYSID")->asInteger(), 1);
+    EXPECT_EQ(f->lines()->recordCount(), 2);
+    EXPECT_EQ(f->statusLabel()->text(), QStringLiteral("草稿"));
+    ASSERT_TRUE(f->aSaveExecute());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from CGSH where ZBID = %1").arg(zb->field(u"ID")->asInteger())), 2);
+}
+
+TEST_F(Documents, MovingOnWithUnsavedChangesAsksAndCancelStays)
+{
+    SKIP_WITHOUT_SERVER();
+    // two saved receipts in the header, as a register holds them
+    QList<qint64> ids;
+    for (int i = 0; i < 2; ++i) {
+        auto f = open<documents::TfrmPurIn>("TfrmPurIn");
+        type(*f, "aGYSMC", QStringLiteral("GYS003"));
+        chooseKey(*f, "CKID", 3);
+        type(*f, "YWY", QStringLiteral("王强"));
+        line(*f, QStringLiteral("HP0010"), i + 1, 5);
+        ASSERT_TRUE(f->aSaveExecute());
+        ids << f->header()->field(u"ID")->asInteger();
+    }
+    const catalogue::WindowKind *kind = catalogue::kindByClass(u"TfrmPurIn");
+    ClientDataSet *zb = shell::Data().dataSet(u"Cgshzb");
+    zb->close();
+    zb->setCommandText(catalogue::kindByMenu(u"mnuCgsh")->commandText
+                       + QStringLiteral(" where Z.ID in (%1, %2) order by Z.DJBH").arg(ids[0]).arg(ids[1]));
+    zb->open();
+    ASSERT_EQ(zb->recordCount(), 2);
+    auto f = std::make_unique<documents::TfrmPurIn>(*kind);
+    f->setEditMode(QStringLiteral("M"));
+    f->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(f->action(TfrmComDj::Action::Prior)->isEnabled());
+    EXPECT_TRUE(f->action(TfrmComDj::Action::Next)->isEnabled());
+    const QString first = zb->field(u"DJBH")->asString();
+    type(*f, "BZ", QStringLiteral("改了"));
+    EXPECT_TRUE(f->FCanSave());
+    QStringList asked;
+    widgets::MessageBox::setAnswerResponder([&asked](const Shown &s) {
+        asked << s.text;
+        return widgets::MessageBox::Answer::Cancel;
+    });
+    f->aNextExecute();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("是否保存对当前资料的修改?")});
+    EXPECT_EQ(zb->field(u"DJBH")->asString(), first) << "Cancel keeps the document";
+    EXPECT_TRUE(f->FCanSave());
+    widgets::MessageBox::setAnswerResponder([](const Shown &) { return widgets::MessageBox::Answer::No; });
+    f->aNextExecute();
+    EXPECT_NE(zb->field(u"DJBH")->asString(), first);
+    EXPECT_FALSE(f->FCanSave());
+    EXPECT_TRUE(f->action(TfrmComDj::Action::Prior)->isEnabled());
+    EXPECT_EQ(f->lines()->field(u"ZBID")->asInteger(), zb->field(u"ID")->asInteger()) << "its own lines";
+    EXPECT_EQ(value(QStringLiteral("select BZ from CGSHZB where ID = %1").arg(ids[0])).toString(), QString())
+        << "No discarded the change";
+}
+
+TEST_F(Documents, AnItemCodeTypedIntoTheGridComesFromTheInPlaceList)
+{
+    SKIP_WITHOUT_SERVER();
+    auto f = open<documents::TfrmPurIn>("TfrmPurIn");
+    widgets::DataGrid *grid = f->grid();
+    grid->setFocus();
+    grid->setSelectedColumn(grid->columnOf(u"aBH"));
+    QTest::keyClicks(grid, QStringLiteral("HP000"));
+    documents::InPlaceItemList *list = f->itemList();
+    ASSERT_TRUE(list->isVisible());
+    QTest::keyClick(list->edit(), Qt::Key_3);
+    QTest::keyClick(list->edit(), Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(f->lines()->field(u"aBH")->asString(), QStringLiteral("HP0003"));
+    EXPECT_FALSE(f->lines()->field(u"aPM")->asString().isEmpty());
+    EXPECT_EQ(grid->selectedColumn(), grid->columnOf(u"SL"));
+    f->aCancelExecute();
+}
+
+TEST_F(Documents, ABarcodeAddsALineOrOneMore)
+{
+    SKIP_WITHOUT_SERVER();
+    auto f = open<documents::TfrmPurIn>("TfrmPurIn");
+    EXPECT_FALSE(f->barcodePanel()->isVisible());
+    f->action(TfrmComDj::Action::Barcode)->trigger();
+    EXPECT_TRUE(f->barcodePanel()->isVisible());
+    ASSERT_TRUE(f->enterBarcode(QStringLiteral("HP0008")));
+    ASSERT_TRUE(f->enterBarcode(QStringLiteral("HP0008")));
+    ASSERT_TRUE(f->enterBarcode(QStringLiteral("HP0009")));
+    EXPECT_EQ(f->lines()->recordCount(), 2);
+    ASSERT_TRUE(f->lines()->locate(u"aBH", QStringLiteral("HP0008")));
+    EXPECT_EQ(f->lines()->field(u"SL")->asFloat(), 2);
+    EXPECT_FALSE(f->enterBarcode(QStringLiteral("no such code")));
+    f->aCancelExecute();
+}
+
+} // namespace
