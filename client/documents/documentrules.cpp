@@ -77,9 +77,9 @@ ItemBoxes itemBoxes(const QString &formName)
 
 bool offersReferencePicker(const QString &formName)
 {
-    return oneOf(formName, {"frmSC_scjh", "frmSC_wlxqjh", "frmSC_ProduceOrder", "frmSC_Wtjg", "frmSC_cgjh",
-                            "frmStockdb", "frmStockTl", "frmCgdd", "frmPurIn", "frmPurOut", "frmSalIn",
-                            "frmSalOunt"});
+    return oneOf(formName,
+                 {"frmSC_scjh", "frmSC_wlxqjh", "frmSC_ProduceOrder", "frmSC_Wtjg", "frmSC_cgjh",
+                  "frmStockdb", "frmStockTl", "frmCgdd", "frmPurIn", "frmPurOut", "frmSalIn", "frmSalOunt"});
 }
 
 double taxRate(int invoiceType)

@@ -1,9 +1,12 @@
 #include "client/documents/documentwindows.h"
 
+#include "client/data/clientdataset.h"
 #include "client/documents/tfrmcomdj.h"
 #include "client/documents/tfrmpurin.h"
 #include "client/documents/tfrmsalount.h"
+#include "client/shell/datamodules.h"
 #include "client/shell/shellroutines.h"
+#include "client/shell/sqlroutines.h"
 #include "common/error.h"
 
 #include <QHash>
@@ -18,7 +21,8 @@ using FormFactory = std::function<TfrmComDj *(const catalogue::WindowKind &, QWi
 
 template <class T> FormFactory form()
 {
-    return [](const catalogue::WindowKind &kind, QWidget *parent) -> TfrmComDj * { return new T(kind, parent); };
+    return
+        [](const catalogue::WindowKind &kind, QWidget *parent) -> TfrmComDj * { return new T(kind, parent); };
 }
 
 const QHash<QString, FormFactory> &forms()
@@ -60,20 +64,34 @@ void registerWindows(shell::WindowRegistry &registry)
 {
     for (auto it = forms().cbegin(); it != forms().cend(); ++it) {
         const FormFactory create = it.value();
-        registry.registerClass(it.key(), [create](const catalogue::WindowKind &kind, QWidget *parent) {
-            return create(kind, parent);
-        });
+        // A form opened by its class name alone (not by a register or a drill-down, which position
+        // the header first) shows the newest document of its kind.
+        registry.registerClass(
+            it.key(), [create](const catalogue::WindowKind &kind, QWidget *parent) -> QWidget * {
+                if (!shell::Data().dataSet(kind.dataSet)->isActive()) {
+                    const qint64 newest =
+                        shell::GetSQLValue(
+                            QStringLiteral("select max(ID) from %1 where ID > 0").arg(kind.dataSet.toUpper()))
+                            .toLongLong();
+                    TfrmComDj::openHeaderFor(kind, newest);
+                }
+                TfrmComDj *f = create(kind, parent);
+                f->setEditMode(shell::Data().dataSet(kind.dataSet)->isEmpty() ? QStringLiteral("A")
+                                                                              : QStringLiteral("M"));
+                return f;
+            });
     }
     // Until the registers are built, their menu items open a new document of their kind.
     for (const char *reg : {"TfrmPurInWork", "TfrmSalOuntWork"})
-        registry.registerClass(QLatin1String(reg), [](const catalogue::WindowKind &kind, QWidget *parent) -> QWidget * {
-            const catalogue::WindowKind *formKind = catalogue::kindByClass(kind.form);
-            TfrmComDj::openHeaderFor(*formKind, 0);
-            TfrmComDj *f = createDocumentForm(*formKind, parent);
-            f->setVariant(kind.mode);
-            f->setEditMode(QStringLiteral("A"));
-            return f;
-        });
+        registry.registerClass(QLatin1String(reg),
+                               [](const catalogue::WindowKind &kind, QWidget *parent) -> QWidget * {
+                                   const catalogue::WindowKind *formKind = catalogue::kindByClass(kind.form);
+                                   TfrmComDj::openHeaderFor(*formKind, 0);
+                                   TfrmComDj *f = createDocumentForm(*formKind, parent);
+                                   f->setVariant(kind.mode);
+                                   f->setEditMode(QStringLiteral("A"));
+                                   return f;
+                               });
 }
 
 } // namespace documents

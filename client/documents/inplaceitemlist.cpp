@@ -29,9 +29,10 @@ InPlaceItemList::InPlaceItemList(ClientDataSet *items, QWidget *parent)
     m_grid->setObjectName(QStringLiteral("ItemListGrid"));
     m_grid->setReadOnly(true);
     m_grid->setRowSelect(true);
-    m_grid->bind(items, {{.fieldName = "BH", .title = "货品编号", .width = 80},
-                         {.fieldName = "PM", .title = "货品名称", .width = 160},
-                         {.fieldName = "GG", .title = "货品规格", .width = 120}});
+    m_grid->bind(items,
+                 {{.fieldName = "BH", .title = "货品编号", .width = 80},
+                  {.fieldName = "PM", .title = "货品名称", .width = 160},
+                  {.fieldName = "GG", .title = "货品规格", .width = 120}});
     layout->addWidget(m_grid);
     connect(m_edit, &QLineEdit::textEdited, this, &InPlaceItemList::filter);
     m_edit->installEventFilter(this);
@@ -99,9 +100,10 @@ bool InPlaceItemList::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
             if (watched == m_edit && m_items->isActive() && !m_items->isEmpty()) {
-                const int step = key->key() == Qt::Key_Up ? -1 : key->key() == Qt::Key_Down ? 1
-                    : key->key() == Qt::Key_PageUp                                     ? -10
-                                                                                       : 10;
+                const int step = key->key() == Qt::Key_Up ? -1
+                    : key->key() == Qt::Key_Down          ? 1
+                    : key->key() == Qt::Key_PageUp        ? -10
+                                                          : 10;
                 m_items->moveBy(step);
                 return true;
             }

@@ -12,6 +12,7 @@
 #include "client/shell/shellmessages.h"
 #include "client/shell/sqlroutines.h"
 #include "client/shell/sqltext.h"
+#include "client/shell/windowregistry.h"
 #include "client/widgets/datagrid.h"
 #include "client/widgets/dbcontrols.h"
 #include "client/widgets/gridexporter.h"
@@ -60,8 +61,8 @@ bool missing(const Field &f) { return shell::MustInputFields::isMissing(f); }
 QIcon toolIcon(QStyle *style, QStyle::StandardPixmap which)
 {
     const QPixmap pm = style->standardIcon(which).pixmap(QSize(24, 24));
-    return QIcon(pm.size() == QSize(24, 24) ? pm
-                                            : pm.scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    return QIcon(
+        pm.size() == QSize(24, 24) ? pm : pm.scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 QCborMap rowAsRead(const ClientDataSet &ds)
@@ -234,8 +235,15 @@ void TfrmComDj::buildActions()
         {Action::Save, "保存(&S)", "保存", {QKeySequence(Qt::CTRL | Qt::Key_S)}, QStyle::SP_DialogSaveButton},
         {Action::Cancel, "取消(&C)", "取消", {}, QStyle::SP_DialogCancelButton},
         {Action::Del, "整单删除(&D)", "删除", {QKeySequence(Qt::CTRL | Qt::Key_D)}, QStyle::SP_TrashIcon},
-        {Action::Insert, "增加项目(&A)", "增行", {QKeySequence(Qt::Key_Insert)}, QStyle::SP_FileDialogNewFolder},
-        {Action::Delete, "删除项目(&E)", "删行", {QKeySequence(Qt::CTRL | Qt::Key_Delete)},
+        {Action::Insert,
+         "增加项目(&A)",
+         "增行",
+         {QKeySequence(Qt::Key_Insert)},
+         QStyle::SP_FileDialogNewFolder},
+        {Action::Delete,
+         "删除项目(&E)",
+         "删行",
+         {QKeySequence(Qt::CTRL | Qt::Key_Delete)},
          QStyle::SP_DialogDiscardButton},
         {Action::Audit, "审核", "", {}, QStyle::SP_DialogApplyButton},
         {Action::UnAudit, "反审", "", {}, QStyle::SP_BrowserReload},
@@ -244,8 +252,16 @@ void TfrmComDj::buildActions()
         {Action::Exit, "返回", "返回", {QKeySequence(Qt::Key_Escape)}, QStyle::SP_DialogCloseButton},
         {Action::Preview, "退出", "", {}, QStyle::SP_DialogCloseButton},
         {Action::Modify, "修改", "", {}, QStyle::SP_FileDialogDetailedView},
-        {Action::First, "第一张单(&F)", "", {QKeySequence(Qt::CTRL | Qt::Key_Home)}, QStyle::SP_MediaSkipBackward},
-        {Action::Last, "最后一张单(&L)", "", {QKeySequence(Qt::CTRL | Qt::Key_End)}, QStyle::SP_MediaSkipForward},
+        {Action::First,
+         "第一张单(&F)",
+         "",
+         {QKeySequence(Qt::CTRL | Qt::Key_Home)},
+         QStyle::SP_MediaSkipBackward},
+        {Action::Last,
+         "最后一张单(&L)",
+         "",
+         {QKeySequence(Qt::CTRL | Qt::Key_End)},
+         QStyle::SP_MediaSkipForward},
         {Action::Calendar, "万年历(&C)", "", {}, QStyle::SP_FileDialogInfoView},
         {Action::Calculator, "计算器(&A)", "", {QKeySequence(Qt::Key_F11)}, QStyle::SP_ComputerIcon},
         {Action::Help, "帮助", "", {}, QStyle::SP_DialogHelpButton},
@@ -308,7 +324,8 @@ void TfrmComDj::buildActions()
     put(Action::Exit);
 
     const auto on = [this](Action id, auto run) {
-        connect(action(id), &QAction::triggered, this, [this, run] { shell::guarded(this, [this, run] { (this->*run)(); }); });
+        connect(action(id), &QAction::triggered, this,
+                [this, run] { shell::guarded(this, [this, run] { (this->*run)(); }); });
     };
     on(Action::Prior, &TfrmComDj::aPriorExecute);
     on(Action::Next, &TfrmComDj::aNextExecute);
@@ -323,9 +340,12 @@ void TfrmComDj::buildActions()
     on(Action::Modify, &TfrmComDj::aModifyExecute);
     on(Action::Print, &TfrmComDj::aPrintExecute);
     on(Action::Copy, &TfrmComDj::copyDocument);
-    connect(action(Action::Save), &QAction::triggered, this, [this] { shell::guarded(this, [this] { aSaveExecute(); }); });
-    connect(action(Action::Refer), &QAction::triggered, this, [this] { shell::guarded(this, [this] { aReferExecute(); }); });
-    connect(action(Action::ExportExcel), &QAction::triggered, this, [this] { shell::guarded(this, [this] { exportExcel(); }); });
+    connect(action(Action::Save), &QAction::triggered, this,
+            [this] { shell::guarded(this, [this] { aSaveExecute(); }); });
+    connect(action(Action::Refer), &QAction::triggered, this,
+            [this] { shell::guarded(this, [this] { aReferExecute(); }); });
+    connect(action(Action::ExportExcel), &QAction::triggered, this,
+            [this] { shell::guarded(this, [this] { exportExcel(); }); });
     connect(action(Action::Exit), &QAction::triggered, this, &QDialog::reject);
     connect(action(Action::Preview), &QAction::triggered, this, &QDialog::reject);
     connect(action(Action::Barcode), &QAction::triggered, this, [this] {
@@ -333,6 +353,8 @@ void TfrmComDj::buildActions()
         if (m_barcodePanel->isVisible())
             m_barcodeEdit->setFocus();
     });
+    connect(action(Action::Calendar), &QAction::triggered, this,
+            [this] { shell::WindowRegistry::instance().run(QStringLiteral("Tool_mnu"), this); });
     connect(action(Action::Calculator), &QAction::triggered, this, [] {
         // The desktop's calculator, when it has one.
         for (const char *program : {"gnome-calculator", "kcalc", "galculator", "xcalc"})
@@ -378,11 +400,12 @@ void TfrmComDj::setUpGrid()
     connect(insertLine, &QAction::triggered, action(Action::Insert), &QAction::trigger);
     connect(deleteLine, &QAction::triggered, action(Action::Delete), &QAction::trigger);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grid, &QWidget::customContextMenuRequested, this, [this, context, insertLine, deleteLine](QPoint p) {
-        insertLine->setEnabled(!m_grid->isReadOnly());
-        deleteLine->setEnabled(!m_grid->isReadOnly());
-        context->exec(m_grid->viewport()->mapToGlobal(p));
-    });
+    connect(m_grid, &QWidget::customContextMenuRequested, this,
+            [this, context, insertLine, deleteLine](QPoint p) {
+                insertLine->setEnabled(!m_grid->isReadOnly());
+                deleteLine->setEnabled(!m_grid->isReadOnly());
+                context->exec(m_grid->viewport()->mapToGlobal(p));
+            });
 }
 
 widgets::DbEdit *TfrmComDj::addEdit(int row, int column, const QString &label, const QString &fieldName,
@@ -434,9 +457,9 @@ widgets::DbComboList *TfrmComDj::addList(int row, int column, const QString &lab
     return list;
 }
 
-widgets::DbLookupCombo *TfrmComDj::addLookup(int row, int column, const QString &label, const QString &fieldName,
-                                             const QString &listDataSet, const QString &keyField,
-                                             const QString &listField)
+widgets::DbLookupCombo *TfrmComDj::addLookup(int row, int column, const QString &label,
+                                             const QString &fieldName, const QString &listDataSet,
+                                             const QString &keyField, const QString &listField)
 {
     ClientDataSet *list = shell::Data().dataSet(listDataSet);
     auto *combo = new widgets::DbLookupCombo(m_zb, fieldName, list, keyField, listField, m_headerPanel);
@@ -513,7 +536,8 @@ void TfrmComDj::FormShow()
         auto *edit = dynamic_cast<widgets::DbEdit *>(c);
         const QString help = edit ? edit->property("helpField").toString() : QString();
         if (view || !edit || !edit->hasDoubleClickAction()
-            || !(m_zbHelpFields.contains(c->fieldName()) || (!help.isEmpty() && m_zbHelpFields.contains(help))))
+            || !(m_zbHelpFields.contains(c->fieldName())
+                 || (!help.isEmpty() && m_zbHelpFields.contains(help))))
             continue;
         connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
             // Left empty while the document is being entered: its lookup opens.
@@ -521,8 +545,8 @@ void TfrmComDj::FormShow()
                 QMetaObject::invokeMethod(
                     edit,
                     [edit] {
-                        QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
-                                          Qt::LeftButton, Qt::NoModifier);
+                        QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2),
+                                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
                         QApplication::sendEvent(edit, &click);
                     },
                     Qt::QueuedConnection);
@@ -549,7 +573,8 @@ void TfrmComDj::FormShow()
     // 12. The in-place item list over the item code column.
     ClientDataSet *items = shell::Data().dataSet(u"QProducts");
     if (!items->isActive()) {
-        items->setCommandText(QStringLiteral("SELECT BH,PM,GG from Hp ") + m_itemFilter + QStringLiteral(" order by BH"));
+        items->setCommandText(QStringLiteral("SELECT BH,PM,GG from Hp ") + m_itemFilter
+                              + QStringLiteral(" order by BH"));
         items->open();
     }
     if (!m_itemList) {
@@ -676,7 +701,10 @@ void TfrmComDj::captureOldValues()
     }
 }
 
-QVariant TfrmComDj::oldValue(QStringView fieldName) const { return m_oldValues.value(fieldName.toString().toUpper()); }
+QVariant TfrmComDj::oldValue(QStringView fieldName) const
+{
+    return m_oldValues.value(fieldName.toString().toUpper());
+}
 
 void TfrmComDj::setOldValue(QStringView fieldName, const QVariant &v)
 {
@@ -720,8 +748,9 @@ void TfrmComDj::SetButton()
     setActionEnabled(Action::Prior, navigate && m_zb->recNo() > 1);
     setActionEnabled(Action::Next, navigate && !(m_zb->recNo() >= m_zb->recordCount() && m_zb->allFetched()));
     setLineButtons();
-    setActionEnabled(Action::Delete, actionEnabled(Action::Delete) && !m_deleteLineTag && m_mx->isActive()
-                                         && !m_mx->isEmpty() && !m_grid->isReadOnly() && m_rights.del);
+    setActionEnabled(Action::Delete,
+                     actionEnabled(Action::Delete) && !m_deleteLineTag && m_mx->isActive() && !m_mx->isEmpty()
+                         && !m_grid->isReadOnly() && m_rights.del);
 }
 
 void TfrmComDj::setLineButtons()
@@ -737,7 +766,9 @@ void TfrmComDj::setLineButtons()
 
 void TfrmComDj::SetAuditButton()
 {
-    const int k = m_zb->isActive() && !m_zb->isEmpty() ? int(zbField(u"uFlag") ? zbField(u"uFlag")->asInteger() : 0) : 0;
+    const int k = m_zb->isActive() && !m_zb->isEmpty()
+        ? int(zbField(u"uFlag") ? zbField(u"uFlag")->asInteger() : 0)
+        : 0;
     const int n = m_levels;
     const bool editing = zbEditing();
     action(Action::Audit)->setIconText(auditCaption(k, n));
@@ -863,8 +894,9 @@ void TfrmComDj::MxBeforePost(ClientDataSet &ds)
 
 QString TfrmComDj::lineQuery(const QString &id) const
 {
-    return QStringLiteral("select M.*, H.BH as aBH, H.PM as aPM, H.DW as aDW , H.GG as aGG from %1 M, HP H, M "
-                          "inner join H on M.HPID=H.ID where ZBID = %2  order by M.HH")
+    return QStringLiteral(
+               "select M.*, H.BH as aBH, H.PM as aPM, H.DW as aDW , H.GG as aGG from %1 M, HP H, M "
+               "inner join H on M.HPID=H.ID where ZBID = %2  order by M.HH")
         .arg(m_kind.tableName, shell::sqlKey(id));
 }
 
@@ -932,8 +964,8 @@ void TfrmComDj::DBGrid1EditButtonClick(int column)
         return;
     if (f->fieldName() == u"aBH") {
         const ItemBoxes boxes = itemBoxes(objectName());
-        lookups::lookupItem(*m_mx, {boxes.materials, boxes.products}, QStringLiteral("aBH"), QStringLiteral("BH"),
-                            this);
+        lookups::lookupItem(*m_mx, {boxes.materials, boxes.products}, QStringLiteral("aBH"),
+                            QStringLiteral("BH"), this);
     } else if (f->fieldName().compare(u"DJ", Qt::CaseInsensitive) == 0) {
         const Field *code = mxField(u"aBH");
         const std::optional<QString> price =
@@ -1013,7 +1045,8 @@ bool TfrmComDj::aSaveExecute()
     if (zbEditing())
         m_zb->post();
     // 5. The ID is the number of the bill number.
-    const std::optional<qint64> id = shell::billNoDigits(zbField(u"DJBH") ? zbField(u"DJBH")->asString() : QString());
+    const std::optional<qint64> id =
+        shell::billNoDigits(zbField(u"DJBH") ? zbField(u"DJBH")->asString() : QString());
     if (!id) {
         shell::showMessage(this, QStringLiteral("单号格式错误！"));
         return false;
@@ -1031,7 +1064,8 @@ bool TfrmComDj::aSaveExecute()
         int n = 0;
         for (m_mx->first(); !m_mx->eof(); m_mx->next()) {
             ++n;
-            if (const Field *code = mxField(u"aBH"); code && objectName() != u"frmGz_Month" && code->asString().isEmpty())
+            if (const Field *code = mxField(u"aBH");
+                code && objectName() != u"frmGz_Month" && code->asString().isEmpty())
                 throw common::Error(QStringLiteral("明细的第") + QString::number(n)
                                     + QStringLiteral("行货品编号为空，不能保存！"));
             bool changed = false;
@@ -1125,7 +1159,8 @@ void TfrmComDj::aDelExecute()
         shell::showMessage(this, QStringLiteral("本单据已经审核,不能删除。请反审后再删除单据"));
         return;
     }
-    if (!widgets::MessageBox::question(this, QStringLiteral("资料删除"), QStringLiteral("确定要删除此张单吗?")))
+    if (!widgets::MessageBox::question(this, QStringLiteral("资料删除"),
+                                       QStringLiteral("确定要删除此张单吗?")))
         return;
     if (m_zb->state() == DataSetState::Insert) {
         aCancelExecute();
@@ -1178,7 +1213,8 @@ void TfrmComDj::runAuditOperation(bool audit)
     p.insert(QStringLiteral("lines"), lines);
     QCborValue result;
     try {
-        result = shell::Data().cn().call(audit ? QStringLiteral("AuditDocument") : QStringLiteral("UnauditDocument"), p);
+        result = shell::Data().cn().call(
+            audit ? QStringLiteral("AuditDocument") : QStringLiteral("UnauditDocument"), p);
     } catch (const common::Error &e) {
         shell::showError(this, QStringLiteral("主表保存出错！") + u'\n' + e.message());
         return;
@@ -1206,7 +1242,8 @@ void TfrmComDj::aAuditExecute()
         shell::showMessage(this, QStringLiteral("本单据已经审核"));
         return;
     }
-    if (!widgets::MessageBox::question(this, QStringLiteral("审核单据"), QStringLiteral("确定要审核此单据吗?")))
+    if (!widgets::MessageBox::question(this, QStringLiteral("审核单据"),
+                                       QStringLiteral("确定要审核此单据吗?")))
         return;
     runAuditOperation(true);
 }
@@ -1219,7 +1256,8 @@ void TfrmComDj::aUnAuditExecute()
         shell::showMessage(this, QStringLiteral("本单据已经反审！"));
         return;
     }
-    if (!widgets::MessageBox::question(this, QStringLiteral("反审单据"), QStringLiteral("确定要反审此单据吗?")))
+    if (!widgets::MessageBox::question(this, QStringLiteral("反审单据"),
+                                       QStringLiteral("确定要反审此单据吗?")))
         return;
     runAuditOperation(false);
 }
@@ -1238,7 +1276,8 @@ void TfrmComDj::aDeleteExecute()
 {
     if (!m_mx->isActive() || m_mx->isEmpty())
         return;
-    if (!widgets::MessageBox::question(this, QStringLiteral("资料删除"), QStringLiteral("确定要删除此项资料吗?")))
+    if (!widgets::MessageBox::question(this, QStringLiteral("资料删除"),
+                                       QStringLiteral("确定要删除此项资料吗?")))
         return;
     if (m_mx->state() == DataSetState::Insert) {
         m_mx->cancel();
@@ -1421,8 +1460,14 @@ bool TfrmComDj::actionEnabled(Action a) const
     return act && act->isEnabled();
 }
 
-Field *TfrmComDj::zbField(QStringView name) const { return m_zb && m_zb->isActive() ? m_zb->findField(name) : nullptr; }
-Field *TfrmComDj::mxField(QStringView name) const { return m_mx && m_mx->isActive() ? m_mx->findField(name) : nullptr; }
+Field *TfrmComDj::zbField(QStringView name) const
+{
+    return m_zb && m_zb->isActive() ? m_zb->findField(name) : nullptr;
+}
+Field *TfrmComDj::mxField(QStringView name) const
+{
+    return m_mx && m_mx->isActive() ? m_mx->findField(name) : nullptr;
+}
 
 bool TfrmComDj::zbEditing() const
 {
@@ -1436,10 +1481,7 @@ bool TfrmComDj::mxEditing() const
 
 // ---- keys and closing ----
 
-void TfrmComDj::keyPressEvent(QKeyEvent *event)
-{
-    QDialog::keyPressEvent(event);
-}
+void TfrmComDj::keyPressEvent(QKeyEvent *event) { QDialog::keyPressEvent(event); }
 
 bool TfrmComDj::eventFilter(QObject *watched, QEvent *event)
 {
@@ -1452,8 +1494,8 @@ bool TfrmComDj::eventFilter(QObject *watched, QEvent *event)
             return false;
         }
         // Enter moves right to the next editable column, then to the next line (a new one at the end).
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & Qt::ShiftModifier)
-            && !m_grid->isEditing()) {
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && !(key->modifiers() & Qt::ShiftModifier) && !m_grid->isEditing()) {
             shell::guarded(this, [this] { enterInGrid(); });
             return true;
         }
@@ -1463,8 +1505,9 @@ bool TfrmComDj::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         const Field *f = m_grid->fieldOf(m_grid->selectedColumn());
-        if (f && f->fieldName() == u"aBH" && mxField(u"aPM") && !key->text().isEmpty() && key->text().at(0).isPrint()
-            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && m_itemList && !m_itemList->isVisible()) {
+        if (f && f->fieldName() == u"aBH" && mxField(u"aPM") && !key->text().isEmpty()
+            && key->text().at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            && m_itemList && !m_itemList->isVisible()) {
             shell::guarded(this, [this, text = key->text()] { openItemListAt(text); });
             return true;
         }
@@ -1486,8 +1529,9 @@ void TfrmComDj::openItemListAt(const QString &typed)
 void TfrmComDj::enterInGrid()
 {
     int column = m_grid->selectedColumn() + 1;
-    while (column < m_grid->columnCount() - 1 && (m_grid->column(column).readOnly || !m_grid->column(column).visible
-                                                   || (m_grid->fieldOf(column) && m_grid->fieldOf(column)->isReadOnly())))
+    while (column < m_grid->columnCount() - 1
+           && (m_grid->column(column).readOnly || !m_grid->column(column).visible
+               || (m_grid->fieldOf(column) && m_grid->fieldOf(column)->isReadOnly())))
         ++column;
     if (column < m_visibleColumns - 1) {
         m_grid->setSelectedColumn(column);

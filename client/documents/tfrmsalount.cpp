@@ -40,7 +40,8 @@ TfrmSalOunt::TfrmSalOunt(const catalogue::WindowKind &kind, QWidget *parent)
     customer->setObjectName(QStringLiteral("aCustomer"));
     customer->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
     customer->setShortcutContext(Qt::WindowShortcut);
-    connect(customer, &QAction::triggered, this, [this] { shell::guarded(this, [this] { showCustomer(); }); });
+    connect(customer, &QAction::triggered, this,
+            [this] { shell::guarded(this, [this] { showCustomer(); }); });
     addAction(customer);
 }
 

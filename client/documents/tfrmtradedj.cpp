@@ -34,8 +34,8 @@ TfrmTradeDj::TfrmTradeDj(const catalogue::WindowKind &kind, TradeSettings settin
     addEdit(0, 0, QStringLiteral("日    期:"), QStringLiteral("RQ"));
     addEdit(0, 1, QStringLiteral("单    号:"), QStringLiteral("DJBH"))->setReadOnly(true);
     addList(0, 2, m_trade.typeLabel, m_trade.typeText, kTypes);
-    m_partnerEdit = addEdit(1, 0, m_trade.partnerLabel, m_trade.partnerName, [this] { pickPartner(); },
-                            m_trade.partnerCode);
+    m_partnerEdit = addEdit(
+        1, 0, m_trade.partnerLabel, m_trade.partnerName, [this] { pickPartner(); }, m_trade.partnerCode);
     // What is typed into the partner's box is taken as its code (or name) when the box is left.
     auto typed = std::make_shared<bool>(false);
     connect(m_partnerEdit, &QLineEdit::textEdited, this, [typed] { *typed = true; });
@@ -49,11 +49,11 @@ TfrmTradeDj::TfrmTradeDj(const catalogue::WindowKind &kind, TradeSettings settin
     });
     addList(1, 1, QStringLiteral("发票类型:"), QStringLiteral("aFPLX"), kInvoices);
     addEdit(1, 2, QStringLiteral("业 务 员:"), QStringLiteral("YWY"), [this] { pickSalesman(); });
-    addLookup(2, 0, m_trade.warehouseLabel, QStringLiteral("CKID"), QStringLiteral("Ck"), QStringLiteral("ID"),
-              QStringLiteral("MC"));
+    addLookup(2, 0, m_trade.warehouseLabel, QStringLiteral("CKID"), QStringLiteral("Ck"),
+              QStringLiteral("ID"), QStringLiteral("MC"));
     // A cash document names the account the money goes through; its method proposes the account.
-    addLookup(2, 1, m_trade.methodLabel, QStringLiteral("SFKFSID"), QStringLiteral("Sfkfs"), QStringLiteral("ID"),
-              QStringLiteral("MC"));
+    addLookup(2, 1, m_trade.methodLabel, QStringLiteral("SFKFSID"), QStringLiteral("Sfkfs"),
+              QStringLiteral("ID"), QStringLiteral("MC"));
     addLookup(2, 2, m_trade.accountLabel, QStringLiteral("ZHID"), QStringLiteral("Zh"), QStringLiteral("ID"),
               QStringLiteral("MC"));
     addEdit(3, 0, QStringLiteral("备    注:"), QStringLiteral("BZ"));
@@ -148,10 +148,14 @@ void TfrmTradeDj::sZbDataChange(Field *field)
         }
     } else if (name == u"CKID") {
         if (Field *n = zbField(u"aCKMC"))
-            n->setAsString(shell::GetSQLValue(QStringLiteral("select MC from CK where ID = ") + shell::sqlKey(field->asString())).toString());
+            n->setAsString(shell::GetSQLValue(QStringLiteral("select MC from CK where ID = ")
+                                              + shell::sqlKey(field->asString()))
+                               .toString());
     } else if (name == u"SFKFSID") {
         if (Field *n = zbField(u"aSFKFSMC"))
-            n->setAsString(shell::GetSQLValue(QStringLiteral("select MC from SFKFS where ID = ") + shell::sqlKey(field->asString())).toString());
+            n->setAsString(shell::GetSQLValue(QStringLiteral("select MC from SFKFS where ID = ")
+                                              + shell::sqlKey(field->asString()))
+                               .toString());
         if (field->asInteger() != 0) {
             const QVariant account = shell::GetSQLValue(QStringLiteral("select ZHID from SFKFS where ID = ")
                                                         + shell::sqlKey(field->asString()));
@@ -160,13 +164,16 @@ void TfrmTradeDj::sZbDataChange(Field *field)
         }
     } else if (name == u"ZHID") {
         if (Field *n = zbField(u"aZHMC"))
-            n->setAsString(shell::GetSQLValue(QStringLiteral("select MC from ZH where ID = ") + shell::sqlKey(field->asString())).toString());
+            n->setAsString(shell::GetSQLValue(QStringLiteral("select MC from ZH where ID = ")
+                                              + shell::sqlKey(field->asString()))
+                               .toString());
     } else if (name == u"YWY") {
         // A staff code typed is replaced by the name.
         const QString text = field->asString().trimmed();
         if (!text.isEmpty()) {
             const QString xm =
-                shell::GetSQLValue(QStringLiteral("select XM from YG where BH = ") + shell::sqlText(text)).toString();
+                shell::GetSQLValue(QStringLiteral("select XM from YG where BH = ") + shell::sqlText(text))
+                    .toString();
             if (!xm.isEmpty() && xm != text)
                 field->setAsString(xm);
         }
@@ -174,7 +181,8 @@ void TfrmTradeDj::sZbDataChange(Field *field)
     if (name.compare(m_trade.typeField, Qt::CaseInsensitive) == 0 || name == u"JE") {
         const double je = zbField(u"JE") ? zbField(u"JE")->asFloat() : 0;
         const bool cash = zbField(m_trade.typeField)->asInteger() == 1;
-        const double settled = cash ? je : (zbField(m_trade.settled) ? zbField(m_trade.settled)->asFloat() : 0);
+        const double settled =
+            cash ? je : (zbField(m_trade.settled) ? zbField(m_trade.settled)->asFloat() : 0);
         if (Field *f = zbField(m_trade.settledShown))
             f->setValue(settled);
         if (Field *f = zbField(m_trade.open))

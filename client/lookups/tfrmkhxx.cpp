@@ -24,7 +24,7 @@ TfrmKhXx::TfrmKhXx(qint64 customerId, QWidget *parent)
     ds->open();
     const struct {
         const char *label, *field;
-    } rows[] = {{"客户全称：", "QC"}, {"地    址：", "DZ"},     {"电    话：", "DH"},
+    } rows[] = {{"客户全称：", "QC"},  {"地    址：", "DZ"},   {"电    话：", "DH"},
                 {"纳 税 号：", "NSH"}, {"开户银行：", "KHYH"}, {"银行帐号：", "YHZH"}};
     for (const auto &r : rows) {
         const clientdata::Field *f = ds->isEmpty() ? nullptr : ds->findField(QString::fromLatin1(r.field));

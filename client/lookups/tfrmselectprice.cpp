@@ -60,6 +60,17 @@ TFrmSelectPrice::TFrmSelectPrice(const QString &itemCode, const QString &price, 
         for (const auto &p : prices)
             if (const clientdata::Field *f = ds->findField(QString::fromLatin1(p.field)))
                 m_price->addItem(QString::fromUtf8(p.label) + f->asString());
+        const QString id = ds->field(u"ID")->asString();
+        ds->close();
+        // and the item's price of each price kind
+        ds->setCommandText(
+            QStringLiteral("select Z.MC, S.SJ from HPSJ S, SJZL Z, S inner join Z on S.SJZLID = Z.ID "
+                           "where S.HPID = %1 order by Z.XH")
+                .arg(shell::sqlKey(id)));
+        ds->open();
+        for (ds->first(); !ds->eof(); ds->next())
+            m_price->addItem(ds->field(u"MC")->asString() + QStringLiteral("：")
+                             + ds->field(u"SJ")->asString());
     }
     ds->close();
     m_price->setCurrentIndex(-1);

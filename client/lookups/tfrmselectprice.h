@@ -25,7 +25,8 @@ public:
     QString price() const;
 
     // Shows the dialog for an item and a price; the price confirmed with "确定", or nothing.
-    static std::optional<QString> choose(const QString &itemCode, const QString &price, QWidget *parent = nullptr);
+    static std::optional<QString> choose(const QString &itemCode, const QString &price,
+                                         QWidget *parent = nullptr);
 
 private:
     QLabel *m_name, *m_unit;

@@ -317,7 +317,8 @@ bool DbLookupCombo::chooseKey(const QVariant &key)
 
 // ---- DbComboList ----
 
-DbComboList::DbComboList(ClientDataSet *ds, const QString &fieldName, const QStringList &items, QWidget *parent)
+DbComboList::DbComboList(ClientDataSet *ds, const QString &fieldName, const QStringList &items,
+                         QWidget *parent)
     : QComboBox(parent)
 {
     addItems(items);

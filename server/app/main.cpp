@@ -3,13 +3,16 @@
 #include "common/error.h"
 #include "server/app/instanceguard.h"
 #include "server/app/serversettings.h"
+#include "server/engine/sqliteconnection.h"
 #include "server/jetsql/translator.h"
+#include "server/module/accountdb.h"
 #include "server/module/posting.h"
 #include "server/module/rpcserver.h"
 #include "server/module/servercontext.h"
 #include "server/module/statementlog.h"
 #include "server/module/tdatas.h"
 #include "server/module/tdatasbb.h"
+#include "server/posting/demodocuments.h"
 #include "server/posting/postings.h"
 #include "server/store/accountstore.h"
 #include "server/window/tfrmmains.h"
@@ -165,6 +168,17 @@ int main(int argc, char **argv)
             if (args.size() != 1)
                 return fail(QStringLiteral("--new-account-set needs CODE and NAME"));
             accounts.create(p.value(newOpt), args.first(), p.value(companyOpt), p.isSet(demoOpt));
+            if (p.isSet(demoOpt)) {
+                // The demo's documents go through the same apply and postings as a client's.
+                jetsql::registerSqliteSupport();
+                const jetsql::Translator translator;
+                module::StatementLog log;
+                module::PostingRegistry postings;
+                posting::registerAll(postings);
+                module::AccountDb db(accounts.openAccountSet(p.value(newOpt)), log, translator,
+                                     QStringLiteral("demo"));
+                posting::addDemoDocuments(db, postings);
+            }
             QTextStream(stdout) << "account set created: " << p.value(newOpt) << Qt::endl;
             return 0;
         }

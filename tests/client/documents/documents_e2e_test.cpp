@@ -8,6 +8,7 @@
 #include "client/documents/tfrmpurin.h"
 #include "client/documents/tfrmsalount.h"
 #include "client/lookups/tfrmselectitem.h"
+#include "client/lookups/tfrmselectprice.h"
 #include "client/shell/datamodules.h"
 #include "client/shell/shellmessages.h"
 #include "client/widgets/datagrid.h"
@@ -38,7 +39,8 @@ struct Documents : BaseDataTest {
         });
     }
 
-    template <class T> std::unique_ptr<T> open(const char *className, const QString &mode = QStringLiteral("A"))
+    template <class T>
+    std::unique_ptr<T> open(const char *className, const QString &mode = QStringLiteral("A"))
     {
         const catalogue::WindowKind *kind = catalogue::kindByClass(QString::fromLatin1(className));
         if (mode == u"A")
@@ -79,7 +81,8 @@ struct Documents : BaseDataTest {
     static void line(TfrmComDj &f, const QString &code, double quantity, std::optional<double> price = {})
     {
         ClientDataSet *mx = f.lines();
-        if (mx->recordCount() != 1 || !mx->field(u"aBH")->asString().isEmpty() || mx->state() != clientdata::DataSetState::Insert)
+        if (mx->recordCount() != 1 || !mx->field(u"aBH")->asString().isEmpty()
+            || mx->state() != clientdata::DataSetState::Insert)
             f.aInsertExecute();
         mx->field(u"aBH")->setAsString(code);
         mx->field(u"SL")->setValue(quantity);
@@ -90,11 +93,21 @@ struct Documents : BaseDataTest {
     static double number(const QString &sql) { return value(sql).toDouble(); }
     static double stock(int item, int warehouse)
     {
-        return number(QStringLiteral("select JCS from HPKC where HPID = %1 and CKID = %2").arg(item).arg(warehouse));
+        return number(
+            QStringLiteral("select JCS from HPKC where HPID = %1 and CKID = %2").arg(item).arg(warehouse));
     }
-    static double totalStock(int item) { return number(QStringLiteral("select sum(JCS) from HPKC where HPID = %1").arg(item)); }
-    static double cost(int item) { return number(QStringLiteral("select JQJ from HP where ID = %1").arg(item)); }
-    void setAuditLevels(int n) { shell::ExecSQLText(QStringLiteral("update CompanyInfo set fAuditNum = %1").arg(n)); }
+    static double totalStock(int item)
+    {
+        return number(QStringLiteral("select sum(JCS) from HPKC where HPID = %1").arg(item));
+    }
+    static double cost(int item)
+    {
+        return number(QStringLiteral("select JQJ from HP where ID = %1").arg(item));
+    }
+    void setAuditLevels(int n)
+    {
+        shell::ExecSQLText(QStringLiteral("update CompanyInfo set fAuditNum = %1").arg(n));
+    }
     void TearDown() override
     {
         if (!IsSkipped())
@@ -110,7 +123,8 @@ TEST_F(Documents, ANewPurchaseReceiptHasItsDefaults)
     ClientDataSet *zb = f->header();
     const QString today = shell::Data().cn().serverDate();
     EXPECT_EQ(zb->state(), clientdata::DataSetState::Insert);
-    EXPECT_TRUE(zb->field(u"DJBH")->asString().startsWith(QStringLiteral("CS") + today.left(4) + today.mid(5, 2)));
+    EXPECT_TRUE(
+        zb->field(u"DJBH")->asString().startsWith(QStringLiteral("CS") + today.left(4) + today.mid(5, 2)));
     EXPECT_EQ(zb->field(u"RQ")->asString(), today);
     EXPECT_EQ(zb->field(u"aCGLX")->asString(), QStringLiteral("现款"));
     EXPECT_EQ(zb->field(u"CGLX")->asInteger(), 1);
@@ -148,22 +162,23 @@ TEST_F(Documents, ThreeLinesOnCreditPostStockCostAndThePayable)
     type(*f, "YWY", QStringLiteral("Y001")); // a staff code becomes the name
     EXPECT_EQ(f->header()->field(u"YWY")->asString(), QStringLiteral("张建国"));
 
+    const double jj = number(QStringLiteral("select JJ from HP where ID = 1"));
     line(*f, QStringLiteral("HP0001"), 2);
-    EXPECT_EQ(f->lines()->field(u"DJ")->asFloat(), 3200) << "the purchase price of the item";
+    EXPECT_EQ(f->lines()->field(u"DJ")->asFloat(), jj) << "the latest purchase price of the item";
     EXPECT_EQ(f->lines()->field(u"aPM")->asString(), QStringLiteral("商务台式电脑"));
     line(*f, QStringLiteral("HP0002"), 3, 2500);
     line(*f, QStringLiteral("HP0001"), 1, 3100.5);
     EXPECT_EQ(f->lines()->field(u"HH")->asInteger(), 3);
     ASSERT_TRUE(f->aSaveExecute()) << (messages.empty() ? std::string() : messages.back().text.toStdString());
     const qint64 id = f->header()->field(u"ID")->asInteger();
-    const double je = 2 * 3200 + 3 * 2500 + 3100.5;
+    const double je = 2 * jj + 3 * 2500 + 3100.5;
     EXPECT_NEAR(f->header()->field(u"JE")->asFloat(), je, 1e-9);
     EXPECT_NEAR(number(QStringLiteral("select JE from CGSHZB where ID = %1").arg(id)), je, 1e-9);
     EXPECT_EQ(number(QStringLiteral("select count(*) from CGSH where ZBID = %1").arg(id)), 3);
     EXPECT_NEAR(number(QStringLiteral("select QMJE from GYS where ID = 1")), payable + je, 1e-6);
     EXPECT_NEAR(stock(1, 2), in1 + 3, 1e-9);
     // the moving average cost, line by line, as the figures stood
-    double c = round3((round3(s1 * c1) + round3(2 * 3200)) / (s1 + 2));
+    double c = round3((round3(s1 * c1) + round3(2 * jj)) / (s1 + 2));
     c = round3((round3((s1 + 2) * c) + round3(3100.5)) / (s1 + 3));
     EXPECT_NEAR(cost(1), c, 1e-9);
     EXPECT_NEAR(cost(2), round3((round3(s2 * c2) + round3(3 * 2500)) / (s2 + 3)), 1e-9);
@@ -185,7 +200,8 @@ TEST_F(Documents, ThreeLinesOnCreditPostStockCostAndThePayable)
     ClientDataSet *panel = picker.stockDataSet();
     ASSERT_TRUE(panel->locate(u"mc", QStringLiteral("配件仓")));
     EXPECT_NEAR(panel->field(u"qty")->asFloat(),
-                number(QStringLiteral("select sum(Flag*SL) from Inv_Itemlist where HPID = 1 and CKID = 2")), 1e-9);
+                number(QStringLiteral("select sum(Flag*SL) from Inv_Itemlist where HPID = 1 and CKID = 2")),
+                1e-9);
     picker.reject();
 }
 
@@ -266,9 +282,10 @@ TEST_F(Documents, ASalesIssueIsAuditedLevelByLevelUnauditedAndDeleted)
     EXPECT_EQ(count(QStringLiteral("select count(*) from Inv_Itemlist where DJBH = '%1'").arg(billNo)), 0);
     f->aAuditExecute();
     EXPECT_EQ(f->statusLabel()->text(), QStringLiteral("已审核"));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from Inv_Itemlist where DJBH = '%1' and Flag = -1 and SL = 5")
-                        .arg(billNo)),
-              1);
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from Inv_Itemlist where DJBH = '%1' and Flag = -1 and SL = 5")
+                  .arg(billNo)),
+        1);
     EXPECT_FALSE(f->FCanSave());
 
     f->aUnAuditExecute();
@@ -310,7 +327,9 @@ TEST_F(Documents, AnAuditedDocumentRefusesDeleteAndItsCopyIsANewDraft)
     EXPECT_EQ(f->lines()->recordCount(), 2);
     EXPECT_EQ(f->statusLabel()->text(), QStringLiteral("草稿"));
     ASSERT_TRUE(f->aSaveExecute());
-    EXPECT_EQ(count(QStringLiteral("select count(*) from CGSH where ZBID = %1").arg(zb->field(u"ID")->asInteger())), 2);
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from CGSH where ZBID = %1").arg(zb->field(u"ID")->asInteger())),
+        2);
 }
 
 TEST_F(Documents, MovingOnWithUnsavedChangesAsksAndCancelStays)
@@ -378,6 +397,38 @@ TEST_F(Documents, AnItemCodeTypedIntoTheGridComesFromTheInPlaceList)
     EXPECT_EQ(f->lines()->field(u"aBH")->asString(), QStringLiteral("HP0003"));
     EXPECT_FALSE(f->lines()->field(u"aPM")->asString().isEmpty());
     EXPECT_EQ(grid->selectedColumn(), grid->columnOf(u"SL"));
+    f->aCancelExecute();
+}
+
+TEST_F(Documents, ThePriceDialogOffersTheItemsPricesAndTakesOnlyANumber)
+{
+    SKIP_WITHOUT_SERVER();
+    auto f = open<documents::TfrmPurIn>("TfrmPurIn");
+    line(*f, QStringLiteral("HP0002"), 1);
+    f->lines()->edit();
+    QStringList offered;
+    widgets::setModalRunner([&](QDialog &d) {
+        auto *dialog = dynamic_cast<lookups::TFrmSelectPrice *>(&d);
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("价格录入"));
+        EXPECT_EQ(dialog->nameLabel()->text(), QStringLiteral("家用台式电脑"));
+        for (int i = 0; i < dialog->priceBox()->count(); ++i)
+            offered << dialog->priceBox()->itemText(i);
+        QLineEdit *box = dialog->priceBox()->lineEdit();
+        box->clear();
+        QTest::keyClicks(box, QStringLiteral("12a.5x"));
+        EXPECT_EQ(box->text(), QStringLiteral("12.5")) << "letters are not typed";
+        dialog->priceBox()->setCurrentIndex(1);
+        Q_EMIT dialog->priceBox()->activated(1); // the sales price, as the user picks it
+        EXPECT_EQ(dialog->price(), QStringLiteral("3199"));
+        return int(QDialog::Accepted);
+    });
+    Q_EMIT f->grid()->editButtonClicked(f->grid()->columnOf(u"DJ"));
+    EXPECT_EQ(offered.value(1), QStringLiteral("销售价：3199"));
+    EXPECT_TRUE(offered.contains(QStringLiteral("批发价：3039.05"))) << offered.join(u'|').toStdString();
+    EXPECT_EQ(f->lines()->field(u"DJ")->asFloat(), 3199);
     f->aCancelExecute();
 }
 

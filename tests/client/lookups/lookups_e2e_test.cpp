@@ -1,7 +1,6 @@
 // The lookup dialogs through the picker functions the document forms call: filters (typed text
 // stays text), pick mode and targets, the item picker's tree, boxes, stock panel and "添加到单据",
 // the staff picker and the tree picker.
-#include "client/widgets/datasettree.h"
 #include "client/basedata/tfrmeemployee.h"
 #include "client/lookups/lookups.h"
 #include "client/lookups/tfrmcomhelp.h"
@@ -9,6 +8,7 @@
 #include "client/lookups/tsearchmodalfrm.h"
 #include "client/shell/datamodules.h"
 #include "client/widgets/datagrid.h"
+#include "client/widgets/datasettree.h"
 #include "tests/client/basedata/basedatafixture.h"
 
 #include <QAction>
@@ -182,9 +182,9 @@ TEST_F(Lookups, ItemPickerFiltersByCategoryAndBoxesAndShowsStock)
     SKIP_WITHOUT_SERVER();
     shell::ExecSQLText(QStringLiteral("update HP set IsMaterial = false where ID = 22"));
     shell::ExecSQLText(QStringLiteral("update HP set ZT = false where ID = 20")); // not in use
-    // Stock of item 1: 5 in and 2 out of warehouse 1, 3 into warehouse 2, and a movement after today.
-    for (const char *row : {"'2020-01-05', 1, 1, 1, 5", "'2020-02-01', -1, 1, 1, 2",
-                            "'2020-01-06', 1, 1, 2, 3", "'2099-01-01', 1, 1, 2, 100"})
+    // Stock of item 2: 5 in and 2 out of warehouse 1, 3 into warehouse 2, and a movement after today.
+    for (const char *row : {"'2020-01-05', 1, 2, 1, 5", "'2020-02-01', -1, 2, 1, 2",
+                            "'2020-01-06', 1, 2, 2, 3", "'2099-01-01', 1, 2, 2, 100"})
         shell::ExecSQLText(QStringLiteral("insert into Inv_ItemList(RQ, Flag, HPID, CKID, SL) values (%1)")
                                .arg(QString::fromLatin1(row)));
     const qint64 active = count(QStringLiteral("select count(*) from HP where ZT"));
@@ -211,7 +211,7 @@ TEST_F(Lookups, ItemPickerFiltersByCategoryAndBoxesAndShowsStock)
         EXPECT_FALSE(values(d.dataSet(), "ID").contains(QStringLiteral("22")));
         EXPECT_EQ(d.dataSet()->recordCount(), active - 1);
 
-        ASSERT_TRUE(d.dataSet()->locate(u"ID", 1));
+        ASSERT_TRUE(d.dataSet()->locate(u"ID", 2));
         widgets::DataGrid *stock = d.stockGrid();
         ASSERT_EQ(d.stockDataSet()->recordCount(), 2);
         QStringList shown;
@@ -224,8 +224,8 @@ TEST_F(Lookups, ItemPickerFiltersByCategoryAndBoxesAndShowsStock)
     });
     const auto item = lookups::pickItem();
     ASSERT_TRUE(item.has_value());
-    EXPECT_EQ(item->code, QStringLiteral("HP0001"));
-    EXPECT_EQ(item->name, QStringLiteral("商务台式电脑"));
+    EXPECT_EQ(item->code, QStringLiteral("HP0002"));
+    EXPECT_EQ(item->name, QStringLiteral("家用台式电脑"));
 }
 
 TEST_F(Lookups, ItemPickerAddsLinesToTheDocument)

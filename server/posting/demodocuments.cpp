@@ -1,0 +1,194 @@
+#include "server/posting/demodocuments.h"
+
+#include "common/error.h"
+#include "common/wire.h"
+#include "server/module/accountdb.h"
+#include "server/module/apply.h"
+#include "server/module/posting.h"
+#include "server/module/servercontext.h"
+#include "server/posting/numbers.h"
+
+#include <QCborArray>
+#include <QCborMap>
+#include <QDate>
+
+namespace posting {
+
+namespace {
+
+struct DemoLine {
+    int item;
+    double quantity, price;
+};
+
+struct DemoDocument {
+    const char *headerProvider, *lineProvider, *prefix, *counter;
+    int day;
+    QList<std::pair<const char *, QVariant>> header;
+    QList<DemoLine> lines;
+    double tax = 0; // NSL of the lines
+    int audits = 0; // audit levels taken
+};
+
+QCborMap values(const QList<std::pair<const char *, QVariant>> &fields)
+{
+    QCborMap m;
+    for (const auto &[name, v] : fields)
+        m.insert(QString::fromLatin1(name), wire::toCbor(v));
+    return m;
+}
+
+QCborMap insertOf(const QCborMap &row)
+{
+    QCborMap r;
+    r.insert(QStringLiteral("change"), QStringLiteral("insert"));
+    r.insert(QStringLiteral("new"), row);
+    return r;
+}
+
+} // namespace
+
+void addDemoDocuments(module::AccountDb &db, const module::PostingRegistry &postings)
+{
+    // A month of trade that has begun: receipts into the warehouses, issues out of them, some of
+    // them audited.
+    const QDate today = QDate::currentDate();
+    const auto date = [&](int day) { return QDate(today.year(), today.month(), std::min(day, today.day())); };
+    const QList<DemoDocument> documents{
+        {"pCgshzb",
+         "pCgsh",
+         "CS",
+         "CGSH",
+         1,
+         {{"GYSID", 1},
+          {"CKID", 1},
+          {"CGLX", 2},
+          {"FPLX", 3},
+          {"YWY", QStringLiteral("王强")},
+          {"BZ", QStringLiteral("月初备货")}},
+         {{1, 10, 3150}, {4, 6, 4280}, {6, 20, 720}},
+         17,
+         1},
+        {"pCgshzb",
+         "pCgsh",
+         "CS",
+         "CGSH",
+         3,
+         {{"GYSID", 2},
+          {"CKID", 2},
+          {"CGLX", 1},
+          {"FPLX", 1},
+          {"SFKFSID", 4},
+          {"ZHID", 2},
+          {"YWY", QStringLiteral("王强")}},
+         {{8, 30, 265}, {9, 40, 168}, {7, 25, 88}},
+         0,
+         1},
+        {"pCgshzb",
+         "pCgsh",
+         "CS",
+         "CGSH",
+         5,
+         {{"GYSID", 3}, {"CKID", 3}, {"CGLX", 2}, {"FPLX", 2}, {"YWY", QStringLiteral("李红")}},
+         {{16, 100, 22}, {18, 200, 1.2}, {19, 150, 3.5}},
+         3,
+         0},
+        {"pXskdzb",
+         "pXskd",
+         "XS",
+         "XSKD",
+         6,
+         {{"KHID", 3},
+          {"CKID", 1},
+          {"XSLX", 2},
+          {"FPLX", 3},
+          {"YWY", QStringLiteral("李红")},
+          {"JHDD", QStringLiteral("广州市天河区天河路385号")}},
+         {{1, 3, 3999}, {6, 3, 999}},
+         17,
+         1},
+        {"pXskdzb",
+         "pXskd",
+         "XS",
+         "XSKD",
+         8,
+         {{"KHID", 5},
+          {"CKID", 2},
+          {"XSLX", 1},
+          {"FPLX", 1},
+          {"SFKFSID", 1},
+          {"ZHID", 1},
+          {"YWY", QStringLiteral("李红")}},
+         {{8, 5, 399}, {9, 8, 259}},
+         0,
+         0},
+    };
+    QHash<QString, int> numbers; // the last number of each counter this month
+    for (const DemoDocument &d : documents) {
+        const QString yearMonth = today.toString(QStringLiteral("yyyyMM"));
+        const int n = ++numbers[QLatin1String(d.counter)];
+        const QString billNo =
+            QLatin1String(d.prefix) + yearMonth + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
+        const qint64 id = billNo.mid(2).toLongLong();
+        const QString rq = date(d.day).toString(Qt::ISODate);
+        QVariant warehouse;
+        for (const auto &[name, v] : d.header)
+            if (QLatin1String(name) == QLatin1String("CKID"))
+                warehouse = v;
+        QCborArray lines;
+        double total = 0;
+        int hh = 0;
+        for (const DemoLine &l : d.lines) {
+            total += l.quantity * l.price * (d.tax / 100 + 1);
+            lines.append(insertOf(values({{"ZBID", id},
+                                          {"HH", ++hh},
+                                          {"HPID", l.item},
+                                          {"SL", l.quantity},
+                                          {"DJ", l.price},
+                                          {"NSL", d.tax},
+                                          {"RQ", rq},
+                                          {"DJBH", billNo},
+                                          {"CKID", warehouse}})));
+        }
+        QList<std::pair<const char *, QVariant>> header{{"ID", id},
+                                                        {"DJBH", billNo},
+                                                        {"RQ", rq},
+                                                        {"JE", roundDecimals(total, 2)},
+                                                        {"CZY", QStringLiteral("系统管理员")},
+                                                        {"uFlag", 0}};
+        header += d.header;
+        QCborMap lineDelta, headerDelta;
+        lineDelta.insert(QStringLiteral("provider"), QLatin1String(d.lineProvider));
+        lineDelta.insert(QStringLiteral("rows"), lines);
+        headerDelta.insert(QStringLiteral("provider"), QLatin1String(d.headerProvider));
+        headerDelta.insert(QStringLiteral("rows"), QCborArray{insertOf(values(header))});
+        QCborMap apply;
+        apply.insert(QStringLiteral("maxErrors"), 0);
+        apply.insert(QStringLiteral("deltas"), QCborArray{lineDelta, headerDelta});
+        const QCborMap result = module::applyDeltas(db, postings, apply);
+        if (!result.value(QStringLiteral("applied")).toBool())
+            throw common::Error(QStringLiteral("演示单据 %1 未能保存。").arg(billNo));
+
+        const module::Operator sys{1, QStringLiteral("SYS"), QStringLiteral("系统管理员"), QString()};
+        for (int level = 0; level < d.audits; ++level) {
+            QCborMap p;
+            p.insert(QStringLiteral("provider"), QLatin1String(d.headerProvider));
+            QCborMap row;
+            row.insert(QStringLiteral("ID"), id);
+            row.insert(QStringLiteral("uFlag"), level);
+            p.insert(QStringLiteral("row"), row);
+            QCborArray asRead;
+            for (const QCborValue &l : lines)
+                asRead.append(l.toMap().value(QStringLiteral("new")));
+            p.insert(QStringLiteral("lines"), asRead);
+            (*postings.operation(QStringLiteral("AuditDocument")))(db, sys, p);
+        }
+    }
+    // The counters go on after the demo's numbers.
+    for (auto it = numbers.cbegin(); it != numbers.cend(); ++it)
+        db.exec(QStringLiteral("insert into MaxBillNo(TableName, MaxNo) values ('%1%2', %3)")
+                    .arg(it.key(), today.toString(QStringLiteral("yyyyMM")))
+                    .arg(it.value() + 1));
+}
+
+} // namespace posting
