@@ -3,6 +3,7 @@
 #include "client/basedata/basedatawindows.h"
 #include "client/documents/documentwindows.h"
 #include "client/lookups/lookups.h"
+#include "client/reports/reportwindows.h"
 #include "client/shell/windowregistry.h"
 
 void registerClientFunctions()
@@ -13,4 +14,5 @@ void registerClientFunctions()
     basedata::registerWindows(r);
     lookups::registerWindows(r);
     documents::registerWindows(r);
+    reports::registerWindows(r);
 }

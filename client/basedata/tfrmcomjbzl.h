@@ -101,7 +101,7 @@ public:
     QString exportText();
     // A click on a column title: ascending when the rows have no ascending sort yet, otherwise
     // descending by the clicked column, so clicks alternate.
-    void sortByColumn(int column);
+    virtual void sortByColumn(int column);
 
     // The status tabs of the registers: 0 "全部", 1 "草稿", 2 "审核".
     void setStatus(int index);

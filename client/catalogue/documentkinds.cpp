@@ -16,14 +16,14 @@ WindowKind documentRegister(const char *className, const char *menu, const char 
                             const char *form, bool statusTabs, const char *select, QList<GridColumn> columns)
 {
     return {.className = className, .family = Family::Register, .menu = menu, .caption = caption,
-            .objectName = QString::fromLatin1(className).mid(1), .planned = true, .dataSet = header,
+            .objectName = QString::fromLatin1(className).mid(1), .dataSet = header,
             .commandText = select, .columns = std::move(columns), .statusTabs = statusTabs, .form = form};
 }
 
-// A kind whose window is built.
-WindowKind built(WindowKind k)
+// A register that lists its documents of every date.
+WindowKind undated(WindowKind k)
 {
-    k.planned = false;
+    k.byDate = false;
     return k;
 }
 
@@ -77,7 +77,7 @@ QList<WindowKind> documentKinds()
             "inner join K on Z.GYSID = K.ID ",
             {col("DJBH"), col("RQ"), hidden("aGYSBH"), col("aGYSMC"), col("JHRQ"), col("JHDD"), col("JE"),
              col("YWY"), hidden("ZT"), col("BZ")}),
-        built(documentRegister(
+        (documentRegister(
             "TfrmPurInWork", "mnuCgsh", "采购入库单时序薄", "Cgshzb", "TfrmPurIn", false,
             "select Z.*, iif(CGLX=1, JE, YFJE) as YFJE1, JE - YFJE1 as MFJE, switch(CGLX=1,'现款', "
             "CGLX=2,'挂帐') as aCGLX, switch(FPLX=1,'收据', FPLX=2,'普通发票', FPLX=3,'增值税发票') as aFPLX, "
@@ -108,7 +108,7 @@ QList<WindowKind> documentKinds()
             "join K on Z.KHID = K.ID ",
             {col("DJBH"), col("RQ"), col("aKHBH"), col("aKHMC"), col("JHRQ"), col("JHDD"), col("YWY"),
              col("JE"), hidden("ZT"), col("BZ")}),
-        built(documentRegister(
+        (documentRegister(
             "TfrmSalOuntWork", "mnuXskd", "销售出库单时序薄", "Xskdzb", "TfrmSalOunt", false,
             "select Z.*, iif(XSLX=1, JE, YSJE) as YSJE1, JE - YSJE1 as MSJE, switch(XSLX=1,'现款', "
             "XSLX=2,'挂帐') as aXSLX, switch(FPLX=1,'收据', FPLX=2,'普通发票',FPLX=3,'增值税发票') as aFPLX, "
@@ -162,11 +162,11 @@ QList<WindowKind> documentKinds()
          .caption = "银行存款/取款时序薄", .planned = true, .dataSet = "Yhckqk", .opensFirst = {"Zh"},
          .tableName = "YHCKQK"},
         // production
-        documentRegister("TfrmSC_bomzbWork", "mnuSCbom", "物料清单BOM", "Sc_bomzb", "TfrmSC_bom", true,
+        undated(documentRegister("TfrmSC_bomzbWork", "mnuSCbom", "物料清单BOM", "Sc_bomzb", "TfrmSC_bom", true,
                          " select Z.*, H.BH AS aBH, H.PM AS aPM, H.DW AS aDW, H.GG AS aGG  from SC_BOMZB  Z LEFT "
                          "JOIN HP  H ON Z.HPID=H.ID ",
                          {titled("DJBH", "单号"), titled("RQ", "日期"), titled("aBH", "货品编号"),
-                          titled("aPM", "货品名称"), titled("aGG", "货品规格"), audited()}),
+                          titled("aPM", "货品名称"), titled("aGG", "货品规格"), audited()})),
         documentRegister("TfrmSC_scjhzbWork", "mnuSC_scjh", "生产计划单时序薄", "Sc_scjhzb", "TfrmSC_scjh",
                          true, "select Z.* from SC_SCJHZB Z ",
                          {col("DJBH"), col("RQ"), col("JSR"), col("JE"), col("BZ"), audited()}),
@@ -279,6 +279,10 @@ QList<WindowKind> documentKinds()
         {.className = "TfrmQtkcbd", .family = Family::Document, .caption = "其它库存变动",
          .objectName = "frmQtkcbd", .rightsObject = "mnuQtkcbd", .planned = true, .dataSet = "Qtkcbdzb",
          .lines = "Qtkcbd", .moreLines = {"Thgc"}, .opensFirst = {"Ck", "Qtkcbdlx"}, .tableName = "QTKCBD",
+         // no register lists it: the drill-down reads it with its own statement
+         .commandText = "select Z.*, C.MC as aCKMC, L.MC as aQTKCBDLXMC, iif(L.RKL,'入库类(增加库存)', "
+                        "'出库类(减少库存)') as aCRLX, iif(L.THBZ,'需要', '不需要') as aTH from QTKCBDZB Z, CK C, "
+                        "QTKCBDLX L, Z inner join C on Z.CKID = C.ID, Z inner join L on Z.QTKCBDLXID = L.ID ",
          .required = "DJBH; RQ; CKID; KCBDLXID", .requiredLines = "ABH", .amount = Amount::Plain,
          .statusTexts = true, .billPrefix = "QB", .counterKey = "QTKCBD"},
         {.className = "TfrmChtj", .family = Family::Document, .caption = "存货调价单", .objectName = "frmChtj",

@@ -83,6 +83,7 @@ struct WindowKind {
     bool findEnabled = false; // "查找" stays enabled
     bool shrinkTwice = false; // a smaller window (regions, warehouses)
     bool statusTabs = false;  // "全部", "草稿", "审核" below the grid
+    bool byDate = true;       // a register's date range applies (the bills of material list every date)
 
     // Lookups.
     QList<Filter> filters;

@@ -42,6 +42,11 @@ TfrmComDj *createDocumentForm(const catalogue::WindowKind &kind, QWidget *parent
     return create ? create(kind, parent) : nullptr;
 }
 
+bool createDocumentFormAvailable(const catalogue::WindowKind &kind)
+{
+    return forms().contains(kind.className);
+}
+
 bool openNewDocument(const catalogue::WindowKind &registerKind, QWidget *parent)
 {
     const catalogue::WindowKind *formKind = catalogue::kindByClass(registerKind.form);
@@ -81,17 +86,6 @@ void registerWindows(shell::WindowRegistry &registry)
                 return f;
             });
     }
-    // Until the registers are built, their menu items open a new document of their kind.
-    for (const char *reg : {"TfrmPurInWork", "TfrmSalOuntWork"})
-        registry.registerClass(QLatin1String(reg),
-                               [](const catalogue::WindowKind &kind, QWidget *parent) -> QWidget * {
-                                   const catalogue::WindowKind *formKind = catalogue::kindByClass(kind.form);
-                                   TfrmComDj::openHeaderFor(*formKind, 0);
-                                   TfrmComDj *f = createDocumentForm(*formKind, parent);
-                                   f->setVariant(kind.mode);
-                                   f->setEditMode(QStringLiteral("A"));
-                                   return f;
-                               });
 }
 
 } // namespace documents

@@ -11,11 +11,11 @@ class TfrmComDj;
 
 // A new document form of a kind (its class's subclass); null for a kind without a form yet.
 TfrmComDj *createDocumentForm(const catalogue::WindowKind &kind, QWidget *parent = nullptr);
+bool createDocumentFormAvailable(const catalogue::WindowKind &kind);
 // The document form of a register's kind, opened on a new document ("A") in the register's mode.
 bool openNewDocument(const catalogue::WindowKind &registerKind, QWidget *parent);
 
-// Registers the document forms (and, until their registers exist, the menu items that open a new
-// document of their kind).
+// Registers the document forms.
 void registerWindows(shell::WindowRegistry &registry);
 
 } // namespace documents

@@ -134,8 +134,13 @@ TfrmComDj::~TfrmComDj()
     // FormClose: the module's datasets get their hooks back; the lines and the item list close.
     m_zbHooks.reset();
     m_mxHooks.reset();
-    if (m_mx)
+    // The register's dataset is writable again once a view closes.
+    if (m_zb)
+        m_zb->setReadOnly(false);
+    if (m_mx) {
+        m_mx->setReadOnly(false);
         m_mx->close();
+    }
     if (ClientDataSet *items = shell::Data().findDataSet(u"QProducts"))
         items->close();
 }
@@ -1438,6 +1443,8 @@ void TfrmComDj::openHeaderFor(const catalogue::WindowKind &kind, qint64 id)
             select = k.commandText;
             break;
         }
+    if (select.isEmpty())
+        select = kind.commandText;
     if (select.isEmpty())
         select = QStringLiteral("select Z.* from %1 Z ").arg(kind.dataSet.toUpper());
     zb->close();

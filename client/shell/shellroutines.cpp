@@ -3,6 +3,7 @@
 #include "client/data/clientdataset.h"
 #include "client/shell/shellmessages.h"
 #include "client/widgets/messagebox.h"
+#include "client/widgets/modalrunner.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -80,7 +81,7 @@ bool ShowModalForm(const WindowFactory &create, QWidget *parent)
     QPointer<QWidget> guard = window.get();
     bool ok = false;
     if (auto *dialog = qobject_cast<QDialog *>(window.get())) {
-        ok = dialog->exec() == QDialog::Accepted;
+        ok = widgets::execModal(*dialog) == QDialog::Accepted;
     } else {
         window->setWindowFlag(Qt::Window, true);
         window->setWindowModality(Qt::ApplicationModal);
