@@ -39,10 +39,7 @@ TEST_F(ClientFunctions, EveryBuiltKindOpensFromItsMenuItemAndNoPlannedOneDoes)
         ++built;
         std::unique_ptr<QWidget> w(registry.createWindow(k.menu, nullptr));
         ASSERT_NE(w, nullptr) << name;
-        // Until the registers are built, a register's menu item opens a new document of its kind.
-        const WindowKind *form =
-            k.family == catalogue::Family::Register ? catalogue::kindByClass(k.form) : nullptr;
-        EXPECT_EQ(w->windowTitle(), form ? form->caption : k.caption) << name;
+        EXPECT_EQ(w->windowTitle(), k.caption) << name;
         if (!k.alsoMenu.isEmpty()) {
             std::unique_ptr<QWidget> twin(registry.createWindow(k.alsoMenu, nullptr));
             ASSERT_NE(twin, nullptr) << k.alsoMenu.toStdString();
