@@ -2,10 +2,12 @@
 
 #include "common/error.h"
 #include "schema/catalogue.h"
+#include "server/jetsql/jetfunctions.h"
 
 #include <QMutex>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 
 namespace jetsql {
@@ -659,47 +661,48 @@ void Analyzer::computeType(Expr &e)
     case ExprKind::Call: break;
     }
 
-    static const QHash<QString, ValueType> fixed = [] {
-        QHash<QString, ValueType> h;
-        for (const char *f : {"format", "cstr", "ucase", "lcase", "trim", "ltrim", "rtrim", "mid", "left",
-                              "right", "space", "string", "chr", "str", "hex"})
-            h.insert(QLatin1String(f), ValueType::Text);
-        for (const char *f :
-             {"val",    "len",     "instr",    "asc",      "year", "month", "day",   "hour",  "minute",
-              "second", "weekday", "datediff", "datepart", "int",  "fix",   "abs",   "round", "cint",
-              "clng",   "cdbl",    "csng",     "ccur",     "sgn",  "sqr",   "count", "sum",   "avg"})
-            h.insert(QLatin1String(f), ValueType::Number);
-        for (const char *f : {"cdate", "datevalue", "dateadd", "dateserial", "now", "date", "time"})
-            h.insert(QLatin1String(f), ValueType::Date);
-        for (const char *f : {"isnull", "isnumeric", "isdate", "cbool"})
-            h.insert(QLatin1String(f), ValueType::Boolean);
-        return h;
-    }();
-    const auto it = fixed.constFind(e.function);
-    if (it != fixed.constEnd()) {
-        e.type = *it;
-        return;
+    const JetFunction *f = findJetFunction(e.function);
+    if (!f)
+        throw common::Error(
+            QStringLiteral("Unknown function %1() at position %2").arg(e.function).arg(e.pos));
+    const int n = int(e.args.size());
+    if (e.star && !f->star)
+        argumentError(e, "no *");
+    if (!e.star && (n < f->minArgs || n > f->maxArgs)) {
+        const QString expected = f->maxArgs == INT_MAX
+            ? QStringLiteral("at least %1 arguments").arg(f->minArgs)
+            : f->minArgs == f->maxArgs
+            ? QStringLiteral("%1 argument%2").arg(f->minArgs).arg(f->minArgs == 1 ? "" : "s")
+            : QStringLiteral("%1 to %2 arguments").arg(f->minArgs).arg(f->maxArgs);
+        argumentError(e, expected.toLatin1().constData());
     }
-    const QString &f = e.function;
-    if (f == QLatin1String("iif")) {
-        e.type = merge(argType(1), argType(2));
-    } else if (f == QLatin1String("switch")) {
-        ValueType t = ValueType::Null;
-        for (size_t i = 1; i < e.args.size(); i += 2)
-            t = merge(t, e.args[i]->type);
-        e.type = t;
-    } else if (f == QLatin1String("choose")) {
+    switch (f->result) {
+    case ResultType::Text: e.type = ValueType::Text; break;
+    case ResultType::Number: e.type = ValueType::Number; break;
+    case ResultType::Date: e.type = ValueType::Date; break;
+    case ResultType::Boolean: e.type = ValueType::Boolean; break;
+    case ResultType::FirstArgument: e.type = argType(0); break;
+    case ResultType::FromSecond: {
         ValueType t = ValueType::Null;
         for (size_t i = 1; i < e.args.size(); ++i)
             t = merge(t, e.args[i]->type);
         e.type = t;
-    } else if (f == QLatin1String("nz")) {
-        e.type = merge(argType(0), argType(1));
-    } else if (f == QLatin1String("min") || f == QLatin1String("max") || f == QLatin1String("first")
-               || f == QLatin1String("last")) {
-        e.type = argType(0);
-    } else {
-        e.type = ValueType::Unknown;
+        break;
+    }
+    case ResultType::SwitchValues: {
+        ValueType t = ValueType::Null;
+        for (size_t i = 1; i < e.args.size(); i += 2)
+            t = merge(t, e.args[i]->type);
+        e.type = t;
+        break;
+    }
+    case ResultType::AllArguments: {
+        ValueType t = ValueType::Null;
+        for (const ExprPtr &a : e.args)
+            t = merge(t, a->type);
+        e.type = t;
+        break;
+    }
     }
 }
 

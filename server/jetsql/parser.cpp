@@ -710,8 +710,9 @@ ExprPtr Parser::parsePrimary()
             expectSymbol(QLatin1StringView(")"));
             return e;
         }
-        // Left() and Right() share their names with the joins.
-        if ((t.isKeyword(QLatin1StringView("LEFT")) || t.isKeyword(QLatin1StringView("RIGHT")))
+        // Left() and Right() share their names with the joins, Asc() with the sort order.
+        if ((t.isKeyword(QLatin1StringView("LEFT")) || t.isKeyword(QLatin1StringView("RIGHT"))
+             || t.isKeyword(QLatin1StringView("ASC")))
             && peek(1).isSymbol(QLatin1StringView("(")))
             return parseNameOrCall();
         if (!isReserved(t))
