@@ -163,8 +163,9 @@ ColumnCache &columnCache()
 
 } // namespace
 
-Analyzer::Analyzer(const schema::Catalogue &catalogue)
+Analyzer::Analyzer(const schema::Catalogue &catalogue, int maxDepth)
     : m_catalogue(catalogue)
+    , m_maxDepth(maxDepth)
 { }
 Analyzer::~Analyzer() = default;
 
@@ -522,6 +523,37 @@ template <typename ScopeT, typename SourceT> Lookup lookupIn(const ScopeT &scope
 
 } // namespace
 
+namespace {
+
+// Aliases put in place copy expressions into one another: a statement may not grow past these.
+constexpr qint64 kMaxAliasNodes = 100000;
+
+[[noreturn]] void tooComplex(const QString &alias)
+{
+    throw common::Error(
+        QStringLiteral("The statement is too complex: the alias \"%1\" makes its expressions too deep or too "
+                       "large")
+            .arg(alias));
+}
+
+int height(const Expr &e)
+{
+    int h = 0;
+    for (const ExprPtr &a : e.args)
+        h = std::max(h, height(*a));
+    return h + 1;
+}
+
+qint64 nodes(const Expr &e)
+{
+    qint64 n = 1;
+    for (const ExprPtr &a : e.args)
+        n += nodes(*a);
+    return n;
+}
+
+} // namespace
+
 void Analyzer::resolveAliasedItem(Scope &scope, int index)
 {
     quint8 &st = scope.state[size_t(index)];
@@ -532,8 +564,16 @@ void Analyzer::resolveAliasedItem(Scope &scope, int index)
         throw common::Error(
             QStringLiteral("Circular reference caused by alias \"%1\" in the select list").arg(item.alias));
     st = 1;
-    if (item.expr->kind != ExprKind::Star)
+    if (item.expr->kind != ExprKind::Star) {
+        // aliases naming aliases recurse here: as deep as the parser lets expressions be
+        if (++m_aliasDepth > m_maxDepth)
+            tooComplex(item.alias);
         resolve(item.expr, scope, true, index);
+        --m_aliasDepth;
+        // its own depth and those of the aliases in it: at most twice the limit, safe to measure
+        if (height(*item.expr) > m_maxDepth)
+            tooComplex(item.alias);
+    }
     scope.state[size_t(index)] = 2;
 }
 
@@ -572,7 +612,11 @@ void Analyzer::resolve(ExprPtr &ptr, Scope &scope, bool aliases, int self)
             const auto it = scope.aliases.constFind(e.name.toLower());
             if (it != scope.aliases.constEnd() && *it != self) {
                 resolveAliasedItem(scope, *it);
-                ptr = scope.select->items[size_t(*it)].expr->clone();
+                const SelectItem &item = scope.select->items[size_t(*it)];
+                m_aliasNodes += nodes(*item.expr);
+                if (m_aliasNodes > kMaxAliasNodes)
+                    tooComplex(item.alias);
+                ptr = item.expr->clone();
                 return;
             }
         }
