@@ -44,8 +44,9 @@ struct GridPrinterTest : GridFixture {
     void SetUp() override
     {
         GridFixture::SetUp();
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-            GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        // scripts/deps.sh installs poppler-utils: without pdftotext the test fails
+        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            << "pdftotext (poppler-utils) is not installed";
     }
 };
 

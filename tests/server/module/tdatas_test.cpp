@@ -558,8 +558,9 @@ TEST(ServerTls, ServesWssWithACertificateAndKey)
                    QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-subj"),
                    QStringLiteral("/CN=localhost"), QStringLiteral("-days"), QStringLiteral("2"),
                    QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert});
-    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
-        GTEST_SKIP() << "openssl is not available";
+    // scripts/deps.sh installs openssl: without it the test fails
+    ASSERT_TRUE(openssl.waitForFinished(60000) && openssl.exitCode() == 0)
+        << "openssl could not make a certificate: " << openssl.errorString().toStdString();
     ServerFixture server(true, cert, key);
     EXPECT_TRUE(server.server().secure());
     QUrl url = server.url();
