@@ -213,6 +213,9 @@ int clientGuard(void *usersWritable, int action, const char *a, const char *b, c
     const bool users = *static_cast<const bool *>(usersWritable);
     switch (action) {
     case SQLITE_READ:
+        // a pragma read as a table (pragma_database_list) runs its pragma only later: refuse it here
+        if (lower(a).startsWith("pragma_"))
+            return SQLITE_DENY;
         return secrets().columns.contains(lower(a) + '.' + lower(b)) ? SQLITE_IGNORE : SQLITE_OK;
     case SQLITE_UPDATE:
         if (!users && secrets().tables.contains(lower(a)))
