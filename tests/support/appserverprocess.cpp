@@ -30,15 +30,19 @@ AppServerProcess::AppServerProcess(const QByteArray &settings, std::function<voi
         return;
     }
     // Client tests fail logins on purpose; the server's own tests check the delays that follow.
+    QByteArray text = settings;
+    if (!text.contains("login-delay-ms"))
+        text += "\nlogin-delay-ms=10\nmax-login-delay-ms=50\n";
     const QString config = m_dir.filePath(QStringLiteral("appserver.ini"));
     QFile ini(config);
-    if (!ini.open(QIODevice::WriteOnly)
-        || ini.write(QByteArray("login-delay-ms=10\nmax-login-delay-ms=50\n") + settings) < 0) {
+    if (!ini.open(QIODevice::WriteOnly) || ini.write(text) < 0) {
         ADD_FAILURE() << "cannot write " << config.toStdString();
         return;
     }
     ini.close();
     m_proc.setProcessChannelMode(QProcess::MergedChannels);
+    m_outputFile = m_dir.filePath(QStringLiteral("appserver.log"));
+    m_proc.setStandardOutputFile(m_outputFile);
     if (childSetup)
         m_proc.setChildProcessModifier(childSetup);
     m_proc.start(executable(),
@@ -47,25 +51,22 @@ AppServerProcess::AppServerProcess(const QByteArray &settings, std::function<voi
     const QRegularExpression listening(QStringLiteral("listening on wss?://[^:]+:(\\d+)"));
     QElapsedTimer t;
     t.start();
+    m_proc.waitForStarted(10000);
     while (t.elapsed() < 20000 && m_proc.state() != QProcess::NotRunning) {
-        m_proc.waitForReadyRead(200);
-        m_output += m_proc.readAll();
-        const auto m = listening.match(QString::fromUtf8(m_output));
+        const auto m = listening.match(QString::fromUtf8(output()));
         if (m.hasMatch()) {
             m_port = quint16(m.captured(1).toUInt());
-            // The server logs every statement: keep reading, or a full pipe would stop it.
-            QObject::connect(&m_proc, &QProcess::readyRead, &m_proc,
-                             [this] { m_output += m_proc.readAll(); });
             return;
         }
+        m_proc.waitForFinished(50);
     }
-    ADD_FAILURE() << "the appserver did not start: " << m_output.toStdString();
+    ADD_FAILURE() << "the appserver did not start: " << output().toStdString();
 }
 
-QByteArray AppServerProcess::output()
+QByteArray AppServerProcess::output() const
 {
-    m_output += m_proc.readAll();
-    return m_output;
+    QFile f(m_outputFile);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 AppServerProcess::~AppServerProcess()

@@ -21,8 +21,9 @@ public:
     QString dataPath() const { return m_dir.path(); }
     qint64 processId() const { return m_proc.processId(); }
     QProcess &process() { return m_proc; }
-    // What the server printed so far (its statement log included).
-    QByteArray output();
+    // What the server printed so far (its statement log included): it goes to a file, so that a
+    // test that does not read it never holds the server up.
+    QByteArray output() const;
     static QString executable();
 
     // The one server of a whole test program, started before its first test and stopped after
@@ -33,6 +34,6 @@ public:
 private:
     QTemporaryDir m_dir;
     QProcess m_proc;
-    QByteArray m_output;
+    QString m_outputFile;
     quint16 m_port = 0;
 };
