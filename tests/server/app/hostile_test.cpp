@@ -369,6 +369,14 @@ std::vector<Hostile> cases()
                  EXPECT_TRUE(c->waitClosed(2000)) << "max-message-size-before-login";
              EXPECT_LT(residentKb(HostileEnvironment::server().processId()), 400 * 1024);
          }},
+        {"RequestsPiledUpBehindALongCallCloseTheConnection", 7,
+         [] {
+             auto c = hostile(34, QStringLiteral("SYS"));
+             c->post(QStringLiteral("Open"), open(QStringLiteral("pTmp"), kLongQuery));
+             for (int i = 0; i < 200; ++i)
+                 c->post(QStringLiteral("GetServerDate"));
+             EXPECT_TRUE(c->waitClosed(3000)) << "max-queued-requests";
+         }},
         {"AnUnfinishedMessageIsNotHeldPastTheLoginDeadline", 7,
          [] {
              RawWsClient c(port(), QStringLiteral("/datas"), at(13));
