@@ -209,19 +209,19 @@ private:
         expectOneRow(m_db.connection().changes());
     }
 
-    // Re-reads the written row and answers the columns whose stored values differ from the
-    // client's: defaults and figures that postings keep.
+    // Re-reads the written row and answers the columns whose stored values differ from the row as
+    // the client holds it (what it read, with its changes): defaults, and the figures postings
+    // keep, which the client never sends.
     QCborMap changedValues(const QVariantMap &merged) const
     {
         QCborMap out;
         QStringList cols;
         QList<const schema::Column *> which;
-        for (auto it = merged.begin(); it != merged.end(); ++it) {
-            const WriteColumn *w = find(it.key());
-            if (!w || w->column->isLong() || w->column->secret())
+        for (const WriteColumn &w : m_columns) {
+            if (w.column->isLong() || w.column->secret())
                 continue;
-            cols << q(w->column->qname());
-            which << w->column;
+            cols << q(w.column->qname());
+            which << w.column;
         }
         if (cols.isEmpty())
             return out;
@@ -243,11 +243,12 @@ private:
             Field f;
             f.name = c.qname();
             f.type = c.type;
+            const auto held = RowMatcher::findName(merged, c.qname());
             const QCborValue now = toWire(f, stored[i]);
-            const QCborValue sent =
-                toWire(f, toStoredLenient(c, RowMatcher::findName(merged, c.qname()).value()));
+            const QCborValue sent = held == merged.constEnd() ? QCborValue(QCborValue::Null)
+                                                              : toWire(f, toStoredLenient(c, held.value()));
             if (now != sent)
-                out.insert(RowMatcher::findName(merged, c.qname()).key(), now);
+                out.insert(held == merged.constEnd() ? c.qname() : held.key(), now);
         }
         return out;
     }
