@@ -6,6 +6,7 @@
 #include "server/module/servercontext.h"
 #include "server/module/serverlimits.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QPointer>
 #include <QSslCertificate>
@@ -13,6 +14,7 @@
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTcpServer>
+#include <QTextStream>
 #include <QThread>
 #include <QTimer>
 #include <QWebSocket>
@@ -357,6 +359,10 @@ void RpcServer::close(const std::shared_ptr<ConnectionLink> &link, const QString
 {
     if (link->closing)
         return;
+    // the administrator sees which limit a client ran into
+    QTextStream(stderr) << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+                        << " closed " << link->address.toString() << ':' << link->peerPort << ": " << why
+                        << Qt::endl;
     if (link->socket) {
         link->socket->close(QWebSocketProtocol::CloseCodePolicyViolated, why);
         link->socket->abort();

@@ -657,3 +657,29 @@ TEST(HostileServer, SigtermDuringALongStatementEndsTheServerPromptly)
     EXPECT_LT(t.elapsed(), 2000);
     EXPECT_EQ(s.process().exitCode(), 0);
 }
+
+// A client that asks for big results and never reads them is cut off before its replies fill the
+// server's memory.
+TEST(HostileServer, AClientThatDoesNotReadItsRepliesIsCutOff)
+{
+    AppServerProcess s("max-unsent-size=1M\n");
+    ASSERT_NE(s.serverPort(), 0);
+    RawWsClient c(s.serverPort(), QStringLiteral("/datas"), at(41));
+    ASSERT_TRUE(c.handshake());
+    ASSERT_EQ(c.login(QStringLiteral("SYS"), QString()), 0);
+    for (int i = 0; i < 40; ++i)
+        c.post(QStringLiteral("Open"),
+               open(QStringLiteral("pTmp"),
+                    QStringLiteral("select A.mName, A.aName, B.mName as m2, B.aName as a2 "
+                                   "from AppAction A, AppAction B")));
+    // the client reads nothing; the server gives up on it
+    QElapsedTimer t;
+    t.start();
+    while (!s.output().contains("replies not read") && t.elapsed() < 20000)
+        QThread::msleep(100);
+    EXPECT_TRUE(s.output().contains("replies not read")) << "max-unsent-size";
+    WsClient good(QUrl(QStringLiteral("ws://127.0.0.1:%1/datas").arg(s.serverPort())));
+    good.loginAsSys();
+    EXPECT_TRUE(good.call(QStringLiteral("Open"), open(QStringLiteral("pDq"))).ok);
+    EXPECT_LT(residentKb(s.processId()), 400 * 1024);
+}
