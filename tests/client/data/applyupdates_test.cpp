@@ -184,9 +184,11 @@ TEST_F(DataSetFixture, OneApplyCarriesLinesAndHeaderInOneRequest)
     mx->field(u"HH")->setValue(3);
     mx->field(u"HPID")->setValue(101);
     mx->field(u"SL")->setValue(30.0);
+    mx->field(u"DJ")->setValue(1.0);
+    mx->field(u"NSL")->setValue(0.0);
     mx->post();
     zb->edit();
-    zb->field(u"JE")->setValue(90.0);
+    zb->field(u"JE")->setValue(88.5); // 11.7 + 46.8 + 30: the header's total follows its lines
     zb->field(u"DJBH")->setAsString(QStringLiteral("CS2031070007X")); // longer than its 12: refused
     zb->post();
 
@@ -206,7 +208,7 @@ TEST_F(DataSetFixture, OneApplyCarriesLinesAndHeaderInOneRequest)
     EXPECT_EQ(deltas[0][QStringLiteral("provider")].toString(), QStringLiteral("pCgsh")) << "lines first";
     EXPECT_EQ(deltas[1][QStringLiteral("provider")].toString(), QStringLiteral("pCgshzb"));
     EXPECT_EQ(server.value(QStringLiteral("select count(*) from CGSH where ZBID = 7")).toInt(), 3);
-    EXPECT_EQ(server.value(QStringLiteral("select JE from CGSHZB where ID = 7")).toDouble(), 90.0);
+    EXPECT_EQ(server.value(QStringLiteral("select JE from CGSHZB where ID = 7")).toDouble(), 88.5);
     EXPECT_EQ(mx->changeCount() + zb->changeCount(), 0);
 }
 

@@ -307,7 +307,7 @@ TEST_F(ClientDataSetTest, ScopedHooksPutBackWhatTheyFound)
 
 TEST_F(ClientDataSetTest, CalculatedFieldsFollowTheRowAndJoinedOnesAreNeverSent)
 {
-    receipt(2); // SL 1, 2; DJ 10, 20
+    receipt(2, false); // SL 1, 2; DJ 10, 20; lines alone, without a total to keep
     ClientDataSet *ds = dataSet(QStringLiteral("pCgsh"));
     Field *cje = ds->addField(QStringLiteral("cJE"), schema::FieldType::Float, Field::Kind::Calculated);
     cje->setDisplayFormat(QStringLiteral("#,0.00"));

@@ -46,17 +46,17 @@ struct DataSetFixture : ::testing::Test {
                     region, 1000.5 * i, QStringLiteral("备注%1").arg(i)});
     }
 
-    // Purchase receipt 7 (CS2031070007, JE 60) and its lines: line i takes item H<i> (ID 100 + i),
-    // SL i, DJ 10 × i, NSL 17.
-    static void receipt(int lines)
+    // Purchase receipt 7 (CS2031070007) and its lines: line i takes item H<i> (ID 100 + i), SL i,
+    // DJ 10 × i, NSL 17. The header's JE is the lines' total, as the server requires of a saved
+    // receipt; without the header, lines may be saved alone.
+    static void receipt(int lines, bool withHeader = true)
     {
         LiveServer &s = LiveServer::instance();
         for (const char *table : {"CGSHZB", "CGSH"})
             s.exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
         s.exec(QStringLiteral("delete from HP where ID > 100"));
         const QVariant category = s.value(QStringLiteral("select min(ID) from HPLB"));
-        s.exec(QStringLiteral("insert into CGSHZB (ID, DJBH, RQ, GYSID, CKID, JE) values (7, 'CS2031070007', "
-                              "'2031-07-09', (select min(ID) from GYS), (select min(ID) from CK), 60)"));
+        double total = 0;
         for (int i = 1; i <= lines; ++i) {
             s.exec(QStringLiteral("insert into HP (ID, BH, PM, HPLBID) values (?, ?, ?, ?)"),
                    {100 + i, QStringLiteral("H%1").arg(i), QStringLiteral("货品%1").arg(i), category});
@@ -64,7 +64,13 @@ struct DataSetFixture : ::testing::Test {
                        "insert into CGSH (ZBID, HH, HPID, SL, DJ, NSL, RQ) values (7, ?, ?, ?, ?, 17, "
                        "'2031-07-09')"),
                    {i, 100 + i, double(i), 10.0 * i});
+            total += i * 10.0 * i * 1.17;
         }
+        if (withHeader)
+            s.exec(QStringLiteral(
+                       "insert into CGSHZB (ID, DJBH, RQ, GYSID, CKID, JE) values (7, 'CS2031070007', "
+                       "'2031-07-09', (select min(ID) from GYS), (select min(ID) from CK), ?)"),
+                   {total});
     }
 
     // The params of the last call of a method.

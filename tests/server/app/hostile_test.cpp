@@ -335,26 +335,6 @@ std::vector<Hostile> cases()
                            .toInteger(),
                        0);
          }},
-        {"HugeStatementsAreNeitherKeptNorLoggedInFull", 7,
-         [] {
-             AppServerProcess &s = HostileEnvironment::server();
-             auto c = hostile(12, QStringLiteral("SYS"));
-             const qsizetype logBefore = s.output().size();
-             const qint64 rssBefore = residentKb(s.processId());
-             for (int i = 0; i < 4; ++i) {
-                 const QString sql = QStringLiteral("select count(*) as N from DQ where MC = '%1'")
-                                         .arg(QString(20 * 1024 * 1024, QLatin1Char('a' + i)));
-                 EXPECT_TRUE(c->call(QStringLiteral("Open"), open(QStringLiteral("pTmp"), sql), 60000).ok);
-             }
-             c.reset();
-             QThread::msleep(300);
-             const QByteArray log = s.output().mid(logBefore);
-             EXPECT_LT(log.size(), 64 * 1024) << "the log cuts long statements";
-             EXPECT_TRUE(log.contains("characters)"));
-             // kept in the cache, each would hold some 95 MB (the statement and its translation)
-             EXPECT_LT(residentKb(s.processId()) - rssBefore, 150 * 1024)
-                 << "the translation cache has a byte budget";
-         }},
         {"BigMessagesBeforeLoginAreRefusedAtOnce", 7,
          [] {
              std::vector<std::unique_ptr<RawWsClient>> senders;
@@ -682,4 +662,32 @@ TEST(HostileServer, AClientThatDoesNotReadItsRepliesIsCutOff)
     good.loginAsSys();
     EXPECT_TRUE(good.call(QStringLiteral("Open"), open(QStringLiteral("pDq"))).ok);
     EXPECT_LT(residentKb(s.processId()), 400 * 1024);
+}
+
+// Statements carrying 20 MiB of text each: the translation cache does not keep them and the log
+// cuts them (a server of its own, whose time limit leaves them time to run on a busy machine).
+TEST(HostileServer, HugeStatementsAreNeitherKeptNorLoggedInFull)
+{
+    AppServerProcess s("statement-timeout=120\n");
+    ASSERT_NE(s.serverPort(), 0);
+    RawWsClient c(s.serverPort(), QStringLiteral("/datas"), at(42));
+    ASSERT_TRUE(c.handshake());
+    ASSERT_EQ(c.login(QStringLiteral("SYS"), QString()), 0);
+    const qsizetype logBefore = s.output().size();
+    const qint64 rssBefore = residentKb(s.processId());
+    for (int i = 0; i < 4; ++i) {
+        const QString sql = QStringLiteral("select count(*) as N from DQ where MC = '%1'")
+                                .arg(QString(20 * 1024 * 1024, QLatin1Char('a' + i)));
+        const wire::Reply r = c.call(QStringLiteral("Open"), open(QStringLiteral("pTmp"), sql), 120000);
+        EXPECT_TRUE(r.ok) << qPrintable(r.errorMessage.left(200));
+    }
+    QThread::msleep(300);
+    const QByteArray log = s.output().mid(logBefore);
+    EXPECT_LT(log.size(), 64 * 1024) << "the log cuts long statements";
+    EXPECT_TRUE(log.contains("characters)"));
+    // kept in the cache, each would hold some 95 MB (the statement and its translation)
+    EXPECT_LT(residentKb(s.processId()) - rssBefore, 150 * 1024) << "the translation cache has a byte budget";
+    WsClient good(QUrl(QStringLiteral("ws://127.0.0.1:%1/datas").arg(s.serverPort())));
+    good.loginAsSys();
+    EXPECT_TRUE(good.call(QStringLiteral("Open"), open(QStringLiteral("pDq"))).ok);
 }
