@@ -4,12 +4,8 @@
 // SQLite in this process; first one client at a time, then 8 clients at once. Prints documents
 // per second and the ratios, measured in this run.
 #include "common/wire.h"
+#include "server/app/appserver.h"
 #include "server/jetsql/translator.h"
-#include "server/module/posting.h"
-#include "server/module/rpcserver.h"
-#include "server/module/servercontext.h"
-#include "server/module/statementlog.h"
-#include "server/module/tdatas.h"
 #include "server/posting/averagecost.h"
 #include "server/posting/numbers.h"
 #include "server/posting/postings.h"
@@ -278,25 +274,14 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    jetsql::registerSqliteSupport();
-    store::AccountStore accounts(dir.path() + QStringLiteral("/data"));
-    accounts.init();
+    ServerSettings settings;
+    settings.dataDir = dir.path() + QStringLiteral("/data");
+    settings.port = 0;
+    AppServer server(settings);
+    store::AccountStore &accounts = server.accounts();
     accounts.create(QStringLiteral("demo"), QStringLiteral("服务器"), QString(), true);
     accounts.create(QStringLiteral("direct"), QStringLiteral("直接"), QString(), true);
-
-    module::StatementLog log;
-    jetsql::Translator translator;
-    module::PostingRegistry postings;
-    posting::registerAll(postings);
-    module::SessionRegistry sessions;
-    module::ServerContext context{accounts, log, translator, postings, sessions};
-    module::RpcServer server(context);
-    server.addModule(QStringLiteral("/datas"), [](module::ServerContext &ctx, const QString &peer) {
-        return std::make_unique<module::TDatas>(ctx, peer);
-    });
-    module::RpcServer::Options options;
-    options.port = 0;
-    server.listen(options);
+    server.listen();
     const QUrl url(QStringLiteral("ws://127.0.0.1:%1/datas").arg(server.port()));
     const QString directPath = accounts.accountSetPath(QStringLiteral("direct"));
     std::atomic<int> refused = 0;

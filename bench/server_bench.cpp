@@ -3,14 +3,8 @@
 //    directly from SQLite in this process;
 //  - rows per second to apply a 1,000-row delta, against the same inserts done directly.
 #include "common/wire.h"
+#include "server/app/appserver.h"
 #include "server/engine/sqliteconnection.h"
-#include "server/jetsql/translator.h"
-#include "server/module/posting.h"
-#include "server/module/rpcserver.h"
-#include "server/module/servercontext.h"
-#include "server/module/statementlog.h"
-#include "server/module/tdatas.h"
-#include "server/posting/postings.h"
 #include "server/store/accountstore.h"
 
 #include <QCborArray>
@@ -74,9 +68,12 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     constexpr int kRows = 100000, kDelta = 1000;
     QTemporaryDir dir;
-    store::AccountStore accounts(dir.path() + QStringLiteral("/data"));
+    ServerSettings settings;
+    settings.dataDir = dir.path() + QStringLiteral("/data");
+    settings.port = 0;
+    AppServer server(settings);
+    store::AccountStore &accounts = server.accounts();
     accounts.create(QStringLiteral("bench"), QStringLiteral("bench"));
-    jetsql::registerSqliteSupport();
     {
         auto c = accounts.openAccountSet(QStringLiteral("bench"));
         engine::Transaction t(*c);
@@ -88,19 +85,7 @@ int main(int argc, char **argv)
         t.commit();
     }
 
-    module::StatementLog log;
-    const jetsql::Translator translator;
-    module::PostingRegistry postings;
-    posting::registerAll(postings);
-    module::SessionRegistry sessions;
-    module::ServerContext ctx{accounts, log, translator, postings, sessions};
-    module::RpcServer server(ctx);
-    server.addModule(QStringLiteral("/datas"), [](module::ServerContext &c, const QString &peer) {
-        return std::make_unique<module::TDatas>(c, peer);
-    });
-    module::RpcServer::Options o;
-    o.port = 0;
-    server.listen(o);
+    server.listen();
     Client client(QUrl(QStringLiteral("ws://127.0.0.1:%1/datas").arg(server.port())));
     client.call(QStringLiteral("ConnectAct"),
                 params({{QStringLiteral("DataBaseName"), QStringLiteral("bench")}}));

@@ -18,11 +18,20 @@ const QString kMessage = QStringLiteral("message");
 
 bool parseMap(const QByteArray &frame, QCborMap &out, QString *why)
 {
-    QCborParserError err;
-    const QCborValue v = QCborValue::fromCbor(frame, &err);
-    if (err.error != QCborError::NoError) {
+    QCborStreamReader reader(frame);
+    const QCborValue v = QCborValue::fromCbor(reader);
+    const QCborError err = reader.lastError();
+    if (err != QCborError::NoError) {
         if (why)
-            *why = QStringLiteral("malformed CBOR at byte %1: %2").arg(err.offset).arg(err.errorString());
+            *why = QStringLiteral("malformed CBOR at byte %1: %2")
+                       .arg(reader.currentOffset())
+                       .arg(err.toString());
+        return false;
+    }
+    if (reader.currentOffset() != frame.size()) {
+        if (why)
+            *why = QStringLiteral("a message must be one CBOR item; more follows at byte %1")
+                       .arg(reader.currentOffset());
         return false;
     }
     if (!v.isMap()) {
@@ -53,9 +62,12 @@ QCborValue toCbor(const QVariant &v)
     case QMetaType::Float: return QCborValue(v.toDouble());
     case QMetaType::QByteArray: return QCborValue(v.toByteArray());
     case QMetaType::QDate: return QCborValue(QCborTag(kTagDate), v.toDate().toString(Qt::ISODate));
-    case QMetaType::QDateTime:
-        return QCborValue(QCborKnownTags::DateTimeString,
-                          v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+    case QMetaType::QDateTime: {
+        // RFC 3339 needs an offset: the wall-clock time with this side's offset at that time
+        const QDateTime wall = v.toDateTime();
+        const QDateTime local(wall.date(), wall.time(), Qt::LocalTime);
+        return QCborValue(QDateTime(wall.date(), wall.time(), Qt::OffsetFromUTC, local.offsetFromUtc()));
+    }
     default: return QCborValue(v.toString());
     }
 }
@@ -70,7 +82,7 @@ QVariant fromCbor(const QCborValue &v)
     case QCborValue::True: return QVariant(true);
     case QCborValue::False: return QVariant(false);
     case QCborValue::DateTime: {
-        // Date-times travel without a zone: they are the wall-clock time the user entered.
+        // A date-time is the wall-clock time the user entered: its offset is not applied.
         const QString text = v.taggedValue().toString();
         QDateTime dt = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
         return dt.isValid() ? QVariant(dt) : QVariant();

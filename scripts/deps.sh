@@ -7,7 +7,7 @@ packages=(
     g++ cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-websockets-dev libqt6svg6-dev qt6-translations-l10n
     libsqlite3-dev libgtest-dev libxlsxwriter-dev libminizip-dev
-    fonts-wqy-zenhei xvfb xauth poppler-utils
+    fonts-wqy-zenhei xvfb xauth poppler-utils openssl
 )
 
 missing=()

@@ -1,6 +1,7 @@
 // appserver: the application server. It owns every database connection of the system, serves
 // account sets to clients and keeps stock, costs and balances posted.
 #include "common/error.h"
+#include "server/app/appserver.h"
 #include "server/app/instanceguard.h"
 #include "server/app/serversettings.h"
 #include "server/engine/sqliteconnection.h"
@@ -8,10 +9,7 @@
 #include "server/module/accountdb.h"
 #include "server/module/posting.h"
 #include "server/module/rpcserver.h"
-#include "server/module/servercontext.h"
 #include "server/module/statementlog.h"
-#include "server/module/tdatas.h"
-#include "server/module/tdatasbb.h"
 #include "server/posting/demodocuments.h"
 #include "server/posting/postings.h"
 #include "server/store/accountstore.h"
@@ -28,6 +26,7 @@
 
 #include <csignal>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -91,6 +90,8 @@ int fail(const QString &message)
 
 int main(int argc, char **argv)
 {
+    // the data folder, its databases and backups are the server's alone
+    ::umask(077);
     const bool headless = wantsHeadless(argc, argv);
     std::unique_ptr<QCoreApplication> appHolder(headless ? new QCoreApplication(argc, argv)
                                                          : new QApplication(argc, argv));
@@ -105,9 +106,8 @@ int main(int argc, char **argv)
     p.setApplicationDescription(QStringLiteral(
         "The application server: serves account sets to clients over WebSocket (ws:// or wss://) and keeps\n"
         "stock, costs and balances posted. Settings come from a settings file (INI keys listen, port, data,\n"
-        "tls-cert, tls-key, db-password, headless; default: appserver.ini beside the program), then from "
-        "the\n"
-        "options below. The database password may also come from the environment (VELTOR_DB_PASSWORD).\n"
+        "tls-cert, tls-key, headless and the limits listed in the README; default: appserver.ini beside\n"
+        "the program), then from the options below.\n"
         "Administration: --init, --new-account-set CODE NAME [--demo] [--company NAME], "
         "--list-account-sets."));
     p.addHelpOption();
@@ -204,40 +204,22 @@ int main(int argc, char **argv)
         return fail(why);
     QObject::connect(&guard, &InstanceGuard::shutdownRequested, &app, &QCoreApplication::quit);
 
-    module::StatementLog log;
-    log.setEcho(true);
-    jetsql::registerSqliteSupport();
-    const jetsql::Translator translator;
-    module::PostingRegistry postings;
-    posting::registerAll(postings);
-    module::SessionRegistry sessions;
-    module::ServerContext context{accounts, log, translator, postings, sessions};
-
-    module::RpcServer server(context);
-    server.addModule(QStringLiteral("/datas"), [](module::ServerContext &ctx, const QString &peer) {
-        return std::make_unique<module::TDatas>(ctx, peer);
-    });
-    server.addModule(QStringLiteral("/datasbb"), [](module::ServerContext &ctx, const QString &peer) {
-        return std::make_unique<module::TDatasBb>(ctx, peer);
-    });
-    module::RpcServer::Options options;
-    options.address = settings.listen;
-    options.port = settings.port;
-    options.certificateFile = settings.tlsCert;
-    options.keyFile = settings.tlsKey;
+    std::unique_ptr<AppServer> server;
     try {
-        server.listen(options);
+        server = std::make_unique<AppServer>(settings);
+        server->log().setEcho(true);
+        server->listen();
     } catch (const common::Error &e) {
         return fail(e.message());
     }
-    QTextStream(stdout) << "appserver listening on " << (server.secure() ? "wss://" : "ws://")
-                        << settings.listen.toString() << ':' << server.port()
-                        << " (data: " << accounts.dataDir() << ")" << Qt::endl;
+    QTextStream(stdout) << "appserver listening on " << (server->server().secure() ? "wss://" : "ws://")
+                        << settings.listen.toString() << ':' << server->port()
+                        << " (data: " << server->accounts().dataDir() << ")" << Qt::endl;
     std::unique_ptr<serverwindow::TfrmMains> window;
     if (!headless) {
         QApplication::setQuitOnLastWindowClosed(false);
-        window =
-            std::make_unique<serverwindow::TfrmMains>(log, [&server] { return server.connectionCount(); });
+        window = std::make_unique<serverwindow::TfrmMains>(
+            server->log(), [&server] { return server->server().connectionCount(); });
         window->setWindowTitle(QStringLiteral("Main"));
         QObject::connect(window.get(), &serverwindow::TfrmMains::closeRequested, &app,
                          &QCoreApplication::quit);
@@ -247,7 +229,7 @@ int main(int argc, char **argv)
     }
     const int rc = app.exec();
     window.reset();
-    server.shutdown();
+    server->shutdown();
     QTextStream(stdout) << "appserver stopped" << Qt::endl;
     return rc;
 }

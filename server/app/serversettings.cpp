@@ -27,8 +27,10 @@ QString ServerSettings::load(const QCommandLineParser &p, const QString &default
                           .absoluteFilePath();
         tlsCert = s.value(QStringLiteral("tls-cert"), tlsCert).toString();
         tlsKey = s.value(QStringLiteral("tls-key"), tlsKey).toString();
-        dbPassword = s.value(QStringLiteral("db-password"), dbPassword).toString();
         headless = s.value(QStringLiteral("headless"), headless).toBool();
+        const QString error = loadLimits(s);
+        if (!error.isEmpty())
+            return error;
     }
     if (p.isSet(QStringLiteral("listen")))
         listen = QHostAddress(p.value(QStringLiteral("listen")));
@@ -51,8 +53,103 @@ QString ServerSettings::load(const QCommandLineParser &p, const QString &default
         return QStringLiteral("bad listen address");
     if (tlsCert.isEmpty() != tlsKey.isEmpty())
         return QStringLiteral("TLS needs both a certificate and a key");
-    const QByteArray envPassword = qgetenv("VELTOR_DB_PASSWORD");
-    if (!envPassword.isEmpty())
-        dbPassword = QString::fromUtf8(envPassword);
+    return {};
+}
+
+namespace {
+
+// A size in bytes, with an optional K, M or G (powers of 1024).
+bool parseSize(QString text, qint64 &out)
+{
+    text = text.trimmed().toUpper();
+    qint64 unit = 1;
+    if (text.endsWith(QLatin1Char('K')))
+        unit = 1024;
+    else if (text.endsWith(QLatin1Char('M')))
+        unit = 1024 * 1024;
+    else if (text.endsWith(QLatin1Char('G')))
+        unit = 1024 * 1024 * 1024;
+    if (unit > 1)
+        text.chop(1);
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || v < 0 || v * double(unit) > 9.0e15)
+        return false;
+    out = qint64(v * double(unit));
+    return true;
+}
+
+} // namespace
+
+QString ServerSettings::loadLimits(const QSettings &s)
+{
+    struct Count {
+        const char *key;
+        int *value;
+    };
+    struct Seconds {
+        const char *key;
+        int *ms;
+    };
+    struct Size {
+        const char *key;
+        qint64 *bytes;
+    };
+    module::ServerLimits &l = limits;
+    const Count counts[] = {
+        {"max-connections", &l.maxConnections},
+        {"max-connections-per-address", &l.maxConnectionsPerAddress},
+        {"max-queued-requests", &l.maxQueuedRequests},
+        {"max-expression-depth", &l.maxExpressionDepth},
+        {"log-statement-length", &l.logStatementChars},
+        {"login-delay-ms", &l.loginDelayMs},
+        {"max-login-delay-ms", &l.maxLoginDelayMs},
+    };
+    const Seconds times[] = {
+        {"login-timeout", &l.loginTimeoutMs},
+        {"idle-timeout", &l.idleTimeoutMs},
+        {"statement-timeout", &l.statementTimeoutMs},
+    };
+    const Size sizes[] = {
+        {"max-message-size", &l.maxMessageBytes},
+        {"max-message-size-before-login", &l.maxMessageBytesBeforeLogin},
+        {"max-unsent-size", &l.maxUnsentBytes},
+        {"max-buffered-rows-size", &l.maxBufferedRowBytes},
+        {"translation-cache-size", &l.translationCacheBytes},
+    };
+    const auto bad = [](const char *key, const QString &v) {
+        return QStringLiteral("bad value of %1: %2").arg(QLatin1String(key), v);
+    };
+    for (const Count &c : counts) {
+        if (!s.contains(QLatin1String(c.key)))
+            continue;
+        bool ok = false;
+        const QString v = s.value(QLatin1String(c.key)).toString();
+        const int n = v.trimmed().toInt(&ok);
+        if (!ok || n < 0)
+            return bad(c.key, v);
+        *c.value = n;
+    }
+    for (const Seconds &t : times) {
+        if (!s.contains(QLatin1String(t.key)))
+            continue;
+        bool ok = false;
+        const QString v = s.value(QLatin1String(t.key)).toString();
+        const double seconds = v.trimmed().toDouble(&ok);
+        if (!ok || seconds < 0 || seconds > 24 * 3600 * 365)
+            return bad(t.key, v);
+        *t.ms = int(seconds * 1000);
+    }
+    for (const Size &z : sizes) {
+        if (!s.contains(QLatin1String(z.key)))
+            continue;
+        const QString v = s.value(QLatin1String(z.key)).toString();
+        if (!parseSize(v, *z.bytes))
+            return bad(z.key, v);
+    }
+    if (l.maxConnections < 1 || l.maxConnectionsPerAddress < 1 || l.maxMessageBytesBeforeLogin < 1024
+        || l.maxMessageBytes < l.maxMessageBytesBeforeLogin || l.maxMessageBytes > (qint64(1) << 31) - 1
+        || l.maxQueuedRequests < 1 || l.maxExpressionDepth < 8)
+        return QStringLiteral("the limits do not fit together: see the README");
     return {};
 }

@@ -2,15 +2,19 @@
 
 #include "common/error.h"
 #include "schema/catalogue.h"
+#include "server/engine/statementwatch.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QSet>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace engine {
 
@@ -39,12 +43,12 @@ std::shared_ptr<QMutex> writerLock(const QString &path)
     return created;
 }
 
-[[noreturn]] void fail(sqlite3 *db, const QString &context = {})
+// The engine's error, or the watch's reason when the watch stopped the statement.
+[[noreturn]] void fail(sqlite3 *db, const StatementWatch *watch = nullptr)
 {
-    QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("database error");
-    if (!context.isEmpty())
-        msg = context + QStringLiteral(": ") + msg;
-    throw common::Error(msg);
+    if (db && watch && sqlite3_errcode(db) == SQLITE_INTERRUPT)
+        throw common::Error(watch->reason());
+    throw common::Error(db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("database error"));
 }
 
 void bindValue(sqlite3 *db, sqlite3_stmt *st, int i, const QVariant &v)
@@ -121,9 +125,10 @@ sqlite3_stmt *prepareOne(sqlite3 *db, const QString &sql, const QVariantList &pa
 class SqliteCursor : public Cursor
 {
 public:
-    SqliteCursor(sqlite3 *db, sqlite3_stmt *st)
+    SqliteCursor(sqlite3 *db, sqlite3_stmt *st, std::shared_ptr<StatementWatch> watch)
         : m_db(db)
         , m_st(st)
+        , m_watch(std::move(watch))
     { }
     ~SqliteCursor() override { sqlite3_finalize(m_st); }
 
@@ -137,7 +142,7 @@ public:
         m_done = true;
         if (rc == SQLITE_DONE)
             return false;
-        fail(m_db);
+        fail(m_db, m_watch.get());
     }
     int columnCount() const override { return sqlite3_column_count(m_st); }
     QString columnName(int i) const override { return QString::fromUtf8(sqlite3_column_name(m_st, i)); }
@@ -176,6 +181,7 @@ public:
 private:
     sqlite3 *m_db;
     sqlite3_stmt *m_st;
+    std::shared_ptr<StatementWatch> m_watch;
     bool m_done = false;
 };
 
@@ -200,19 +206,40 @@ const Secrets &secrets()
     return s;
 }
 
-int clientGuard(void *, int action, const char *a, const char *b, const char *, const char *)
+// pUser: whether the tables that hold passwords may be changed at all.
+int clientGuard(void *usersWritable, int action, const char *a, const char *b, const char *, const char *)
 {
     auto lower = [](const char *t) { return t ? QByteArray(t).toLower() : QByteArray(); };
+    const bool users = *static_cast<const bool *>(usersWritable);
     switch (action) {
     case SQLITE_READ:
+        // a pragma read as a table (pragma_database_list) runs its pragma only later: refuse it here
+        if (lower(a).startsWith("pragma_"))
+            return SQLITE_DENY;
         return secrets().columns.contains(lower(a) + '.' + lower(b)) ? SQLITE_IGNORE : SQLITE_OK;
     case SQLITE_UPDATE:
+        if (!users && secrets().tables.contains(lower(a)))
+            return SQLITE_DENY;
         return secrets().columns.contains(lower(a) + '.' + lower(b)) ? SQLITE_DENY : SQLITE_OK;
     case SQLITE_INSERT: return secrets().tables.contains(lower(a)) ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_DELETE: return !users && secrets().tables.contains(lower(a)) ? SQLITE_DENY : SQLITE_OK;
     case SQLITE_ATTACH:
-    case SQLITE_DETACH: return SQLITE_DENY;
+    case SQLITE_DETACH:
+    case SQLITE_PRAGMA: return SQLITE_DENY;
     default: return SQLITE_OK;
     }
+}
+
+int progress(void *watch) { return static_cast<StatementWatch *>(watch)->mustStop() ? 1 : 0; }
+
+// A file for a new database, readable by its owner only; SQLite gives its journal files the same
+// mode.
+void createPrivateFile(const QString &path)
+{
+    const QByteArray p = QFile::encodeName(path);
+    const int fd = ::open(p.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 QString quotedName(const QString &name)
@@ -226,12 +253,15 @@ QString quotedName(const QString &name)
 
 SqliteConnection::SqliteConnection(const QString &path, Open mode, int busyTimeoutMs)
     : m_path(path)
+    , m_busyTimeoutMs(busyTimeoutMs)
 {
     if (mode == Open::ExistingOnly && !QFileInfo(path).isFile())
         throw common::Error(QStringLiteral("database file not found: %1").arg(path));
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-    if (mode == Open::CreateIfMissing)
+    if (mode == Open::CreateIfMissing) {
         flags |= SQLITE_OPEN_CREATE;
+        createPrivateFile(path);
+    }
     const QByteArray p = path.toUtf8();
     if (sqlite3_open_v2(p.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
@@ -240,7 +270,20 @@ SqliteConnection::SqliteConnection(const QString &path, Open mode, int busyTimeo
         throw common::Error(QStringLiteral("cannot open %1: %2").arg(path, msg));
     }
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    sqlite3_busy_handler(
+        m_db,
+        [](void *self, int count) -> int {
+            const auto *c = static_cast<SqliteConnection *>(self);
+            if ((c->m_watch && c->m_watch->mustStop()) || count * 5 >= c->m_busyTimeoutMs)
+                return 0;
+            sqlite3_sleep(5);
+            return 1;
+        },
+        this);
+    // Jet reports an unknown name; SQLite would read a double-quoted one as text.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
     try {
         // WAL lets readers go on while one connection posts.
         query(QStringLiteral("PRAGMA journal_mode=WAL"))->next();
@@ -266,10 +309,22 @@ SqliteConnection::~SqliteConnection()
     }
 }
 
-void SqliteConnection::setClientGuard(bool on)
+void SqliteConnection::setClientGuard(bool on, bool usersWritable)
 {
-    sqlite3_set_authorizer(m_db, on ? clientGuard : nullptr, nullptr);
+    m_usersWritable = usersWritable;
+    sqlite3_set_authorizer(m_db, on ? clientGuard : nullptr, &m_usersWritable);
 }
+
+void SqliteConnection::setWatch(std::shared_ptr<StatementWatch> watch)
+{
+    m_watch = std::move(watch);
+    // checked every few thousand steps of the engine: cheap, and within milliseconds
+    sqlite3_progress_handler(m_db, m_watch ? 4000 : 0, m_watch ? progress : nullptr, m_watch.get());
+}
+
+void SqliteConnection::setQueryOnly() { execute(QStringLiteral("PRAGMA query_only = 1")); }
+
+void SqliteConnection::fail() const { engine::fail(m_db, m_watch.get()); }
 
 void SqliteConnection::addSetup(Setup setup)
 {
@@ -284,7 +339,7 @@ void SqliteConnection::execute(const QString &sql, const QVariantList &params)
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) { }
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE)
-        fail(m_db);
+        fail();
 }
 
 void SqliteConnection::executeScript(const QString &sql)
@@ -299,7 +354,7 @@ void SqliteConnection::executeScript(const QString &sql)
 
 std::unique_ptr<Cursor> SqliteConnection::query(const QString &sql, const QVariantList &params)
 {
-    return std::make_unique<SqliteCursor>(m_db, prepareOne(m_db, sql, params));
+    return std::make_unique<SqliteCursor>(m_db, prepareOne(m_db, sql, params), m_watch);
 }
 
 qint64 SqliteConnection::changes() const { return sqlite3_changes64(m_db); }
@@ -308,7 +363,14 @@ void SqliteConnection::begin()
 {
     if (!m_writerLock)
         m_writerLock = writerLock(m_path);
-    m_writerLock->lock();
+    if (!m_watch) {
+        m_writerLock->lock();
+    } else {
+        // another writer's long transaction must not hold this call past its limit
+        while (!m_writerLock->tryLock(20))
+            if (m_watch->mustStop())
+                throw common::Error(m_watch->reason());
+    }
     try {
         execute(QStringLiteral("BEGIN IMMEDIATE"));
     } catch (...) {
@@ -356,6 +418,7 @@ void sqliteBackup(SqliteConnection &from, const QString &toPath)
 {
     if (QFileInfo::exists(toPath))
         throw common::Error(QStringLiteral("backup file already exists: %1").arg(toPath));
+    createPrivateFile(toPath);
     sqlite3 *dest = nullptr;
     const QByteArray p = toPath.toUtf8();
     if (sqlite3_open_v2(p.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)

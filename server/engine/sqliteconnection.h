@@ -10,12 +10,16 @@ class QMutex;
 
 namespace engine {
 
+class StatementWatch;
+
 class SqliteConnection : public Connection
 {
 public:
     enum class Open { ExistingOnly, CreateIfMissing };
 
-    // Opens the file in WAL mode with a busy timeout; ExistingOnly never creates a file.
+    // Opens the file in WAL mode with a busy timeout; ExistingOnly never creates a file, and a
+    // file it creates is readable by its owner only. A double-quoted name that is no column is an
+    // error, never a text.
     SqliteConnection(const QString &path, Open mode, int busyTimeoutMs = 30000);
     ~SqliteConnection() override;
 
@@ -33,8 +37,18 @@ public:
     void rollbackTo(const QString &name) override;
 
     // While on, statements a client wrote cannot read or write password columns (they read as
-    // null), cannot insert into a table that has one, and cannot attach other files.
-    void setClientGuard(bool on);
+    // null), cannot insert into a table that has one, cannot attach other files and cannot run
+    // pragmas (which show the server's paths). Without usersWritable they cannot change the
+    // tables that hold passwords at all.
+    void setClientGuard(bool on, bool usersWritable = true);
+
+    // Statements stop (with the watch's reason as their error) when the watch says so; waits for
+    // the write lock end then too.
+    void setWatch(std::shared_ptr<StatementWatch> watch);
+    const std::shared_ptr<StatementWatch> &watch() const { return m_watch; }
+
+    // Refuses every write from now on (the system database as the modules see it).
+    void setQueryOnly();
 
     // Runs a script of several statements; for the server's own scripts only, never client text.
     void executeScript(const QString &sql);
@@ -46,13 +60,20 @@ public:
     using Setup = std::function<void(SqliteConnection &)>;
     static void addSetup(Setup setup);
 
+    // The longest text or blob a statement may make; longer ones are errors.
+    static constexpr int kMaxValueBytes = 256 * 1024 * 1024;
+
 private:
     void releaseWriterLock();
+    [[noreturn]] void fail() const;
 
     sqlite3 *m_db = nullptr;
     QString m_path;
     std::shared_ptr<QMutex> m_writerLock;
     bool m_holdsWriterLock = false;
+    int m_busyTimeoutMs;
+    std::shared_ptr<StatementWatch> m_watch;
+    bool m_usersWritable = true;
 };
 
 // Copies a live database into a new file with SQLite's online backup.

@@ -2,10 +2,12 @@
 
 #include "common/error.h"
 #include "schema/catalogue.h"
+#include "server/jetsql/jetfunctions.h"
 
 #include <QMutex>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 
 namespace jetsql {
@@ -161,8 +163,9 @@ ColumnCache &columnCache()
 
 } // namespace
 
-Analyzer::Analyzer(const schema::Catalogue &catalogue)
+Analyzer::Analyzer(const schema::Catalogue &catalogue, int maxDepth)
     : m_catalogue(catalogue)
+    , m_maxDepth(maxDepth)
 { }
 Analyzer::~Analyzer() = default;
 
@@ -520,6 +523,37 @@ template <typename ScopeT, typename SourceT> Lookup lookupIn(const ScopeT &scope
 
 } // namespace
 
+namespace {
+
+// Aliases put in place copy expressions into one another: a statement may not grow past these.
+constexpr qint64 kMaxAliasNodes = 100000;
+
+[[noreturn]] void tooComplex(const QString &alias)
+{
+    throw common::Error(
+        QStringLiteral("The statement is too complex: the alias \"%1\" makes its expressions too deep or too "
+                       "large")
+            .arg(alias));
+}
+
+int height(const Expr &e)
+{
+    int h = 0;
+    for (const ExprPtr &a : e.args)
+        h = std::max(h, height(*a));
+    return h + 1;
+}
+
+qint64 nodes(const Expr &e)
+{
+    qint64 n = 1;
+    for (const ExprPtr &a : e.args)
+        n += nodes(*a);
+    return n;
+}
+
+} // namespace
+
 void Analyzer::resolveAliasedItem(Scope &scope, int index)
 {
     quint8 &st = scope.state[size_t(index)];
@@ -530,8 +564,16 @@ void Analyzer::resolveAliasedItem(Scope &scope, int index)
         throw common::Error(
             QStringLiteral("Circular reference caused by alias \"%1\" in the select list").arg(item.alias));
     st = 1;
-    if (item.expr->kind != ExprKind::Star)
+    if (item.expr->kind != ExprKind::Star) {
+        // aliases naming aliases recurse here: as deep as the parser lets expressions be
+        if (++m_aliasDepth > m_maxDepth)
+            tooComplex(item.alias);
         resolve(item.expr, scope, true, index);
+        --m_aliasDepth;
+        // its own depth and those of the aliases in it: at most twice the limit, safe to measure
+        if (height(*item.expr) > m_maxDepth)
+            tooComplex(item.alias);
+    }
     scope.state[size_t(index)] = 2;
 }
 
@@ -570,7 +612,11 @@ void Analyzer::resolve(ExprPtr &ptr, Scope &scope, bool aliases, int self)
             const auto it = scope.aliases.constFind(e.name.toLower());
             if (it != scope.aliases.constEnd() && *it != self) {
                 resolveAliasedItem(scope, *it);
-                ptr = scope.select->items[size_t(*it)].expr->clone();
+                const SelectItem &item = scope.select->items[size_t(*it)];
+                m_aliasNodes += nodes(*item.expr);
+                if (m_aliasNodes > kMaxAliasNodes)
+                    tooComplex(item.alias);
+                ptr = item.expr->clone();
                 return;
             }
         }
@@ -659,47 +705,48 @@ void Analyzer::computeType(Expr &e)
     case ExprKind::Call: break;
     }
 
-    static const QHash<QString, ValueType> fixed = [] {
-        QHash<QString, ValueType> h;
-        for (const char *f : {"format", "cstr", "ucase", "lcase", "trim", "ltrim", "rtrim", "mid", "left",
-                              "right", "space", "string", "chr", "str", "hex"})
-            h.insert(QLatin1String(f), ValueType::Text);
-        for (const char *f :
-             {"val",    "len",     "instr",    "asc",      "year", "month", "day",   "hour",  "minute",
-              "second", "weekday", "datediff", "datepart", "int",  "fix",   "abs",   "round", "cint",
-              "clng",   "cdbl",    "csng",     "ccur",     "sgn",  "sqr",   "count", "sum",   "avg"})
-            h.insert(QLatin1String(f), ValueType::Number);
-        for (const char *f : {"cdate", "datevalue", "dateadd", "dateserial", "now", "date", "time"})
-            h.insert(QLatin1String(f), ValueType::Date);
-        for (const char *f : {"isnull", "isnumeric", "isdate", "cbool"})
-            h.insert(QLatin1String(f), ValueType::Boolean);
-        return h;
-    }();
-    const auto it = fixed.constFind(e.function);
-    if (it != fixed.constEnd()) {
-        e.type = *it;
-        return;
+    const JetFunction *f = findJetFunction(e.function);
+    if (!f)
+        throw common::Error(
+            QStringLiteral("Unknown function %1() at position %2").arg(e.function).arg(e.pos));
+    const int n = int(e.args.size());
+    if (e.star && !f->star)
+        argumentError(e, "no *");
+    if (!e.star && (n < f->minArgs || n > f->maxArgs)) {
+        const QString expected = f->maxArgs == INT_MAX
+            ? QStringLiteral("at least %1 arguments").arg(f->minArgs)
+            : f->minArgs == f->maxArgs
+            ? QStringLiteral("%1 argument%2").arg(f->minArgs).arg(f->minArgs == 1 ? "" : "s")
+            : QStringLiteral("%1 to %2 arguments").arg(f->minArgs).arg(f->maxArgs);
+        argumentError(e, expected.toLatin1().constData());
     }
-    const QString &f = e.function;
-    if (f == QLatin1String("iif")) {
-        e.type = merge(argType(1), argType(2));
-    } else if (f == QLatin1String("switch")) {
-        ValueType t = ValueType::Null;
-        for (size_t i = 1; i < e.args.size(); i += 2)
-            t = merge(t, e.args[i]->type);
-        e.type = t;
-    } else if (f == QLatin1String("choose")) {
+    switch (f->result) {
+    case ResultType::Text: e.type = ValueType::Text; break;
+    case ResultType::Number: e.type = ValueType::Number; break;
+    case ResultType::Date: e.type = ValueType::Date; break;
+    case ResultType::Boolean: e.type = ValueType::Boolean; break;
+    case ResultType::FirstArgument: e.type = argType(0); break;
+    case ResultType::FromSecond: {
         ValueType t = ValueType::Null;
         for (size_t i = 1; i < e.args.size(); ++i)
             t = merge(t, e.args[i]->type);
         e.type = t;
-    } else if (f == QLatin1String("nz")) {
-        e.type = merge(argType(0), argType(1));
-    } else if (f == QLatin1String("min") || f == QLatin1String("max") || f == QLatin1String("first")
-               || f == QLatin1String("last")) {
-        e.type = argType(0);
-    } else {
-        e.type = ValueType::Unknown;
+        break;
+    }
+    case ResultType::SwitchValues: {
+        ValueType t = ValueType::Null;
+        for (size_t i = 1; i < e.args.size(); i += 2)
+            t = merge(t, e.args[i]->type);
+        e.type = t;
+        break;
+    }
+    case ResultType::AllArguments: {
+        ValueType t = ValueType::Null;
+        for (const ExprPtr &a : e.args)
+            t = merge(t, a->type);
+        e.type = t;
+        break;
+    }
     }
 }
 

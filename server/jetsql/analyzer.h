@@ -28,7 +28,8 @@ namespace jetsql {
 class Analyzer
 {
 public:
-    explicit Analyzer(const schema::Catalogue &catalogue);
+    // maxDepth: the deepest an expression may become when select-list aliases are put in place.
+    explicit Analyzer(const schema::Catalogue &catalogue, int maxDepth = 256);
     ~Analyzer();
 
     void analyze(ast::Statement &statement);
@@ -65,6 +66,9 @@ private:
     std::shared_ptr<const ColumnList> tableColumns(const schema::Table *t) const;
 
     const schema::Catalogue &m_catalogue;
+    const int m_maxDepth;
+    int m_aliasDepth = 0;    // aliases being resolved inside one another
+    qint64 m_aliasNodes = 0; // nodes copied in place of aliases so far
 };
 
 } // namespace jetsql

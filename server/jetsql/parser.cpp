@@ -11,6 +11,23 @@ using namespace ast;
 
 namespace {
 
+// Gives back the levels a chain took when its parse function returns.
+class ChainEnd
+{
+public:
+    explicit ChainEnd(int &depth)
+        : m_depth(depth)
+        , m_start(depth)
+    { }
+    ~ChainEnd() { m_depth = m_start; }
+    ChainEnd(const ChainEnd &) = delete;
+    ChainEnd &operator=(const ChainEnd &) = delete;
+
+private:
+    int &m_depth;
+    const int m_start;
+};
+
 constexpr std::array kReserved = {
     "ALL",         "AND",    "AS",     "ASC",    "BETWEEN", "BY",      "DELETE", "DESC",   "DISTINCT",
     "DISTINCTROW", "EQV",    "EXISTS", "FALSE",  "FROM",    "GROUP",   "HAVING", "IMP",    "IN",
@@ -43,9 +60,25 @@ ExprPtr binary(BinaryOp op, ExprPtr l, ExprPtr r, int pos)
 
 } // namespace
 
-Parser::Parser(const QString &statement)
+Parser::Parser(const QString &statement, int maxDepth)
     : m_text(statement)
+    , m_maxDepth(std::max(8, maxDepth))
 { }
+
+Parser::Level::Level(Parser &p)
+    : m_p(p)
+{
+    m_p.deeper();
+}
+
+void Parser::deeper()
+{
+    if (++m_depth > m_maxDepth)
+        throw common::Error(QStringLiteral("The statement is nested too deeply at position %1 (more than %2 "
+                                           "levels of parentheses, calls, sub-queries, joins or operators)")
+                                .arg(peek().pos)
+                                .arg(m_maxDepth));
+}
 
 const Token &Parser::peek(int ahead) const
 {
@@ -166,6 +199,7 @@ Statement Parser::parse()
 
 QueryPtr Parser::parseQuery()
 {
+    Level level(*this);
     auto q = std::make_unique<Query>();
     q->parts.push_back(parseSelectCore());
     while (acceptKeyword(QLatin1StringView("UNION"))) {
@@ -287,15 +321,20 @@ std::vector<OrderItem> Parser::parseOrderBy()
 
 std::vector<FromPtr> Parser::parseFromList()
 {
+    // the tables of a list are joined one after another: as deep as the list is long
+    ChainEnd chain(m_depth);
     std::vector<FromPtr> out;
     out.push_back(parseFromItem());
-    while (acceptSymbol(QLatin1StringView(",")))
+    while (acceptSymbol(QLatin1StringView(","))) {
+        deeper();
         out.push_back(parseFromItem());
+    }
     return out;
 }
 
 FromPtr Parser::parseFromItem()
 {
+    ChainEnd chain(m_depth);
     FromPtr left = parseTablePrimary();
     while (true) {
         JoinType type;
@@ -314,6 +353,7 @@ FromPtr Parser::parseFromItem()
             break;
         }
         expectKeyword(QLatin1StringView("JOIN"));
+        deeper();
         auto j = std::make_unique<FromItem>();
         j->kind = FromItem::Kind::Join;
         j->pos = pos;
@@ -329,6 +369,7 @@ FromPtr Parser::parseFromItem()
 
 FromPtr Parser::parseTablePrimary()
 {
+    Level level(*this);
     const Token &t = peek();
     if (t.isSymbol(QLatin1StringView("("))) {
         next();
@@ -442,12 +483,18 @@ std::unique_ptr<Delete> Parser::parseDelete()
 // Jet's precedence, loosest first: Imp, Eqv, Xor, Or, And, Not, comparisons (= <> < > <= >= Like
 // Is Between In), &, + -, Mod, \, * /, unary -, ^.
 
-ExprPtr Parser::parseExpr() { return parseImp(); }
+ExprPtr Parser::parseExpr()
+{
+    Level level(*this);
+    return parseImp();
+}
 
 ExprPtr Parser::parseImp()
 {
+    ChainEnd chain(m_depth);
     ExprPtr e = parseEqv();
     while (atKeyword(QLatin1StringView("IMP"))) {
+        deeper();
         const int pos = next().pos;
         e = binary(BinaryOp::Imp, std::move(e), parseEqv(), pos);
     }
@@ -456,8 +503,10 @@ ExprPtr Parser::parseImp()
 
 ExprPtr Parser::parseEqv()
 {
+    ChainEnd chain(m_depth);
     ExprPtr e = parseXor();
     while (atKeyword(QLatin1StringView("EQV"))) {
+        deeper();
         const int pos = next().pos;
         e = binary(BinaryOp::Eqv, std::move(e), parseXor(), pos);
     }
@@ -466,8 +515,10 @@ ExprPtr Parser::parseEqv()
 
 ExprPtr Parser::parseXor()
 {
+    ChainEnd chain(m_depth);
     ExprPtr e = parseOr();
     while (atKeyword(QLatin1StringView("XOR"))) {
+        deeper();
         const int pos = next().pos;
         e = binary(BinaryOp::Xor, std::move(e), parseOr(), pos);
     }
@@ -476,8 +527,10 @@ ExprPtr Parser::parseXor()
 
 ExprPtr Parser::parseOr()
 {
+    ChainEnd chain(m_depth);
     ExprPtr e = parseAnd();
     while (atKeyword(QLatin1StringView("OR"))) {
+        deeper();
         const int pos = next().pos;
         e = binary(BinaryOp::Or, std::move(e), parseAnd(), pos);
     }
@@ -486,8 +539,10 @@ ExprPtr Parser::parseOr()
 
 ExprPtr Parser::parseAnd()
 {
+    ChainEnd chain(m_depth);
     ExprPtr e = parseNot();
     while (atKeyword(QLatin1StringView("AND"))) {
+        deeper();
         const int pos = next().pos;
         e = binary(BinaryOp::And, std::move(e), parseNot(), pos);
     }
@@ -497,6 +552,7 @@ ExprPtr Parser::parseAnd()
 ExprPtr Parser::parseNot()
 {
     if (atKeyword(QLatin1StringView("NOT"))) {
+        Level level(*this);
         const int pos = next().pos;
         auto e = Expr::make(ExprKind::Unary, pos);
         e->unary = UnaryOp::Not;
@@ -508,6 +564,7 @@ ExprPtr Parser::parseNot()
 
 ExprPtr Parser::parseComparison()
 {
+    ChainEnd chain(m_depth);
     ExprPtr e = parseConcat();
     while (true) {
         const Token &t = peek();
@@ -527,6 +584,7 @@ ExprPtr Parser::parseComparison()
                 op = BinaryOp::Ge;
             else
                 return e;
+            deeper(); // every comparison of a chain nests the ones before it
             next();
             e = binary(op, std::move(e), parseConcat(), t.pos);
             continue;
@@ -540,6 +598,9 @@ ExprPtr Parser::parseComparison()
             ahead = 1;
         }
         const int pos = peek(ahead).pos;
+        if (atKeyword(QLatin1StringView("LIKE"), ahead) || atKeyword(QLatin1StringView("BETWEEN"), ahead)
+            || atKeyword(QLatin1StringView("IN"), ahead) || atKeyword(QLatin1StringView("IS")))
+            deeper();
         if (atKeyword(QLatin1StringView("LIKE"), ahead)) {
             m_i += size_t(ahead) + 1;
             e = binary(BinaryOp::Like, std::move(e), parseConcat(), pos);
@@ -587,8 +648,10 @@ ExprPtr Parser::parseComparison()
 
 ExprPtr Parser::parseConcat()
 {
+    ChainEnd chain(m_depth);
     ExprPtr e = parseAdditive();
     while (peek().isSymbol(QLatin1StringView("&"))) {
+        deeper();
         const int pos = next().pos;
         e = binary(BinaryOp::Concat, std::move(e), parseAdditive(), pos);
     }
@@ -597,9 +660,12 @@ ExprPtr Parser::parseConcat()
 
 ExprPtr Parser::parseAdditive()
 {
+    ChainEnd chain(m_depth);
     ExprPtr e = parseMod();
     while (true) {
         const Token &t = peek();
+        if (t.isSymbol(QLatin1StringView("+")) || t.isSymbol(QLatin1StringView("-")))
+            deeper();
         if (t.isSymbol(QLatin1StringView("+"))) {
             next();
             e = binary(BinaryOp::Add, std::move(e), parseMod(), t.pos);
@@ -614,8 +680,10 @@ ExprPtr Parser::parseAdditive()
 
 ExprPtr Parser::parseMod()
 {
+    ChainEnd chain(m_depth);
     ExprPtr e = parseIntDiv();
     while (atKeyword(QLatin1StringView("MOD"))) {
+        deeper();
         const int pos = next().pos;
         e = binary(BinaryOp::Mod, std::move(e), parseIntDiv(), pos);
     }
@@ -624,8 +692,10 @@ ExprPtr Parser::parseMod()
 
 ExprPtr Parser::parseIntDiv()
 {
+    ChainEnd chain(m_depth);
     ExprPtr e = parseMultiplicative();
     while (peek().isSymbol(QLatin1StringView("\\"))) {
+        deeper();
         const int pos = next().pos;
         e = binary(BinaryOp::IntDiv, std::move(e), parseMultiplicative(), pos);
     }
@@ -634,9 +704,12 @@ ExprPtr Parser::parseIntDiv()
 
 ExprPtr Parser::parseMultiplicative()
 {
+    ChainEnd chain(m_depth);
     ExprPtr e = parseUnary();
     while (true) {
         const Token &t = peek();
+        if (t.isSymbol(QLatin1StringView("*")) || t.isSymbol(QLatin1StringView("/")))
+            deeper();
         if (t.isSymbol(QLatin1StringView("*"))) {
             next();
             e = binary(BinaryOp::Mul, std::move(e), parseUnary(), t.pos);
@@ -653,6 +726,7 @@ ExprPtr Parser::parseUnary()
 {
     const Token &t = peek();
     if (t.isSymbol(QLatin1StringView("-")) || t.isSymbol(QLatin1StringView("+"))) {
+        Level level(*this);
         next();
         auto e = Expr::make(ExprKind::Unary, t.pos);
         e->unary = t.value == QLatin1String("-") ? UnaryOp::Neg : UnaryOp::Plus;
@@ -664,8 +738,10 @@ ExprPtr Parser::parseUnary()
 
 ExprPtr Parser::parsePower()
 {
+    ChainEnd chain(m_depth);
     ExprPtr e = parsePrimary();
     while (peek().isSymbol(QLatin1StringView("^"))) {
+        deeper();
         const int pos = next().pos;
         ExprPtr exponent;
         if (peek().isSymbol(QLatin1StringView("-")) || peek().isSymbol(QLatin1StringView("+")))
@@ -710,8 +786,9 @@ ExprPtr Parser::parsePrimary()
             expectSymbol(QLatin1StringView(")"));
             return e;
         }
-        // Left() and Right() share their names with the joins.
-        if ((t.isKeyword(QLatin1StringView("LEFT")) || t.isKeyword(QLatin1StringView("RIGHT")))
+        // Left() and Right() share their names with the joins, Asc() with the sort order.
+        if ((t.isKeyword(QLatin1StringView("LEFT")) || t.isKeyword(QLatin1StringView("RIGHT"))
+             || t.isKeyword(QLatin1StringView("ASC")))
             && peek(1).isSymbol(QLatin1StringView("(")))
             return parseNameOrCall();
         if (!isReserved(t))

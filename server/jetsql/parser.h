@@ -8,14 +8,33 @@ namespace jetsql {
 // Builds the syntax tree of one Jet SQL statement: SELECT (with UNION), INSERT, UPDATE over one
 // or several tables, DELETE. A trailing ';' is allowed, anything after it is refused. Every fault
 // throws common::Error naming the character position and the token where it was found.
+//
+// The tree is never deeper than maxDepth: nested parentheses, calls, sub-queries and joined
+// tables count one level each, and so does each operator of a chain such as a + b + c, which
+// becomes a tree as deep as it is long. Everything after the parser may recurse that deep.
 class Parser
 {
 public:
-    explicit Parser(const QString &statement);
+    explicit Parser(const QString &statement, int maxDepth = 256);
 
     ast::Statement parse();
 
 private:
+    // One level deeper from here to the end of the enclosing scope.
+    class Level
+    {
+    public:
+        explicit Level(Parser &p);
+        ~Level() { --m_p.m_depth; }
+        Level(const Level &) = delete;
+        Level &operator=(const Level &) = delete;
+
+    private:
+        Parser &m_p;
+    };
+    // One more link of a chain: the chain's levels last until the enclosing Level ends.
+    void deeper();
+
     const Token &peek(int ahead = 0) const;
     const Token &next();
     bool acceptKeyword(QLatin1StringView word);
@@ -63,6 +82,8 @@ private:
     const QString &m_text;
     std::vector<Token> m_tokens;
     size_t m_i = 0;
+    const int m_maxDepth;
+    int m_depth = 0;
 };
 
 } // namespace jetsql

@@ -3,9 +3,8 @@
 #include "common/error.h"
 #include "schema/catalogue.h"
 #include "server/jetsql/jetdate.h"
+#include "server/jetsql/jetfunctions.h"
 
-#include <QHash>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <optional>
@@ -122,14 +121,6 @@ const FromItem *firstOtherTable(const FromItem &f, const QString &target)
     if (f.kind == FromItem::Kind::Table && f.exposedName().compare(target, Qt::CaseInsensitive) != 0)
         return &f;
     return nullptr;
-}
-
-[[noreturn]] void argumentError(const Expr &e, const char *expected)
-{
-    throw common::Error(QStringLiteral("%1() at position %2 takes %3")
-                            .arg(e.function)
-                            .arg(e.pos)
-                            .arg(QLatin1String(expected)));
 }
 
 } // namespace
@@ -565,178 +556,14 @@ QString SqliteEmitter::like(const Expr &e)
 
 QString SqliteEmitter::call(const Expr &e)
 {
-    const QString &f = e.function;
-    const size_t n = e.args.size();
-    QStringList a;
+    const JetFunction *f = findJetFunction(e.function);
+    if (!f) // the analyzer refuses these first
+        throw common::Error(
+            QStringLiteral("Unknown function %1() at position %2").arg(e.function).arg(e.pos));
+    SqliteCall c{e, {}, [this](const Expr &x) { return expr(x); }};
     for (const ExprPtr &x : e.args)
-        a << expr(*x);
-    const auto need = [&](size_t lo, size_t hi, const char *what) {
-        if (n < lo || n > hi)
-            argumentError(e, what);
-    };
-    const auto plain = [&](const char *name) -> QString {
-        return QLatin1String(name) + QLatin1Char('(') + a.join(QLatin1String(", ")) + QLatin1Char(')');
-    };
-
-    if (f == QLatin1String("iif")) {
-        need(3, 3, "3 arguments");
-        return QStringLiteral("(CASE WHEN %1 THEN %2 ELSE %3 END)").arg(a[0], a[1], a[2]);
-    }
-    if (f == QLatin1String("switch")) {
-        if (n == 0 || n % 2)
-            argumentError(e, "pairs of condition and value");
-        QString out = QStringLiteral("(CASE");
-        for (size_t i = 0; i < n; i += 2)
-            out += QStringLiteral(" WHEN %1 THEN %2").arg(a[int(i)], a[int(i + 1)]);
-        return out + QLatin1String(" END)"); // no condition true: Null
-    }
-    if (f == QLatin1String("choose")) {
-        if (n < 2)
-            argumentError(e, "an index and at least one value");
-        QString out = QStringLiteral("(CASE jet_cint(%1)").arg(a[0]);
-        for (size_t i = 1; i < n; ++i)
-            out += QStringLiteral(" WHEN %1 THEN %2").arg(i).arg(a[int(i)]);
-        return out + QLatin1String(" END)");
-    }
-    if (f == QLatin1String("val") && n == 1) {
-        // Val(Format(x, "0.00")) is how the client rounds money; no need to go through text.
-        const Expr &inner = *e.args[0];
-        if (inner.kind == ExprKind::Call && inner.function == QLatin1String("format")
-            && inner.args.size() == 2 && isLiteral(*inner.args[1], LiteralKind::Text)) {
-            static const QRegularExpression plainDecimals(QStringLiteral("^[0#]*(\\.[0#]*)?$"));
-            const QString &pattern = inner.args[1]->text;
-            if (!pattern.isEmpty() && plainDecimals.match(pattern).hasMatch()) {
-                const qsizetype point = pattern.indexOf(QLatin1Char('.'));
-                const qsizetype places = point < 0 ? 0 : pattern.size() - point - 1;
-                return QStringLiteral("jet_valround(%1, %2)").arg(expr(*inner.args[0])).arg(places);
-            }
-        }
-    }
-    if (f == QLatin1String("isnull")) {
-        need(1, 1, "1 argument");
-        return QStringLiteral("(%1 IS NULL)").arg(a[0]);
-    }
-    if (f == QLatin1String("nz")) {
-        need(1, 2, "1 or 2 arguments");
-        if (n == 2)
-            return QStringLiteral("coalesce(%1, %2)").arg(a[0], a[1]);
-        return QStringLiteral("coalesce(%1, %2)")
-            .arg(a[0], e.args[0]->type == ValueType::Text ? QStringLiteral("''") : QStringLiteral("0"));
-    }
-    if (f == QLatin1String("count")) {
-        if (e.star)
-            return QStringLiteral("count(*)");
-        need(1, 1, "1 argument");
-        return plain("count");
-    }
-    if (f == QLatin1String("cbool")) {
-        need(1, 1, "1 argument");
-        return QStringLiteral("(%1 <> 0)").arg(a[0]);
-    }
-    if (f == QLatin1String("cdbl") || f == QLatin1String("csng") || f == QLatin1String("ccur")) {
-        need(1, 1, "1 argument");
-        return QStringLiteral("CAST(%1 AS REAL)").arg(a[0]);
-    }
-    if (f == QLatin1String("left")) {
-        need(2, 2, "2 arguments");
-        return QStringLiteral("substr(%1, 1, %2)").arg(a[0], a[1]);
-    }
-    if (f == QLatin1String("mid")) {
-        need(2, 3, "2 or 3 arguments");
-        return plain("substr");
-    }
-    if (f == QLatin1String("instr")) {
-        need(2, 4, "2 to 4 arguments");
-        if (n == 2)
-            return QStringLiteral("jet_instr(1, %1, %2)").arg(a[0], a[1]);
-        return QStringLiteral("jet_instr(%1, %2, %3)").arg(a[0], a[1], a[2]);
-    }
-    if (f == QLatin1String("format")) {
-        need(1, 2, "1 or 2 arguments");
-        return n == 1 ? QStringLiteral("jet_str(%1)").arg(a[0]) : plain("jet_format");
-    }
-    if (f == QLatin1String("str")) {
-        need(1, 1, "1 argument");
-        return QStringLiteral("jet_str(%1, 1)").arg(a[0]);
-    }
-    if (f == QLatin1String("now")) {
-        need(0, 0, "no argument");
-        return QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')");
-    }
-    if (f == QLatin1String("date")) {
-        need(0, 0, "no argument");
-        return QStringLiteral("date('now', 'localtime')");
-    }
-    if (f == QLatin1String("time")) {
-        need(0, 0, "no argument");
-        return QStringLiteral("('1899-12-30 ' || time('now', 'localtime'))");
-    }
-    if (f == QLatin1String("isdate")) {
-        need(1, 1, "1 argument");
-        return QStringLiteral("(jet_cdate(%1) IS NOT NULL)").arg(a[0]);
-    }
-
-    // The rest map one to one; the parts of a date are jet_datepart() with Jet's interval codes.
-    struct Simple {
-        const char *sqlName;
-        size_t min, max;
-        const char *prefix; // a first argument the engine function takes before the Jet ones
-    };
-    static const QHash<QString, Simple> simple = {
-        {QStringLiteral("val"), {"jet_val", 1, 1, nullptr}},
-        {QStringLiteral("cstr"), {"jet_str", 1, 1, nullptr}},
-        {QStringLiteral("cint"), {"jet_cint", 1, 1, nullptr}},
-        {QStringLiteral("clng"), {"jet_cint", 1, 1, nullptr}},
-        {QStringLiteral("int"), {"jet_int", 1, 1, nullptr}},
-        {QStringLiteral("fix"), {"jet_fix", 1, 1, nullptr}},
-        {QStringLiteral("abs"), {"abs", 1, 1, nullptr}},
-        {QStringLiteral("sgn"), {"jet_sgn", 1, 1, nullptr}},
-        {QStringLiteral("sqr"), {"jet_sqr", 1, 1, nullptr}},
-        {QStringLiteral("round"), {"jet_round", 1, 2, nullptr}},
-        {QStringLiteral("len"), {"length", 1, 1, nullptr}},
-        {QStringLiteral("right"), {"jet_right", 2, 2, nullptr}},
-        {QStringLiteral("trim"), {"trim", 1, 1, nullptr}},
-        {QStringLiteral("ltrim"), {"ltrim", 1, 1, nullptr}},
-        {QStringLiteral("rtrim"), {"rtrim", 1, 1, nullptr}},
-        {QStringLiteral("ucase"), {"upper", 1, 1, nullptr}},
-        {QStringLiteral("lcase"), {"lower", 1, 1, nullptr}},
-        {QStringLiteral("space"), {"jet_space", 1, 1, nullptr}},
-        {QStringLiteral("string"), {"jet_string", 2, 2, nullptr}},
-        {QStringLiteral("chr"), {"char", 1, 1, nullptr}},
-        {QStringLiteral("asc"), {"unicode", 1, 1, nullptr}},
-        {QStringLiteral("isnumeric"), {"jet_isnumeric", 1, 1, nullptr}},
-        {QStringLiteral("cdate"), {"jet_cdate", 1, 1, nullptr}},
-        {QStringLiteral("datevalue"), {"jet_cdate", 1, 1, nullptr}},
-        {QStringLiteral("year"), {"jet_datepart", 1, 1, "'yyyy'"}},
-        {QStringLiteral("month"), {"jet_datepart", 1, 1, "'m'"}},
-        {QStringLiteral("day"), {"jet_datepart", 1, 1, "'d'"}},
-        {QStringLiteral("hour"), {"jet_datepart", 1, 1, "'h'"}},
-        {QStringLiteral("minute"), {"jet_datepart", 1, 1, "'n'"}},
-        {QStringLiteral("second"), {"jet_datepart", 1, 1, "'s'"}},
-        {QStringLiteral("weekday"), {"jet_datepart", 1, 1, "'w'"}},
-        {QStringLiteral("datepart"), {"jet_datepart", 2, 2, nullptr}},
-        {QStringLiteral("datediff"), {"jet_datediff", 3, 3, nullptr}},
-        {QStringLiteral("dateadd"), {"jet_dateadd", 3, 3, nullptr}},
-        {QStringLiteral("dateserial"), {"jet_dateserial", 3, 3, nullptr}},
-        {QStringLiteral("sum"), {"sum", 1, 1, nullptr}},
-        {QStringLiteral("avg"), {"avg", 1, 1, nullptr}},
-        {QStringLiteral("min"), {"min", 1, 1, nullptr}},
-        {QStringLiteral("max"), {"max", 1, 1, nullptr}},
-        {QStringLiteral("first"), {"jet_first", 1, 1, nullptr}},
-        {QStringLiteral("last"), {"jet_last", 1, 1, nullptr}},
-    };
-    const auto it = simple.constFind(f);
-    if (it == simple.constEnd())
-        throw common::Error(QStringLiteral("Unknown function %1() at position %2").arg(f).arg(e.pos));
-    if (n < it->min || n > it->max)
-        argumentError(e,
-                      it->min == it->max ? (it->min == 1       ? "1 argument"
-                                                : it->min == 2 ? "2 arguments"
-                                                               : "3 arguments")
-                                         : "another number of arguments");
-    if (it->prefix)
-        a.prepend(QLatin1String(it->prefix));
-    return QLatin1String(it->sqlName) + QLatin1Char('(') + a.join(QLatin1String(", ")) + QLatin1Char(')');
+        c.args << expr(*x);
+    return f->sqlite(c);
 }
 
 } // namespace jetsql

@@ -88,7 +88,9 @@ Token Tokenizer::readQuoted(QChar close, Token::Type type)
     ++m_i;
     QString value;
     while (true) {
-        if (m_i >= m_text.size()) {
+        // the text up to the next closing character goes in one piece
+        const qsizetype end = m_text.indexOf(close, qsizetype(m_i));
+        if (end < 0) {
             const char *what = type == Token::Type::Text ? "text literal"
                 : type == Token::Type::Date              ? "date literal"
                                                          : "bracketed name";
@@ -98,19 +100,16 @@ Token Tokenizer::readQuoted(QChar close, Token::Type type)
                     .arg(QLatin1String(what))
                     .arg(open));
         }
-        const QChar c = m_text[m_i];
-        if (c == close) {
-            // A text literal doubles its quote to hold it.
-            if (type == Token::Type::Text && m_i + 1 < m_text.size() && m_text[m_i + 1] == close) {
-                value += c;
-                m_i += 2;
-                continue;
-            }
-            ++m_i;
-            break;
+        value += QStringView(m_text).mid(qsizetype(m_i), end - qsizetype(m_i));
+        m_i = end;
+        // A text literal doubles its quote to hold it.
+        if (type == Token::Type::Text && m_i + 1 < m_text.size() && m_text[m_i + 1] == close) {
+            value += close;
+            m_i += 2;
+            continue;
         }
-        value += c;
         ++m_i;
+        break;
     }
     t.value = value;
     t.length = int(m_i) - t.pos;

@@ -16,15 +16,23 @@ constexpr qsizetype kCacheCapacity = 2048;
 } // namespace
 
 struct Translator::Impl {
+    Impl(engine::Dialect d, const Options &o)
+        : dialect(d)
+        , maxDepth(o.maxDepth)
+        , cache(kCacheCapacity, o.cacheBytes)
+    { }
     engine::Dialect dialect;
-    TranslationCache cache{kCacheCapacity};
+    int maxDepth;
+    TranslationCache cache;
 };
 
 Translator::Translator(engine::Dialect dialect)
-    : m_impl(std::make_shared<Impl>())
-{
-    m_impl->dialect = dialect;
-}
+    : Translator(dialect, Options())
+{ }
+
+Translator::Translator(engine::Dialect dialect, const Options &options)
+    : m_impl(std::make_shared<Impl>(dialect, options))
+{ }
 
 Translator::~Translator() = default;
 
@@ -33,8 +41,8 @@ Translation Translator::translate(const QString &jetSql) const
     if (auto hit = m_impl->cache.find(jetSql))
         return *hit;
 
-    ast::Statement st = Parser(jetSql).parse();
-    Analyzer(schema::Catalogue::instance()).analyze(st);
+    ast::Statement st = Parser(jetSql, m_impl->maxDepth).parse();
+    Analyzer(schema::Catalogue::instance(), m_impl->maxDepth).analyze(st);
     std::unique_ptr<Emitter> emitter;
     switch (m_impl->dialect) {
     case engine::Dialect::Sqlite: emitter = std::make_unique<SqliteEmitter>(); break;

@@ -24,7 +24,15 @@ struct Translation {
 class Translator
 {
 public:
+    struct Options {
+        // Nesting of expressions, sub-queries and joins a statement may have; deeper ones are
+        // refused with a clear error before anything recurses that far.
+        int maxDepth = 256;
+        // Memory of the cache: statements and their translations, counted by characters.
+        qint64 cacheBytes = 32 * 1024 * 1024;
+    };
     explicit Translator(engine::Dialect dialect = engine::Dialect::Sqlite);
+    Translator(engine::Dialect dialect, const Options &options);
     ~Translator();
 
     // One statement per call. Throws common::Error naming the position and the token where the

@@ -13,12 +13,12 @@ namespace {
 class GuardScope
 {
 public:
-    GuardScope(engine::SqliteConnection &c, bool on)
+    GuardScope(engine::SqliteConnection &c, bool on, bool usersWritable)
         : m_c(c)
         , m_on(on)
     {
         if (m_on)
-            m_c.setClientGuard(true);
+            m_c.setClientGuard(true, usersWritable);
     }
     ~GuardScope()
     {
@@ -43,7 +43,7 @@ AccountDb::AccountDb(std::unique_ptr<engine::SqliteConnection> connection, State
 
 AccountDb::~AccountDb() = default;
 
-void AccountDb::watch(const QString &text)
+void AccountDb::check(const QString &text)
 {
     const QString upper = text.toUpper();
     if (upper.startsWith(QLatin1String("UPDATE")) && !upper.contains(QLatin1String("SET"))) {
@@ -55,9 +55,9 @@ void AccountDb::watch(const QString &text)
 
 std::unique_ptr<engine::Cursor> AccountDb::run(const QString &jetSql, jetsql::Translation &t, bool client)
 {
-    watch(jetSql);
+    check(jetSql);
     t = m_translator.translate(jetSql);
-    GuardScope guard(*m_connection, client);
+    GuardScope guard(*m_connection, client, m_usersWritable);
     if (t.kind == jetsql::StatementKind::Select)
         return m_connection->query(t.sql);
     m_connection->execute(t.sql);
@@ -82,9 +82,9 @@ qint64 AccountDb::clientExecute(const QString &jetSql)
     return m_connection->changes();
 }
 
-void AccountDb::own(const QString &sql, const QVariantList &params, const QString &shown)
+void AccountDb::own(const QString &sql, const QVariantList &params, const QList<int> &hidden)
 {
-    m_log.record(shown, m_source);
+    m_log.recordBound(sql, params, hidden, m_source);
     m_connection->execute(sql, params);
 }
 
@@ -125,23 +125,6 @@ QList<QVariantList> AccountDb::rows(const QString &jetSql)
         out.append(row);
     }
     return out;
-}
-
-QString displayLiteral(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return QStringLiteral("null");
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::Double: return QString::number(v.toDouble(), 'g', 15);
-    case QMetaType::QByteArray: return QStringLiteral("<%1 bytes>").arg(v.toByteArray().size());
-    default: {
-        QString s = v.toString();
-        s.replace(QLatin1Char('\''), QLatin1String("''"));
-        return QLatin1Char('\'') + s + QLatin1Char('\'');
-    }
-    }
 }
 
 } // namespace module

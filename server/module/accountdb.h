@@ -21,9 +21,10 @@ namespace module {
 class StatementLog;
 
 // An account-set (or system) connection as the module uses it: every statement passes the
-// statement watch (an UPDATE without SET is refused), is logged, and is translated from Jet SQL
+// statement check (an UPDATE without SET is refused), is logged, and is translated from Jet SQL
 // before it runs. Statements a client wrote run under the client guard (no password columns, no
-// attached files). Posting handlers run their statements through it too.
+// attached files, no pragmas; the user table read-only unless the user may change it). Posting
+// handlers run their statements through it too.
 class AccountDb : public PostingContext
 {
 public:
@@ -34,13 +35,18 @@ public:
     engine::SqliteConnection &connection() { return *m_connection; }
     const jetsql::Translator &translator() const { return m_translator; }
 
+    // Whether this session may change the user table (only the administrator may, for now).
+    void setUsersWritable(bool on) { m_usersWritable = on; }
+    bool usersWritable() const { return m_usersWritable; }
+
     // A client's statement: watched, logged, translated, run; rows for a SELECT, else null and
     // the statement has run.
     std::unique_ptr<engine::Cursor> clientQuery(const QString &jetSql, jetsql::Translation &translation);
     qint64 clientExecute(const QString &jetSql);
 
-    // The server's own statement in the engine's dialect, logged as `shown`.
-    void own(const QString &sql, const QVariantList &params, const QString &shown);
+    // The server's own statement in the engine's dialect, logged as it runs: with its parameter
+    // values, those of `hidden` (passwords) as asterisks.
+    void own(const QString &sql, const QVariantList &params, const QList<int> &hidden = {});
     std::unique_ptr<engine::Cursor> ownQuery(const QString &sql, const QVariantList &params = {});
 
     // PostingContext: the server's own Jet statements (postings).
@@ -49,16 +55,14 @@ public:
     QList<QVariantList> rows(const QString &jetSql) override;
 
 private:
-    void watch(const QString &text);
+    void check(const QString &text);
     std::unique_ptr<engine::Cursor> run(const QString &jetSql, jetsql::Translation &t, bool client);
 
     std::unique_ptr<engine::SqliteConnection> m_connection;
     StatementLog &m_log;
     const jetsql::Translator &m_translator;
     QString m_source;
+    bool m_usersWritable = true;
 };
-
-// A value as a literal of the log's display form of a statement.
-QString displayLiteral(const QVariant &v);
 
 } // namespace module

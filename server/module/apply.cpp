@@ -9,6 +9,7 @@
 #include "server/module/accountdb.h"
 #include "server/module/fields.h"
 #include "server/module/posting.h"
+#include "server/module/rowmatcher.h"
 #include "server/store/passwordhash.h"
 
 #include <QCborArray>
@@ -54,6 +55,13 @@ public:
         if (!m_table)
             throw common::Error(QStringLiteral("不能写入“%1”。").arg(tableName));
         m_columns = writeColumns(m_provider, *m_table);
+        m_matcher = std::make_unique<RowMatcher>(m_provider, m_columns);
+        // the table of users and passwords: until rights live on the server, the administrator's
+        bool users = false;
+        for (const WriteColumn &w : m_columns)
+            users = users || w.column->secret();
+        if (users && !db.usersWritable())
+            throw common::Error(QStringLiteral("只有系统管理员 SYS 能修改操作员。"));
     }
 
     // Writes one row and runs its postings; returns the values the server stored that differ
@@ -134,82 +142,33 @@ private:
 
     void insert(const QVariantMap &values)
     {
-        QStringList names, marks, shown;
+        QStringList names, marks;
         QVariantList params;
+        QList<int> hidden;
         for (auto it = values.begin(); it != values.end(); ++it) {
             const WriteColumn *w = find(it.key());
             if (!w || w->flag == WriteFlag::R)
                 continue;
             names << q(w->column->qname());
             marks << QStringLiteral("?");
-            const QVariant v = storedValue(*w->column, it.value());
-            params << v;
-            shown << (w->column->secret() ? QStringLiteral("'****'") : displayLiteral(v));
+            if (w->column->secret())
+                hidden << int(params.size());
+            params << storedValue(*w->column, it.value());
         }
         if (names.isEmpty())
             throw common::Error(QStringLiteral("新记录没有可写的字段。"));
-        const QString head =
-            QStringLiteral("insert into %1 (%2) values (").arg(q(m_table->name), names.join(u", "));
-        m_db.own(head + marks.join(u", ") + QLatin1Char(')'), params,
-                 head + shown.join(u", ") + QLatin1Char(')'));
+        m_db.own(QStringLiteral("insert into %1 (%2) values (%3)")
+                     .arg(q(m_table->name), names.join(u", "), marks.join(u", ")),
+                 params, hidden);
     }
 
     // The condition that finds the row the client read, from its old values.
-    void whereClause(const QVariantMap &old, const QVariantMap &changed, QString &sql, QString &shown,
-                     QVariantList &params) const
+    RowMatcher::Condition findRow(const QVariantMap &old, const QVariantMap &changed) const
     {
-        const schema::RowMatch match =
-            m_provider.dataset ? m_provider.dataset->match : schema::RowMatch::Default;
-        QStringList terms, shownTerms;
-        for (const WriteColumn &w : m_columns) {
-            const schema::Column &c = *w.column;
-            if (c.isLong() || c.secret())
-                continue;
-            bool use = false;
-            switch (match) {
-            case schema::RowMatch::Default: use = w.flag == WriteFlag::WM || w.flag == WriteFlag::WMK; break;
-            case schema::RowMatch::KeyAndChanged:
-                use = w.flag == WriteFlag::WMK || containsName(changed, c.qname());
-                break;
-            case schema::RowMatch::KeyOnly: use = w.flag == WriteFlag::WMK; break;
-            }
-            if (!use)
-                continue;
-            const auto it = findName(old, c.qname());
-            if (it == old.end())
-                continue;
-            const QVariant v = toStored(c, it.value());
-            const QString n = q(c.qname());
-            if (v.isNull()) {
-                terms << n + QStringLiteral(" is null");
-                shownTerms << terms.last();
-                continue;
-            }
-            switch (c.type) {
-            case FieldType::Boolean: terms << QStringLiteral("(%1 <> 0) = ?").arg(n); break;
-            case FieldType::Date: terms << QStringLiteral("substr(%1, 1, 10) = ?").arg(n); break;
-            case FieldType::DateTime: terms << QStringLiteral("datetime(%1) = datetime(?)").arg(n); break;
-            default: terms << n + QStringLiteral(" = ?"); break;
-            }
-            params << v;
-            shownTerms << n + QStringLiteral(" = ") + displayLiteral(v);
-        }
-        if (terms.isEmpty())
+        RowMatcher::Condition c = m_matcher->where(old, RowMatcher::Purpose::Find, changed);
+        if (c.sql.isEmpty())
             throw common::Error(QStringLiteral("没有用来找到这条记录的字段，不能保存。"));
-        sql = terms.join(u" and ");
-        shown = shownTerms.join(u" and ");
-    }
-
-    static QVariantMap::const_iterator findName(const QVariantMap &m, const QString &name)
-    {
-        for (auto it = m.constBegin(); it != m.constEnd(); ++it)
-            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-                return it;
-        return m.constEnd();
-    }
-    static bool containsName(const QVariantMap &m, const QString &name)
-    {
-        return findName(m, name) != m.constEnd();
+        return c;
     }
 
     void expectOneRow(qint64 changes) const
@@ -222,79 +181,56 @@ private:
 
     void modify(const QVariantMap &old, const QVariantMap &changed)
     {
-        QStringList sets, shownSets;
+        QStringList sets;
         QVariantList params;
+        QList<int> hidden;
         for (auto it = changed.begin(); it != changed.end(); ++it) {
             const WriteColumn *w = find(it.key());
             if (!w || w->flag == WriteFlag::R)
                 continue;
-            const QVariant v = storedValue(*w->column, it.value());
             sets << q(w->column->qname()) + QStringLiteral(" = ?");
-            params << v;
-            shownSets << q(w->column->qname()) + QStringLiteral(" = ")
-                    + (w->column->secret() ? QStringLiteral("'****'") : displayLiteral(v));
+            if (w->column->secret())
+                hidden << int(params.size());
+            params << storedValue(*w->column, it.value());
         }
         if (sets.isEmpty())
             return;
-        QString where, shownWhere;
-        whereClause(old, changed, where, shownWhere, params);
-        const QString head = QStringLiteral("update %1 set ").arg(q(m_table->name));
-        m_db.own(head + sets.join(u", ") + QStringLiteral(" where ") + where, params,
-                 head + shownSets.join(u", ") + QStringLiteral(" where ") + shownWhere);
+        const RowMatcher::Condition where = findRow(old, changed);
+        m_db.own(
+            QStringLiteral("update %1 set %2 where %3").arg(q(m_table->name), sets.join(u", "), where.sql),
+            params + where.params, hidden);
         expectOneRow(m_db.connection().changes());
     }
 
     void remove(const QVariantMap &old)
     {
-        QString where, shownWhere;
-        QVariantList params;
-        whereClause(old, {}, where, shownWhere, params);
-        const QString head = QStringLiteral("delete from %1 where ").arg(q(m_table->name));
-        m_db.own(head + where, params, head + shownWhere);
+        const RowMatcher::Condition where = findRow(old, {});
+        m_db.own(QStringLiteral("delete from %1 where %2").arg(q(m_table->name), where.sql), where.params);
         expectOneRow(m_db.connection().changes());
     }
 
-    // Re-reads the written row and answers the columns whose stored values differ from the
-    // client's: defaults and figures that postings keep.
+    // Re-reads the written row and answers the columns whose stored values differ from the row as
+    // the client holds it (what it read, with its changes): defaults, and the figures postings
+    // keep, which the client never sends.
     QCborMap changedValues(const QVariantMap &merged) const
     {
         QCborMap out;
         QStringList cols;
         QList<const schema::Column *> which;
-        for (auto it = merged.begin(); it != merged.end(); ++it) {
-            const WriteColumn *w = find(it.key());
-            if (!w || w->column->isLong() || w->column->secret())
+        for (const WriteColumn &w : m_columns) {
+            if (w.column->isLong() || w.column->secret())
                 continue;
-            cols << q(w->column->qname());
-            which << w->column;
+            cols << q(w.column->qname());
+            which << w.column;
         }
         if (cols.isEmpty())
             return out;
-        // find the row by its key, or else by its matching columns with their new values
-        QStringList terms;
-        QVariantList params;
-        bool hasKey = false;
-        for (const WriteColumn &w : m_columns)
-            hasKey = hasKey || w.flag == WriteFlag::WMK;
-        for (const WriteColumn &w : m_columns) {
-            const bool use =
-                hasKey ? w.flag == WriteFlag::WMK : (w.flag == WriteFlag::WM || w.flag == WriteFlag::WMK);
-            if (!use || w.column->isLong() || w.column->secret())
-                continue;
-            const auto it = findName(merged, w.column->qname());
-            if (it == merged.end())
-                continue;
-            const QVariant v = toStoredLenient(*w.column, it.value());
-            if (v.isNull())
-                continue; // a null written into a number became 0: it cannot find the row
-            terms << q(w.column->qname()) + QStringLiteral(" = ?");
-            params << v;
-        }
-        if (terms.isEmpty())
+        const RowMatcher::Condition where = m_matcher->where(merged, RowMatcher::Purpose::Reread);
+        if (where.sql.isEmpty())
             return out;
         auto rows = m_db.ownQuery(QStringLiteral("select %1 from %2 where %3 limit 2")
-                                      .arg(cols.join(u", "), q(m_table->name), terms.join(u" and ")),
-                                  params);
+                                      .arg(cols.join(u", "), q(m_table->name), where.sql),
+                                  where.params);
         if (!rows->next())
             return out;
         QVariantList stored;
@@ -307,10 +243,12 @@ private:
             Field f;
             f.name = c.qname();
             f.type = c.type;
+            const auto held = RowMatcher::findName(merged, c.qname());
             const QCborValue now = toWire(f, stored[i]);
-            const QCborValue sent = toWire(f, toStoredLenient(c, findName(merged, c.qname()).value()));
+            const QCborValue sent = held == merged.constEnd() ? QCborValue(QCborValue::Null)
+                                                              : toWire(f, toStoredLenient(c, held.value()));
             if (now != sent)
-                out.insert(findName(merged, c.qname()).key(), now);
+                out.insert(held == merged.constEnd() ? c.qname() : held.key(), now);
         }
         return out;
     }
@@ -320,6 +258,7 @@ private:
     Provider m_provider;
     const schema::Table *m_table = nullptr;
     QList<WriteColumn> m_columns;
+    std::unique_ptr<RowMatcher> m_matcher;
 };
 
 } // namespace

@@ -1,16 +1,41 @@
 #include "server/module/rowcursor.h"
 
+#include "common/error.h"
 #include "server/engine/connection.h"
+#include "server/module/rowreader.h"
 
 namespace module {
 
-RowCursor::RowCursor(QList<Field> fields, std::unique_ptr<engine::Cursor> rows, int packetSize)
+RowCursor::RowCursor(QList<Field> fields, std::unique_ptr<engine::Cursor> rows, int packetSize,
+                     RowBudget *budget)
     : m_fields(std::move(fields))
     , m_rows(std::move(rows))
     , m_packetSize(packetSize)
+    , m_budget(budget)
 { }
 
-RowCursor::~RowCursor() = default;
+RowCursor::~RowCursor() { release(m_bufferedBytes); }
+
+// About what a row takes in memory: enough to keep a connection's rows within its budget.
+qint64 RowCursor::bytesOf(const QVariantList &row)
+{
+    qint64 n = 32;
+    for (const QVariant &v : row) {
+        n += 16;
+        if (v.typeId() == QMetaType::QString)
+            n += 2 * v.toString().size();
+        else if (v.typeId() == QMetaType::QByteArray)
+            n += v.toByteArray().size();
+    }
+    return n;
+}
+
+void RowCursor::release(qint64 bytes)
+{
+    m_bufferedBytes -= bytes;
+    if (m_budget)
+        m_budget->used -= bytes;
+}
 
 bool RowCursor::fill()
 {
@@ -25,6 +50,13 @@ bool RowCursor::fill()
     row.reserve(n);
     for (int i = 0; i < n; ++i)
         row.append(i < m_fields.size() && m_fields[i].isLong ? QVariant() : m_rows->value(i));
+    const qint64 bytes = bytesOf(row);
+    if (m_budget && m_budget->limit > 0 && m_budget->used + bytes > m_budget->limit)
+        throw common::Error(QStringLiteral("结果太大：一个连接在服务器上最多暂存 %1 MB 的行，请分批读取。")
+                                .arg(m_budget->limit / (1024 * 1024)));
+    m_bufferedBytes += bytes;
+    if (m_budget)
+        m_budget->used += bytes;
     m_buffer.append(std::move(row));
     return true;
 }
@@ -47,6 +79,7 @@ QCborArray RowCursor::toWire(const QVariantList &row) const
 QCborArray RowCursor::take(int n)
 {
     QCborArray out;
+    qint64 bytes = 0;
     while (n < 0 || out.size() < n) {
         if (m_next >= m_buffer.size()) {
             m_buffer.clear();
@@ -55,6 +88,13 @@ QCborArray RowCursor::take(int n)
                 break;
         }
         out.append(toWire(m_buffer[m_next]));
+        const qint64 rowBytes = bytesOf(m_buffer[m_next]);
+        bytes += rowBytes;
+        // a packet the client could not take in one message is refused, not built
+        if (m_budget && m_budget->maxPacket > 0 && bytes > m_budget->maxPacket)
+            throw common::Error(QStringLiteral("结果太大：一次最多传送 %1 MB 的行，请分批读取。")
+                                    .arg(m_budget->maxPacket / (1024 * 1024)));
+        release(rowBytes);
         m_buffer[m_next] = QVariantList();
         ++m_next;
     }

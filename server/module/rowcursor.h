@@ -13,13 +13,17 @@ class Cursor;
 
 namespace module {
 
+struct RowBudget;
+
 // The rows of an open statement, handed out packet by packet. A cursor can be drained: its
 // remaining rows are read into memory and the statement is released, so that the connection can
 // run other statements while the client still fetches the rest.
 class RowCursor
 {
 public:
-    RowCursor(QList<Field> fields, std::unique_ptr<engine::Cursor> rows, int packetSize);
+    // Rows read ahead count against the budget, when there is one; passing it throws common::Error.
+    RowCursor(QList<Field> fields, std::unique_ptr<engine::Cursor> rows, int packetSize,
+              RowBudget *budget = nullptr);
     ~RowCursor();
 
     const QList<Field> &fields() const { return m_fields; }
@@ -38,12 +42,16 @@ public:
 private:
     bool fill(); // reads one row from the statement into the buffer; false at its end
     QCborArray toWire(const QVariantList &row) const;
+    static qint64 bytesOf(const QVariantList &row);
+    void release(qint64 bytes);
 
     QList<Field> m_fields;
     std::unique_ptr<engine::Cursor> m_rows;
     QList<QVariantList> m_buffer;
     qsizetype m_next = 0; // index into m_buffer of the next row to hand out
     int m_packetSize;
+    RowBudget *m_budget;
+    qint64 m_bufferedBytes = 0;
 };
 
 } // namespace module

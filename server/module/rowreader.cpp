@@ -10,10 +10,29 @@
 
 #include <QCborArray>
 
+#include <limits>
+
 namespace module {
 
-RowReader::RowReader() = default;
+RowReader::RowReader(qint64 maxBufferedBytes, qint64 maxPacketBytes)
+{
+    m_budget.limit = maxBufferedBytes;
+    m_budget.maxPacket = maxPacketBytes;
+}
+
 RowReader::~RowReader() = default;
+
+int RowReader::packetSize(const QCborMap &params, const char *key)
+{
+    const QCborValue v = params.value(QLatin1String(key));
+    if (v.isUndefined() || v.isNull())
+        return -1;
+    if (!v.isInteger() || v.toInteger() < -1 || v.toInteger() > std::numeric_limits<int>::max())
+        throw common::Error(
+            QStringLiteral("parameter “%1” must be an integer from -1 to 2147483647").arg(QLatin1String(key)),
+            wire::InvalidParams);
+    return int(v.toInteger());
+}
 
 QCborMap RowReader::open(AccountDb &db, const Provider &provider, const QString &jetSql, int packet,
                          bool readOnly)
@@ -35,7 +54,7 @@ QCborMap RowReader::open(AccountDb &db, const Provider &provider, const QString 
     if (readOnly)
         for (Field &f : fields)
             f.flag = schema::WriteFlag::R;
-    auto cursor = std::make_shared<RowCursor>(fields, std::move(rows), packet);
+    auto cursor = std::make_shared<RowCursor>(fields, std::move(rows), packet, &m_budget);
     // computed columns are typed from the values of the first rows
     cursor->readAhead(packet > 0 ? std::max(packet, 50) : 50);
     typeComputedFields(fields, cursor->readAheadRows());
@@ -59,8 +78,12 @@ QCborMap RowReader::open(AccountDb &db, const Provider &provider, const QString 
 QCborMap RowReader::fetch(qint64 id, std::optional<int> count)
 {
     auto it = m_cursors.find(id);
-    if (it == m_cursors.end())
+    if (it == m_cursors.end()) {
+        const QString why = m_closed.take(id);
+        if (!why.isEmpty())
+            throw common::Error(why);
         throw common::Error(QStringLiteral("no open cursor %1").arg(id), wire::InvalidParams);
+    }
     QCborMap result;
     result.insert(QStringLiteral("rows"), (*it)->take(count.value_or((*it)->packetSize())));
     const bool eof = (*it)->eof();
@@ -70,12 +93,25 @@ QCborMap RowReader::fetch(qint64 id, std::optional<int> count)
     return result;
 }
 
-void RowReader::close(qint64 id) { m_cursors.remove(id); }
+void RowReader::close(qint64 id)
+{
+    m_cursors.remove(id);
+    m_closed.remove(id);
+}
 
 void RowReader::drain()
 {
-    for (auto &c : m_cursors)
-        c->drain();
+    for (auto it = m_cursors.begin(); it != m_cursors.end();) {
+        try {
+            (*it)->drain();
+            ++it;
+        } catch (const common::Error &e) {
+            // too many rows to hold (or the statement was stopped): the cursor goes, the
+            // connection stays free for what the client asked now
+            m_closed.insert(it.key(), e.message());
+            it = m_cursors.erase(it);
+        }
+    }
 }
 
 void FilterSet::set(const QString &dataset, const QString &filter)

@@ -14,12 +14,25 @@ class AccountDb;
 class RowCursor;
 struct Provider;
 
-// The open cursors of one module instance: Open, Fetch and CloseCursor of the protocol.
+// The memory the rows of one connection's cursors may take.
+struct RowBudget {
+    qint64 limit = 0; // bytes held for all cursors; 0: no limit
+    qint64 used = 0;
+    qint64 maxPacket = 0; // bytes of one packet of rows; 0: no limit
+};
+
+// The open cursors of one module instance: Open, Fetch and CloseCursor of the protocol. The rows
+// they hold in memory stay within the connection's budget: a cursor that would pass it while its
+// rows are read ahead is closed, and its next Fetch says why.
 class RowReader
 {
 public:
-    RowReader();
+    explicit RowReader(qint64 maxBufferedBytes = 0, qint64 maxPacketBytes = 0);
     ~RowReader();
+
+    // A packet size (or Fetch count) parameter: absent or null is -1 (all rows); anything but an
+    // integer from -1 to 2^31 - 1 is refused.
+    static int packetSize(const QCborMap &params, const char *key);
 
     // Runs a client's statement and answers fields, the first packet and a cursor for the rest.
     // With readOnly, a statement that is not a SELECT is refused before it runs.
@@ -31,7 +44,9 @@ public:
     void drain();
 
 private:
+    RowBudget m_budget;
     QHash<qint64, std::shared_ptr<RowCursor>> m_cursors;
+    QHash<qint64, QString> m_closed; // cursors closed while draining: why
     qint64 m_next = 1;
 };
 

@@ -17,6 +17,8 @@ namespace module {
 
 class StatementLog;
 class PostingRegistry;
+class LoginThrottle;
+struct ServerLimits;
 
 // The logged-in user of a session.
 struct Operator {
@@ -50,6 +52,8 @@ struct ServerContext {
     const jetsql::Translator &translator;
     const PostingRegistry &postings;
     SessionRegistry &sessions;
+    LoginThrottle &throttle;
+    const ServerLimits &limits;
 };
 
 } // namespace module

@@ -9,14 +9,16 @@
 #include "server/module/accountdb.h"
 #include "server/module/apply.h"
 #include "server/module/fields.h"
+#include "server/module/loginthrottle.h"
+#include "server/module/rowmatcher.h"
 #include "server/module/rowreader.h"
+#include "server/module/serverlimits.h"
 #include "server/module/statementlog.h"
 #include "server/store/accountstore.h"
 #include "server/store/passwordhash.h"
 
 #include <QCborArray>
 #include <QDate>
-#include <QThread>
 
 namespace module {
 
@@ -45,12 +47,15 @@ qint64 integer(const QCborMap &p, const char *key, qint64 fallback)
 }
 
 const QString kIdCounterPrefix = QStringLiteral("#ID:");
+// The administrator, the only user who may change users until rights live on the server.
+const QString kAdministrator = QStringLiteral("SYS");
 
 } // namespace
 
-TDatas::TDatas(ServerContext &context, QString peer)
+TDatas::TDatas(ServerContext &context, ConnectionInfo connection)
     : m_ctx(context)
-    , m_peer(std::move(peer))
+    , m_connection(std::move(connection))
+    , m_reader(context.limits.maxBufferedRowBytes, context.limits.maxMessageBytes)
 { }
 
 TDatas::~TDatas()
@@ -101,11 +106,19 @@ QCborValue TDatas::call(const QString &method, const QCborMap &p)
 
 QCborValue TDatas::getServerDate(const QCborMap &) { return QDate::currentDate().toString(Qt::ISODate); }
 
+std::unique_ptr<AccountDb> TDatas::openDb(std::unique_ptr<engine::SqliteConnection> c, const QString &what)
+{
+    c->setWatch(m_connection.watch);
+    return std::make_unique<AccountDb>(std::move(c), m_ctx.log, m_ctx.translator,
+                                       m_connection.peer + QStringLiteral(" [") + what + QLatin1Char(']'));
+}
+
 AccountDb &TDatas::systemDb()
 {
+    // read only: the account-set list is changed by the administration tools, never by a client
     if (!m_system)
-        m_system = std::make_unique<AccountDb>(m_ctx.accounts.openSystem(), m_ctx.log, m_ctx.translator,
-                                               m_peer + QStringLiteral(" [system]"));
+        m_system = openDb(m_ctx.accounts.openSystem(store::AccountStore::Access::ReadOnly),
+                          QStringLiteral("system"));
     return *m_system;
 }
 
@@ -138,9 +151,7 @@ QCborValue TDatas::connectAct(const QCborMap &p)
         return code == m_accountCode ? 0 : -1;
     try {
         // only a listed account set with a safe code and an existing file is opened
-        auto connection = m_ctx.accounts.openAccountSet(code);
-        m_account = std::make_unique<AccountDb>(std::move(connection), m_ctx.log, m_ctx.translator,
-                                                m_peer + QStringLiteral(" [") + code + QLatin1Char(']'));
+        m_account = openDb(m_ctx.accounts.openAccountSet(code), code);
         m_accountCode = code;
         return 0;
     } catch (const common::Error &) {
@@ -168,53 +179,60 @@ QCborValue TDatas::login(const QCborMap &p)
     const QString password = text(p, "password");
     AccountDb &db = accountDb();
     drainCursors();
-    if (m_loginFailures > 0) // each failure makes the next try on this connection slower
-        QThread::msleep(std::min(250 * m_loginFailures, 3000));
     // uCode compares without regard to case, as the column does
     auto rows = db.ownQuery(
         QStringLiteral("select ID, uCode, uName, uPassword, gName from AppUser where uCode = ? limit 1"),
         {code});
+    const bool found = rows->next();
+    std::optional<Operator> op;
+    QString stored;
+    if (found) {
+        op = Operator{rows->value(0).toLongLong(), rows->value(1).toString(), rows->value(2).toString(),
+                      rows->value(4).toString()};
+        stored = rows->value(3).toString();
+    }
+    rows.reset();
+    // failures slow the next attempts for this user and from this address, across connections
+    const QString userKey = found ? m_accountCode + QLatin1Char('/') + op->code.toLower() : QString();
+    m_ctx.throttle.wait(userKey, m_connection.address, m_connection.watch.get());
     QCborMap result;
-    if (!rows->next()) {
-        ++m_loginFailures;
+    if (!found) {
+        m_ctx.throttle.failed({}, m_connection.address);
         result.insert(QStringLiteral("status"), 1);
         return result;
     }
-    Operator op{rows->value(0).toLongLong(), rows->value(1).toString(), rows->value(2).toString(),
-                rows->value(4).toString()};
-    const QString stored = rows->value(3).toString();
-    rows.reset();
     bool ok = store::verifyPassword(password, stored);
     if (!ok && !stored.startsWith(QLatin1String("pbkdf2-")) && stored == password) {
         // a password stored in the clear (an old account set): accept it once and hash it now
         ok = true;
         db.own(QStringLiteral("update AppUser set uPassword = ? where ID = ?"),
-               {store::hashPassword(password), op.id},
-               QStringLiteral("update AppUser set uPassword = '****' where ID = %1").arg(op.id));
+               {store::hashPassword(password), op->id}, {0});
     }
     if (!ok) {
-        ++m_loginFailures;
+        m_ctx.throttle.failed(userKey, m_connection.address);
         result.insert(QStringLiteral("status"), 2);
         return result;
     }
-    m_loginFailures = 0;
+    m_ctx.throttle.succeeded(userKey, m_connection.address);
     m_operator = op;
+    db.setUsersWritable(op->code.compare(kAdministrator, Qt::CaseInsensitive) == 0);
     if (!m_sessionToken.isEmpty())
         m_ctx.sessions.remove(m_sessionToken);
-    m_sessionToken = m_ctx.sessions.add({m_accountCode, op});
+    m_sessionToken = m_ctx.sessions.add({m_accountCode, *op});
     result.insert(QStringLiteral("status"), 0);
-    result.insert(QStringLiteral("id"), op.id);
-    result.insert(QStringLiteral("code"), op.code);
-    result.insert(QStringLiteral("name"), op.name);
-    result.insert(QStringLiteral("group"), op.group);
+    result.insert(QStringLiteral("id"), op->id);
+    result.insert(QStringLiteral("code"), op->code);
+    result.insert(QStringLiteral("name"), op->name);
+    result.insert(QStringLiteral("group"), op->group);
     result.insert(QStringLiteral("session"), m_sessionToken);
     return result;
 }
 
 QCborValue TDatas::changePassword(const QCborMap &p)
 {
-    const QString oldPassword = text(p, "oldPassword");
-    const QString newPassword = text(p, "newPassword");
+    // both must be given: a missing new password must never become an empty one
+    const QString oldPassword = requiredText(p, "oldPassword");
+    const QString newPassword = requiredText(p, "newPassword");
     if (newPassword.size() > 8)
         throw common::Error(QStringLiteral("密码最多 8 个字符。"));
     AccountDb &db = accountDb();
@@ -228,8 +246,7 @@ QCborValue TDatas::changePassword(const QCborMap &p)
         throw common::Error(QStringLiteral("原密码不正确。"));
     engine::Transaction t(db.connection());
     db.own(QStringLiteral("update AppUser set uPassword = ? where ID = ?"),
-           {store::hashPassword(newPassword), m_operator->id},
-           QStringLiteral("update AppUser set uPassword = '****' where ID = %1").arg(m_operator->id));
+           {store::hashPassword(newPassword), m_operator->id}, {0});
     t.commit();
     return QCborValue(QCborValue::Null);
 }
@@ -237,6 +254,12 @@ QCborValue TDatas::changePassword(const QCborMap &p)
 QString TDatas::statementFor(const Provider &provider, const QCborMap &p, bool withFilter) const
 {
     QString sql = text(p, "commandText");
+    // the system database answers its own read statement and nothing else
+    if (provider.system) {
+        if (!sql.trimmed().isEmpty())
+            throw common::Error(QStringLiteral("帐套列表只能按它自己的语句读取。"), wire::InvalidParams);
+        return provider.dataset->qreadSql();
+    }
     if (sql.trimmed().isEmpty()) {
         if (!provider.dataset)
             throw common::Error(QStringLiteral("“%1”需要一条语句。").arg(provider.name));
@@ -252,15 +275,18 @@ QCborValue TDatas::open(const QCborMap &p)
     const Provider provider = findProvider(requiredText(p, "provider"));
     if (!loggedIn() && (!provider.system || !text(p, "commandText").isEmpty()))
         throw common::Error(QStringLiteral("请先登录。"), wire::NotLoggedIn);
+    const int packet = RowReader::packetSize(p, "packetSize");
     AccountDb &db = dbFor(provider);
-    return m_reader.open(db, provider, statementFor(provider, p, true), int(integer(p, "packetSize", -1)));
+    return m_reader.open(db, provider, statementFor(provider, p, true), packet);
 }
 
 QCborValue TDatas::fetch(const QCborMap &p)
 {
     const QCborValue count = p.value(QStringLiteral("count"));
     return m_reader.fetch(integer(p, "cursor", 0),
-                          count.isInteger() ? std::optional<int>(int(count.toInteger())) : std::nullopt);
+                          count.isUndefined() || count.isNull()
+                              ? std::nullopt
+                              : std::optional<int>(RowReader::packetSize(p, "count")));
 }
 
 QCborValue TDatas::closeCursor(const QCborMap &p)
@@ -272,7 +298,9 @@ QCborValue TDatas::closeCursor(const QCborMap &p)
 QCborValue TDatas::fetchLong(const QCborMap &p)
 {
     const Provider provider = findProvider(requiredText(p, "provider"));
-    AccountDb &db = dbFor(provider);
+    if (provider.system)
+        throw common::Error(QStringLiteral("帐套列表没有备注或图片字段。"), wire::InvalidParams);
+    AccountDb &db = accountDb();
     drainCursors();
     const QString statement = statementFor(provider, p, false);
     const QString tableName = db.translator().translate(statement).firstTable;
@@ -283,29 +311,17 @@ QCborValue TDatas::fetchLong(const QCborMap &p)
     const schema::Column *col = table->column(fieldName);
     if (!col || !col->isLong())
         throw common::Error(QStringLiteral("“%1”不是备注或图片字段。").arg(fieldName), wire::InvalidParams);
-    const QCborMap key = p.value(QStringLiteral("key")).toMap();
-    QStringList terms;
-    QVariantList params;
-    for (const WriteColumn &w : writeColumns(provider, *table)) {
-        if (!(w.flag == schema::WriteFlag::WM || w.flag == schema::WriteFlag::WMK) || w.column->isLong()
-            || w.column->secret())
-            continue;
-        for (auto it = key.constBegin(); it != key.constEnd(); ++it)
-            if (it.key().toString().compare(w.column->qname(), Qt::CaseInsensitive) == 0) {
-                const QVariant v = toStored(*w.column, wire::fromCbor(it.value()));
-                if (v.isNull()) {
-                    terms << QStringLiteral("\"%1\" is null").arg(w.column->qname());
-                } else {
-                    terms << QStringLiteral("\"%1\" = ?").arg(w.column->qname());
-                    params << v;
-                }
-            }
-    }
-    if (terms.isEmpty())
+    QVariantMap key;
+    const QCborMap keyMap = p.value(QStringLiteral("key")).toMap();
+    for (auto it = keyMap.constBegin(); it != keyMap.constEnd(); ++it)
+        key.insert(it.key().toString(), wire::fromCbor(it.value()));
+    const RowMatcher::Condition where =
+        RowMatcher(provider, writeColumns(provider, *table)).where(key, RowMatcher::Purpose::Find);
+    if (where.sql.isEmpty())
         throw common::Error(QStringLiteral("没有用来找到这条记录的字段。"), wire::InvalidParams);
     auto rows = db.ownQuery(QStringLiteral("select \"%1\" from \"%2\" where %3 limit 1")
-                                .arg(col->qname(), table->name, terms.join(u" and ")),
-                            params);
+                                .arg(col->qname(), table->name, where.sql),
+                            where.params);
     if (!rows->next())
         return QCborValue(QCborValue::Null);
     Field f;
@@ -371,15 +387,9 @@ QCborValue TDatas::nextBillNo(const QCborMap &p)
     if (n > 9999)
         throw common::Error(QStringLiteral("“%1”本月的单号已用完（9999）。").arg(prefix));
     if (current.isNull())
-        db.own(QStringLiteral("insert into MaxBillNo(TableName, MaxNo) values (?, ?)"), {counter, n + 1},
-               QStringLiteral("INSERT into MaxBillNo(TableName,MaxNo) VALUES (%1,%2)")
-                   .arg(displayLiteral(counter))
-                   .arg(n + 1));
+        db.own(QStringLiteral("insert into MaxBillNo(TableName, MaxNo) values (?, ?)"), {counter, n + 1});
     else
-        db.own(QStringLiteral("update MaxBillNo set MaxNo = ? where TableName = ?"), {n + 1, counter},
-               QStringLiteral("update MaxBillNo set MaxNo = %1 where TableName = %2")
-                   .arg(n + 1)
-                   .arg(displayLiteral(counter)));
+        db.own(QStringLiteral("update MaxBillNo set MaxNo = ? where TableName = ?"), {n + 1, counter});
     t.commit();
     return QString(prefix + yearMonth + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')));
 }
@@ -404,15 +414,9 @@ QCborValue TDatas::nextId(const QCborMap &p)
     const qint64 n =
         std::max({highest + 1, reserved.isNull() ? qint64(1) : reserved.toLongLong(), qint64(1)});
     if (reserved.isNull())
-        db.own(QStringLiteral("insert into MaxBillNo(TableName, MaxNo) values (?, ?)"), {counter, n + 1},
-               QStringLiteral("insert into MaxBillNo(TableName, MaxNo) values (%1, %2)")
-                   .arg(displayLiteral(counter))
-                   .arg(n + 1));
+        db.own(QStringLiteral("insert into MaxBillNo(TableName, MaxNo) values (?, ?)"), {counter, n + 1});
     else
-        db.own(QStringLiteral("update MaxBillNo set MaxNo = ? where TableName = ?"), {n + 1, counter},
-               QStringLiteral("update MaxBillNo set MaxNo = %1 where TableName = %2")
-                   .arg(n + 1)
-                   .arg(displayLiteral(counter)));
+        db.own(QStringLiteral("update MaxBillNo set MaxNo = ? where TableName = ?"), {n + 1, counter});
     t.commit();
     return n;
 }

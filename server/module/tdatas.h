@@ -12,6 +12,10 @@
 #include <memory>
 #include <optional>
 
+namespace engine {
+class SqliteConnection;
+}
+
 namespace module {
 
 class AccountDb;
@@ -24,7 +28,7 @@ struct Provider;
 class TDatas : public ModuleInstance
 {
 public:
-    TDatas(ServerContext &context, QString peer);
+    TDatas(ServerContext &context, ConnectionInfo connection);
     ~TDatas() override;
 
     // Runs one call; failures throw common::Error (its code is the reply's error code, or
@@ -32,6 +36,7 @@ public:
     QCborValue call(const QString &method, const QCborMap &params) override;
 
     bool loggedIn() const { return m_operator.has_value(); }
+    bool authenticated() const override { return loggedIn(); }
     const QString &accountCode() const { return m_accountCode; }
 
 private:
@@ -57,15 +62,15 @@ private:
     // Reads the rest of every open cursor so that the connection is free for a new statement.
     void drainCursors();
     QString statementFor(const Provider &provider, const QCborMap &p, bool withFilter) const;
+    std::unique_ptr<AccountDb> openDb(std::unique_ptr<engine::SqliteConnection> c, const QString &what);
 
     ServerContext &m_ctx;
-    QString m_peer;
+    ConnectionInfo m_connection;
     QString m_accountCode;
     std::unique_ptr<AccountDb> m_account;
     std::unique_ptr<AccountDb> m_system;
     std::optional<Operator> m_operator;
     QString m_sessionToken;
-    int m_loginFailures = 0;
     FilterSet m_filters;
     RowReader m_reader;
 };

@@ -5,6 +5,7 @@
 #include "server/engine/sqliteconnection.h"
 #include "server/module/accountdb.h"
 #include "server/module/fields.h"
+#include "server/module/serverlimits.h"
 #include "server/store/accountstore.h"
 
 #include <QCborArray>
@@ -12,9 +13,10 @@
 
 namespace module {
 
-TDatasBb::TDatasBb(ServerContext &context, QString peer)
+TDatasBb::TDatasBb(ServerContext &context, ConnectionInfo connection)
     : m_ctx(context)
-    , m_peer(std::move(peer))
+    , m_connection(std::move(connection))
+    , m_reader(context.limits.maxBufferedRowBytes, context.limits.maxMessageBytes)
 { }
 
 TDatasBb::~TDatasBb() = default;
@@ -66,9 +68,12 @@ QCborValue TDatasBb::attach(const QCborMap &p)
         throw common::Error(QStringLiteral("报表连接没有有效的登录会话。"), wire::NotLoggedIn);
     if (m_session)
         throw common::Error(QStringLiteral("报表连接已经绑定了会话。"));
-    m_db = std::make_unique<AccountDb>(m_ctx.accounts.openAccountSet(entry->account), m_ctx.log,
-                                       m_ctx.translator,
-                                       m_peer + QStringLiteral(" [") + entry->account + QLatin1Char(']'));
+    auto connection = m_ctx.accounts.openAccountSet(entry->account);
+    connection->setWatch(m_connection.watch);
+    m_db = std::make_unique<AccountDb>(std::move(connection), m_ctx.log, m_ctx.translator,
+                                       m_connection.peer + QStringLiteral(" [") + entry->account
+                                           + QLatin1Char(']'));
+    m_db->setUsersWritable(false); // reports only read
     m_session = entry;
     return QCborValue(QCborValue::Null);
 }
@@ -93,14 +98,15 @@ QCborValue TDatasBb::call(const QString &method, const QCborMap &p)
         QString sql = p.value(QStringLiteral("commandText")).toString();
         if (sql.trimmed().isEmpty())
             sql = QStringLiteral("select * from "); // every report dataset's own statement: a placeholder
-        const QCborValue packet = p.value(QStringLiteral("packetSize"));
-        return m_reader.open(*m_db, provider, m_filters.apply(dataset, sql),
-                             packet.isInteger() ? int(packet.toInteger()) : -1, true);
+        const int packet = RowReader::packetSize(p, "packetSize");
+        return m_reader.open(*m_db, provider, m_filters.apply(dataset, sql), packet, true);
     }
     if (method == QLatin1String("Fetch")) {
         const QCborValue count = p.value(QStringLiteral("count"));
         return m_reader.fetch(p.value(QStringLiteral("cursor")).toInteger(),
-                              count.isInteger() ? std::optional<int>(int(count.toInteger())) : std::nullopt);
+                              count.isUndefined() || count.isNull()
+                                  ? std::nullopt
+                                  : std::optional<int>(RowReader::packetSize(p, "count")));
     }
     if (method == QLatin1String("CloseCursor")) {
         m_reader.close(p.value(QStringLiteral("cursor")).toInteger());

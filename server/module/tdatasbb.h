@@ -17,10 +17,11 @@ class AccountDb;
 class TDatasBb : public ModuleInstance
 {
 public:
-    TDatasBb(ServerContext &context, QString peer);
+    TDatasBb(ServerContext &context, ConnectionInfo connection);
     ~TDatasBb() override;
 
     QCborValue call(const QString &method, const QCborMap &params) override;
+    bool authenticated() const override { return m_session.has_value(); }
 
     // The report datasets; each is served by provider "p" + its name, except adoPub (pBbPub).
     static const QStringList &datasets();
@@ -31,7 +32,7 @@ private:
     QCborValue attach(const QCborMap &p);
 
     ServerContext &m_ctx;
-    QString m_peer;
+    ConnectionInfo m_connection;
     std::unique_ptr<AccountDb> m_db;
     std::optional<SessionRegistry::Entry> m_session;
     FilterSet m_filters;

@@ -144,9 +144,7 @@ public:
         if (!m_s.stock.isEmpty() && m_s.lines) {
             // The journal holds exactly the fully audited state: its rows of this document go on
             // every change of level and come back when the last level is reached.
-            db.own(
-                QStringLiteral("delete from \"Inv_Itemlist\" where \"DJBH\" = ?"), {billNo},
-                QStringLiteral("Delete from Inv_Itemlist where DJBH=%1").arg(module::displayLiteral(billNo)));
+            db.own(QStringLiteral("delete from \"Inv_Itemlist\" where \"DJBH\" = ?"), {billNo});
             if (next == levels)
                 writeJournal(db, id, billNo, [&](const char *name) { return at(name); });
         }
@@ -192,7 +190,7 @@ private:
                                "CustVendID, Employee, CKID, F1) select D.RQ, %1, %2, M.DJBH, D.HPID, D.HH, "
                                "%3, D.DJ, %3 * D.DJ, %4, %5, M.%6, %7 from %8 M, %9 D where M.ID = D.ZBID "
                                "and M.ID = %10 and %3 <> 0")
-                    .arg(module::displayLiteral(billType), flag, quantity, partner, employee,
+                    .arg(textLiteral(billType), flag, quantity, partner, employee,
                          QLatin1String(leg.warehouse), cashType, QLatin1String(m_s.header),
                          QLatin1String(m_s.lines), numberText(id)));
         }

@@ -91,4 +91,11 @@ double roundDecimals(double x, int places)
     return x < 0 ? -r : r;
 }
 
+QString textLiteral(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
 } // namespace posting

@@ -24,6 +24,9 @@ inline QString numberText(qint64 v) { return QString::number(v); }
 // formatting with "0.000" and reading the text back does: R(1.23456) = 1.235, R(2.0005) = 2.001.
 double roundDecimals(double x, int places = 3);
 
+// A text as statement text: in single quotes, a quote inside doubled.
+QString textLiteral(const QString &text);
+
 // True when two amounts or quantities are the same for posting purposes.
 inline bool sameAmount(double a, double b) { return qAbs(a - b) < 1e-9; }
 

@@ -79,10 +79,13 @@ void AccountStore::init()
         throw common::Error(QStringLiteral("cannot create %1").arg(systemDbPath()));
 }
 
-std::unique_ptr<engine::SqliteConnection> AccountStore::openSystem() const
+std::unique_ptr<engine::SqliteConnection> AccountStore::openSystem(Access access) const
 {
-    return std::make_unique<engine::SqliteConnection>(systemDbPath(),
-                                                      engine::SqliteConnection::Open::ExistingOnly);
+    auto c = std::make_unique<engine::SqliteConnection>(systemDbPath(),
+                                                        engine::SqliteConnection::Open::ExistingOnly);
+    if (access == Access::ReadOnly)
+        c->setQueryOnly();
+    return c;
 }
 
 QList<AccountSetInfo> AccountStore::list() const

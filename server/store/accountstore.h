@@ -43,7 +43,9 @@ public:
     // data when demo is set) and lists it. Nothing is left behind when it fails.
     void create(const QString &code, const QString &name, const QString &companyName = {}, bool demo = false);
 
-    std::unique_ptr<engine::SqliteConnection> openSystem() const;
+    // The modules read the system database only: their connection refuses every write.
+    enum class Access { ReadWrite, ReadOnly };
+    std::unique_ptr<engine::SqliteConnection> openSystem(Access access = Access::ReadWrite) const;
     // Opens a listed account set whose file exists; never creates one.
     std::unique_ptr<engine::SqliteConnection> openAccountSet(const QString &code) const;
 

@@ -1,8 +1,11 @@
 #include "tests/support/appserverprocess.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <gtest/gtest.h>
 
 QString AppServerProcess::executable()
 {
@@ -10,35 +13,60 @@ QString AppServerProcess::executable()
     return env.isEmpty() ? QStringLiteral(VELTOR_APPSERVER_PATH) : env;
 }
 
-AppServerProcess::AppServerProcess()
+AppServerProcess::AppServerProcess(const QByteArray &settings, std::function<void()> childSetup)
 {
-    if (!m_dir.isValid() || !QFileInfo(executable()).isExecutable())
+    if (!m_dir.isValid() || !QFileInfo(executable()).isExecutable()) {
+        ADD_FAILURE() << "no appserver at " << executable().toStdString();
         return;
+    }
     QProcess make;
+    make.setProcessChannelMode(QProcess::MergedChannels);
     make.start(executable(),
                {QStringLiteral("--data"), m_dir.path(), QStringLiteral("--new-account-set"),
                 QStringLiteral("demo"), QStringLiteral("演示帐套"), QStringLiteral("--demo")});
-    if (!make.waitForFinished(60000) || make.exitCode() != 0)
+    if (!make.waitForFinished(60000) || make.exitCode() != 0) {
+        ADD_FAILURE() << "the appserver could not make the demo account set: "
+                      << make.readAll().toStdString();
         return;
+    }
+    // Client tests fail logins on purpose; the server's own tests check the delays that follow.
+    QByteArray text = settings;
+    if (!text.contains("login-delay-ms"))
+        text += "\nlogin-delay-ms=10\nmax-login-delay-ms=50\n";
+    const QString config = m_dir.filePath(QStringLiteral("appserver.ini"));
+    QFile ini(config);
+    if (!ini.open(QIODevice::WriteOnly) || ini.write(text) < 0) {
+        ADD_FAILURE() << "cannot write " << config.toStdString();
+        return;
+    }
+    ini.close();
     m_proc.setProcessChannelMode(QProcess::MergedChannels);
+    m_outputFile = m_dir.filePath(QStringLiteral("appserver.log"));
+    m_proc.setStandardOutputFile(m_outputFile);
+    if (childSetup)
+        m_proc.setChildProcessModifier(childSetup);
     m_proc.start(executable(),
-                 {QStringLiteral("--data"), m_dir.path(), QStringLiteral("--headless"),
-                  QStringLiteral("--port"), QStringLiteral("0")});
+                 {QStringLiteral("--data"), m_dir.path(), QStringLiteral("--config"), config,
+                  QStringLiteral("--headless"), QStringLiteral("--port"), QStringLiteral("0")});
     const QRegularExpression listening(QStringLiteral("listening on wss?://[^:]+:(\\d+)"));
     QElapsedTimer t;
     t.start();
-    QByteArray out;
+    m_proc.waitForStarted(10000);
     while (t.elapsed() < 20000 && m_proc.state() != QProcess::NotRunning) {
-        m_proc.waitForReadyRead(200);
-        out += m_proc.readAll();
-        const auto m = listening.match(QString::fromUtf8(out));
+        const auto m = listening.match(QString::fromUtf8(output()));
         if (m.hasMatch()) {
             m_port = quint16(m.captured(1).toUInt());
-            // The server logs every statement: keep reading, or a full pipe would stop it.
-            QObject::connect(&m_proc, &QProcess::readyRead, &m_proc, [this] { m_proc.readAll(); });
             return;
         }
+        m_proc.waitForFinished(50);
     }
+    ADD_FAILURE() << "the appserver did not start: " << output().toStdString();
+}
+
+QByteArray AppServerProcess::output() const
+{
+    QFile f(m_outputFile);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 AppServerProcess::~AppServerProcess()

@@ -1,19 +1,29 @@
 #pragma once
 
+#include <QByteArray>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <functional>
+
 // A real appserver process on an ephemeral loopback port over a temporary data folder holding the
-// demo account set "demo". serverPort() is 0 when no appserver that serves is built
-// (VELTOR_APPSERVER names another one).
+// demo account set "demo". When it does not start, the test fails with the server's output and
+// serverPort() is 0.
 class AppServerProcess
 {
 public:
-    AppServerProcess();
+    // settings: lines of the server's settings file (INI) besides the defaults for tests;
+    // childSetup runs in the child before the server starts (to set its resource limits).
+    explicit AppServerProcess(const QByteArray &settings = {}, std::function<void()> childSetup = {});
     ~AppServerProcess();
 
     quint16 serverPort() const { return m_port; }
     QString dataPath() const { return m_dir.path(); }
+    qint64 processId() const { return m_proc.processId(); }
+    QProcess &process() { return m_proc; }
+    // What the server printed so far (its statement log included): it goes to a file, so that a
+    // test that does not read it never holds the server up.
+    QByteArray output() const;
     static QString executable();
 
     // The one server of a whole test program, started before its first test and stopped after
@@ -24,5 +34,6 @@ public:
 private:
     QTemporaryDir m_dir;
     QProcess m_proc;
+    QString m_outputFile;
     quint16 m_port = 0;
 };

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "server/jetsql/translator.h"
+#include "server/app/appserver.h"
 #include "server/module/posting.h"
 #include "server/module/rpcserver.h"
-#include "server/module/servercontext.h"
 #include "server/module/statementlog.h"
 #include "server/store/accountstore.h"
 
@@ -12,28 +11,26 @@
 
 #include <memory>
 
-// A real server in this process on an ephemeral loopback port, over a temporary data folder
-// holding the demo account set "demo".
+// The real server, assembled as the program assembles it, in this process on an ephemeral
+// loopback port over a temporary data folder holding the demo account set "demo".
 class ServerFixture
 {
 public:
-    // With a certificate and key the server speaks wss://.
-    explicit ServerFixture(bool demo = true, const QString &certFile = {}, const QString &keyFile = {});
+    // With a certificate and key the server speaks wss://; limits replace the defaults.
+    explicit ServerFixture(bool demo = true, const QString &certFile = {}, const QString &keyFile = {},
+                           const module::ServerLimits &limits = {});
     ~ServerFixture();
 
     QUrl url(const QString &path = QStringLiteral("/datas")) const;
-    store::AccountStore &accounts() { return *m_accounts; }
-    module::StatementLog &log() { return m_log; }
-    module::PostingRegistry &postings() { return m_postings; }
-    module::RpcServer &server() { return *m_server; }
+    quint16 port() const { return m_app->port(); }
+    QString dataPath() const { return m_dir.path() + QStringLiteral("/data"); }
+    AppServer &app() { return *m_app; }
+    store::AccountStore &accounts() { return m_app->accounts(); }
+    module::StatementLog &log() { return m_app->log(); }
+    module::PostingRegistry &postings() { return m_app->postings(); }
+    module::RpcServer &server() { return m_app->server(); }
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<store::AccountStore> m_accounts;
-    module::StatementLog m_log;
-    jetsql::Translator m_translator;
-    module::PostingRegistry m_postings;
-    module::SessionRegistry m_sessions;
-    std::unique_ptr<module::ServerContext> m_context;
-    std::unique_ptr<module::RpcServer> m_server;
+    std::unique_ptr<AppServer> m_app;
 };

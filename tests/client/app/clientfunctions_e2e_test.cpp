@@ -25,7 +25,7 @@ struct ClientFunctions : LoggedInTest {
 
 TEST_F(ClientFunctions, EveryBuiltKindOpensFromItsMenuItemAndNoPlannedOneDoes)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     const shell::WindowRegistry &registry = shell::WindowRegistry::instance();
     int built = 0;
     for (const WindowKind &k : catalogue::windowKinds()) {

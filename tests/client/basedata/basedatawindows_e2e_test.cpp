@@ -34,7 +34,7 @@ struct Windows : BaseDataTest {
 
 TEST_F(Windows, EachListShowsItsRowsUnderItsCaption)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     struct Case {
         const char *className;
         QString caption;
@@ -102,7 +102,7 @@ TEST_F(Windows, EachListShowsItsRowsUnderItsCaption)
 
 TEST_F(Windows, AccountAndCategoryKindsShowTheirTexts)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     auto accounts = open("TfrmArapZh");
     ASSERT_TRUE(accounts->dataSet()->locate(u"MC", QStringLiteral("现金")));
     EXPECT_EQ(accounts->grid()->cellText(accounts->dataSet()->recNo() - 1, 1), QStringLiteral("现金类"));
@@ -113,7 +113,7 @@ TEST_F(Windows, AccountAndCategoryKindsShowTheirTexts)
 
 TEST_F(Windows, NewWarehouseGetsTheNextNumberAndAStockRowPerItem)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     auto w = open("TfrmStockCode");
     const qint64 nextNumber = value(QStringLiteral("select max(XH) from CK")).toLongLong() + 1;
     const QString name = unique(QStringLiteral("仓"));
@@ -136,7 +136,7 @@ TEST_F(Windows, NewWarehouseGetsTheNextNumberAndAStockRowPerItem)
 
 TEST_F(Windows, CustomerRegionAndOpeningBalanceFollowTheServer)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     auto w = open("TfrmCust");
     const QString region = value(QStringLiteral("select MC from DQ where ID = 2")).toString();
     const QString code = unique(QStringLiteral("Z"));
@@ -163,7 +163,7 @@ TEST_F(Windows, CustomerRegionAndOpeningBalanceFollowTheServer)
 
 TEST_F(Windows, AccountKindEnablesTheBankFieldsAndKeepsThem)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     auto w = open("TfrmArapZh");
     ASSERT_TRUE(w->dataSet()->locate(u"MC", QStringLiteral("工行基本户")));
     const QString bank = w->dataSet()->field(u"KHYH")->asString();
@@ -194,7 +194,7 @@ TEST_F(Windows, AccountKindEnablesTheBankFieldsAndKeepsThem)
 
 TEST_F(Windows, PaymentMethodShowsItsAccountAndCanBeFound)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     auto w = open("TfrmArapType");
     const QString name = unique(QStringLiteral("付"));
     onEditDialog([&](TfrmComEdit &d) {

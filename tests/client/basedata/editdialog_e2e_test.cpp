@@ -32,7 +32,7 @@ struct EditDialog : BaseDataTest {
 
 TEST_F(EditDialog, TheFirstMissingRequiredFieldIsNamedAndNothingIsSaved)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     struct Case {
         const char *kind;
         const char *dataSet;
@@ -80,7 +80,7 @@ TEST_F(EditDialog, TheFirstMissingRequiredFieldIsNamedAndNothingIsSaved)
 
 TEST_F(EditDialog, NumbersAreStoredRoundedAndNeverEmpty)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     clientdata::ClientDataSet *ds = openSet("Gys");
     auto d = dialog("GYS", ds, "A");
     const QString code = unique(QStringLiteral("Z"));
@@ -101,7 +101,7 @@ TEST_F(EditDialog, NumbersAreStoredRoundedAndNeverEmpty)
 
 TEST_F(EditDialog, NewRowsTakeTheServerCounterNotTheHighestIdPlusOne)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     clientdata::ClientDataSet *ds = openSet("Dq");
     const qint64 highest = value(QStringLiteral("select max(ID) from DQ")).toLongLong();
     // Another client has been handed the next number and has not saved its row yet.
@@ -121,7 +121,7 @@ TEST_F(EditDialog, NewRowsTakeTheServerCounterNotTheHighestIdPlusOne)
 
 TEST_F(EditDialog, CancelAfterAddAnotherKeepsTheSavedRowOnly)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     clientdata::ClientDataSet *ds = openSet("Dq");
     const int rows = ds->recordCount();
     const QString kept = unique(QStringLiteral("留")), dropped = unique(QStringLiteral("弃"));
@@ -138,7 +138,7 @@ TEST_F(EditDialog, CancelAfterAddAnotherKeepsTheSavedRowOnly)
 
 TEST_F(EditDialog, SteppingWithUnsavedChangesAsksFirst)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     clientdata::ClientDataSet *ds = openSet("Dq", QStringLiteral("select * from DQ order by ID"));
     ds->first();
     auto d = dialog("DQ", ds, "M");

@@ -40,7 +40,7 @@ struct ListWindow : BaseDataTest {
 
 TEST_F(ListWindow, AddingTheFirstRowEnablesModifyAndDelete)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     basedata::ListSettings s = basedata::listSettings(QStringLiteral("TfrmArea"));
     s.commandText = QStringLiteral("select * from DQ where ID < 0"); // an empty list
     auto w = open(s);
@@ -66,7 +66,7 @@ TEST_F(ListWindow, AddingTheFirstRowEnablesModifyAndDelete)
 
 TEST_F(ListWindow, ModifyChangesTheCurrentRowAndCancelDiscards)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     auto w = open("TfrmArea");
     clientdata::ClientDataSet *ds = w->dataSet();
     const int rows = ds->recordCount();
@@ -101,7 +101,7 @@ TEST_F(ListWindow, ModifyChangesTheCurrentRowAndCancelDiscards)
 
 TEST_F(ListWindow, KeysOpenTheDialogInItsMode)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     auto w = open("TfrmArea");
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
@@ -124,7 +124,7 @@ TEST_F(ListWindow, KeysOpenTheDialogInItsMode)
 
 TEST_F(ListWindow, DeleteAsksAndRefusesRowsStillReferenced)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     // Customer 7 is on a sales issue; customer 8 only has the opening-balance document the server
     // keeps for every customer, which does not count as a use.
     shell::ExecSQLText(QStringLiteral("insert into XSKDZB(ID, DJBH, KHID, JE, YSJE, XSLX) "
@@ -158,7 +158,7 @@ TEST_F(ListWindow, DeleteAsksAndRefusesRowsStillReferenced)
 
 TEST_F(ListWindow, DeleteTheServerRefusesKeepsTheRow)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     // The warehouse list has no client-side check; the server refuses a warehouse in use.
     shell::ExecSQLText(QStringLiteral("insert into CGSHZB(ID, DJBH, GYSID, CKID, JE, YFJE, CGLX) "
                                       "values (990002, 'CS2031010001', 1, 2, 100, 0, 2)"));
@@ -178,7 +178,7 @@ TEST_F(ListWindow, DeleteTheServerRefusesKeepsTheRow)
 
 TEST_F(ListWindow, FooterSumsFollowTheBalancesTheServerPosts)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     auto w = open("TfrmArapZh");
     const int balance = w->grid()->columnOf(u"QMJE");
     ASSERT_GE(balance, 0);
@@ -209,7 +209,7 @@ TEST_F(ListWindow, FooterSumsFollowTheBalancesTheServerPosts)
 
 TEST_F(ListWindow, TitleClicksAlternateAscendingAndDescending)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     auto w = open("TfrmCust");
     widgets::DataGrid *g = w->grid();
     const int code = g->columnOf(u"BH"), phone = g->columnOf(u"DH");
@@ -242,7 +242,7 @@ TEST_F(ListWindow, TitleClicksAlternateAscendingAndDescending)
 
 TEST_F(ListWindow, ColumnLayoutIsStoredAndComesBack)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     const int fax = [&] {
         auto w = open("TfrmCust");
         const int c = w->grid()->columnOf(u"CZ");
@@ -259,7 +259,7 @@ TEST_F(ListWindow, ColumnLayoutIsStoredAndComesBack)
 
 TEST_F(ListWindow, PrintsAndExportsWhatTheListShows)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     auto w = open("TfrmArapZh");
 
     QString pdf = files.filePath(QStringLiteral("print.pdf"));
@@ -326,7 +326,7 @@ TEST_F(ListWindow, PrintsAndExportsWhatTheListShows)
 
 TEST_F(ListWindow, ClosingPutsBackTheHooksItFound)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     clientdata::ClientDataSet *kh = modules->data().dataSet(u"Kh");
     int opened = 0;
     kh->hooks().afterOpen = [&](clientdata::ClientDataSet &) { ++opened; };

@@ -6,17 +6,20 @@ using namespace clientdata;
 
 namespace {
 
+// A name longer than the 20 characters of KH.MC: the server refuses the row that holds it.
+const QString kTooLong = QString(21, QChar(u'长'));
+
 struct ApplyTest : DataSetFixture {
     ClientDataSet *ds = nullptr;
     void SetUp() override
     {
         DataSetFixture::SetUp();
-        server.table(QStringLiteral("pKh")) = customers(3);
+        customers(3);
         ds = dataSet(QStringLiteral("pKh"));
         ds->open();
     }
     // Renames the first row, deletes the second, appends one: three pending changes.
-    void changeThreeRows()
+    void changeThreeRows(const QString &newName = QStringLiteral("新客户"))
     {
         ds->first();
         ds->edit();
@@ -26,14 +29,18 @@ struct ApplyTest : DataSetFixture {
         ds->deleteRecord();
         ds->append();
         ds->field(u"ID")->setValue(4);
-        ds->field(u"MC")->setAsString(QStringLiteral("新客户"));
+        ds->field(u"MC")->setAsString(newName);
         ds->post();
     }
+    // The names the server holds, by ID.
     QStringList storedNames()
     {
         QStringList out;
-        for (const QVariantList &r : server.table(QStringLiteral("pKh")).rows)
-            out.append(r[2].toString());
+        for (int id = 1; id <= 4; ++id) {
+            const QVariant name = server.value(QStringLiteral("select MC from KH where ID = ?"), {id});
+            if (name.isValid())
+                out.append(name.toString());
+        }
         return out;
     }
 };
@@ -56,8 +63,6 @@ TEST_F(ApplyTest, SendsChangesInTheirOrderWithOldAndNewValuesAndEmptiesTheLog)
     EXPECT_EQ(rows[0][QStringLiteral("change")].toString(), QStringLiteral("modify"));
     EXPECT_EQ(rows[0][QStringLiteral("new")].toMap().size(), 1) << "a modify sends only what changed";
     EXPECT_EQ(rows[0][QStringLiteral("old")][QStringLiteral("MC")].toString(), QStringLiteral("客户1"));
-    EXPECT_FALSE(rows[0][QStringLiteral("old")].toMap().contains(QStringLiteral("BZ")))
-        << "memos never find rows";
     EXPECT_EQ(rows[1][QStringLiteral("change")].toString(), QStringLiteral("delete"));
     EXPECT_EQ(rows[1][QStringLiteral("old")][QStringLiteral("ID")].toInteger(), 2);
     EXPECT_EQ(rows[2][QStringLiteral("change")].toString(), QStringLiteral("insert"));
@@ -69,10 +74,7 @@ TEST_F(ApplyTest, SendsChangesInTheirOrderWithOldAndNewValuesAndEmptiesTheLog)
 
 TEST_F(ApplyTest, MaxErrorsZeroRollsEverythingBackAndHandsTheRefusedRowOver)
 {
-    server.refuse = [](const QString &, const QString &change, const QVariantMap &) {
-        return change == u"insert" ? QStringLiteral("编号重复") : QString();
-    };
-    changeThreeRows();
+    changeThreeRows(kTooLong); // the insert is refused
     QList<UpdateError> seen;
     ds->hooks().onReconcileError = [&seen](ClientDataSet &, UpdateError &e) {
         seen.append(e);
@@ -85,21 +87,18 @@ TEST_F(ApplyTest, MaxErrorsZeroRollsEverythingBackAndHandsTheRefusedRowOver)
     EXPECT_EQ(ds->changeCount(), 3) << "every change stays pending";
     ASSERT_EQ(seen.size(), 1);
     EXPECT_EQ(seen[0].kind, ChangeKind::Insert);
-    EXPECT_EQ(seen[0].message, QStringLiteral("编号重复"));
-    EXPECT_EQ(seen[0].newValues.value(QStringLiteral("MC")).toString(), QStringLiteral("新客户"));
+    EXPECT_TRUE(seen[0].message.contains(QStringLiteral("最多 20 个字符"))) << qPrintable(seen[0].message);
+    EXPECT_EQ(seen[0].newValues.value(QStringLiteral("MC")).toString(), kTooLong);
 }
 
 TEST_F(ApplyTest, WithoutAHandlerARefusedRowFailsTheCallWithTheServersText)
 {
-    server.refuse = [](const QString &, const QString &, const QVariantMap &) {
-        return QStringLiteral("数据库已锁定");
-    };
-    changeThreeRows();
+    changeThreeRows(kTooLong);
     try {
         ds->applyUpdates(0);
         FAIL() << "no error";
     } catch (const common::Error &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("数据库已锁定"));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("最多 20 个字符"))) << qPrintable(e.message());
     }
     EXPECT_EQ(ds->changeCount(), 3);
     EXPECT_EQ(ds->recordCount(), 3) << "rows as they stand here";
@@ -107,16 +106,19 @@ TEST_F(ApplyTest, WithoutAHandlerARefusedRowFailsTheCallWithTheServersText)
 
 TEST_F(ApplyTest, UnlimitedErrorsKeepTheGoodRows)
 {
-    server.refuse = [](const QString &, const QString &change, const QVariantMap &) {
-        return change == u"delete" ? QStringLiteral("已被引用") : QString();
-    };
     changeThreeRows();
-    ds->hooks().onReconcileError = [](ClientDataSet &, UpdateError &) { return ReconcileAction::Skip; };
+    server.exec(
+        QStringLiteral("delete from KH where ID = 2")); // another user was quicker: the delete is refused
+    QString message;
+    ds->hooks().onReconcileError = [&message](ClientDataSet &, UpdateError &e) {
+        message = e.message;
+        return ReconcileAction::Skip;
+    };
     EXPECT_EQ(ds->applyUpdates(-1), 1);
+    EXPECT_EQ(message, QStringLiteral("记录已被其他用户修改或删除，未能保存。"));
     EXPECT_EQ(ds->changeCount(), 1);
     EXPECT_EQ(storedNames(),
-              (QStringList{QStringLiteral("改名"), QStringLiteral("客户2"), QStringLiteral("客户3"),
-                           QStringLiteral("新客户")}));
+              (QStringList{QStringLiteral("改名"), QStringLiteral("客户3"), QStringLiteral("新客户")}));
 }
 
 TEST_F(ApplyTest, TheHandlersActionDecidesWhatBecomesOfARefusedRow)
@@ -126,20 +128,21 @@ TEST_F(ApplyTest, TheHandlersActionDecidesWhatBecomesOfARefusedRow)
         int pending;
         const char *nameHere;
     };
+    const QByteArray tooLong = kTooLong.toUtf8();
     const Case cases[] = {
-        {ReconcileAction::Skip, 1, "改名"},    {ReconcileAction::Abort, 1, "改名"},
-        {ReconcileAction::Cancel, 0, "客户1"}, {ReconcileAction::Refresh, 0, "客户1"},
-        {ReconcileAction::Merge, 0, "改名"},   {ReconcileAction::Correct, 1, "更正"},
+        {ReconcileAction::Skip, 1, tooLong.constData()},
+        {ReconcileAction::Abort, 1, tooLong.constData()},
+        {ReconcileAction::Cancel, 0, "客户1"},
+        {ReconcileAction::Refresh, 0, "客户1"},
+        {ReconcileAction::Merge, 0, tooLong.constData()},
+        {ReconcileAction::Correct, 1, "更正"},
     };
     for (const Case &c : cases) {
-        server.table(QStringLiteral("pKh")) = customers(3);
-        server.refuse = [](const QString &, const QString &, const QVariantMap &) {
-            return QStringLiteral("不行");
-        };
+        customers(3);
         ClientDataSet *d = dataSet(QStringLiteral("pKh"));
         d->open();
         d->edit();
-        d->field(u"MC")->setAsString(QStringLiteral("改名"));
+        d->field(u"MC")->setAsString(kTooLong); // refused by the server
         d->post();
         d->hooks().onReconcileError = [&c](ClientDataSet &, UpdateError &e) {
             e.newValues.insert(QStringLiteral("MC"), QStringLiteral("更正"));
@@ -154,21 +157,14 @@ TEST_F(ApplyTest, TheHandlersActionDecidesWhatBecomesOfARefusedRow)
 
 TEST_F(ApplyTest, ValuesTheServerStoredDifferentlyAreMergedBack)
 {
-    server.changeOnWrite = [](const QString &, const QString &change, const QVariantMap &row) {
-        QVariantMap v;
-        if (change == u"insert")
-            v.insert(QStringLiteral("QMJE"), 88.5); // an opening balance the posting set
-        if (row.value(QStringLiteral("BH")).toString().isEmpty())
-            v.insert(QStringLiteral("BH"), QStringLiteral("K900"));
-        return v;
-    };
     ds->append();
     ds->field(u"ID")->setValue(9);
     ds->field(u"MC")->setAsString(QStringLiteral("新客户"));
+    ds->field(u"QCJE")->setAsFloat(88.5); // the opening balance: the posting sets the receivable
     ds->post();
+    EXPECT_TRUE(ds->field(u"QMJE")->isNull());
     EXPECT_EQ(ds->applyUpdates(0), 0);
     EXPECT_EQ(ds->field(u"QMJE")->displayText(), QStringLiteral("88.50"));
-    EXPECT_EQ(ds->field(u"BH")->asString(), QStringLiteral("K900"));
     EXPECT_EQ(ds->changeCount(), 0);
     ds->edit();
     ds->field(u"MC")->setAsString(QStringLiteral("再改"));
@@ -178,8 +174,7 @@ TEST_F(ApplyTest, ValuesTheServerStoredDifferentlyAreMergedBack)
 
 TEST_F(DataSetFixture, OneApplyCarriesLinesAndHeaderInOneRequest)
 {
-    server.table(QStringLiteral("pCgsh")) = lines(2);
-    server.table(QStringLiteral("pCgshzb")) = headers();
+    receipt(2);
     ClientDataSet *mx = dataSet(QStringLiteral("pCgsh"));
     ClientDataSet *zb = dataSet(QStringLiteral("pCgshzb"));
     mx->open();
@@ -187,30 +182,33 @@ TEST_F(DataSetFixture, OneApplyCarriesLinesAndHeaderInOneRequest)
     mx->append();
     mx->field(u"ZBID")->setValue(7);
     mx->field(u"HH")->setValue(3);
-    mx->field(u"JE")->setValue(30.0);
+    mx->field(u"HPID")->setValue(101);
+    mx->field(u"SL")->setValue(30.0);
+    mx->field(u"DJ")->setValue(1.0);
+    mx->field(u"NSL")->setValue(0.0);
     mx->post();
     zb->edit();
-    zb->field(u"JE")->setValue(90.0);
+    zb->field(u"JE")->setValue(88.5); // 11.7 + 46.8 + 30: the header's total follows its lines
+    zb->field(u"DJBH")->setAsString(QStringLiteral("CS2031070007X")); // longer than its 12: refused
     zb->post();
 
-    server.refuse = [](const QString &provider, const QString &, const QVariantMap &) {
-        return provider == u"pCgshzb" ? QStringLiteral("主表保存失败") : QString();
-    };
     EXPECT_THROW(ClientDataSet::applyTogether({mx, zb}, 0), common::Error);
-    EXPECT_EQ(server.table(QStringLiteral("pCgsh")).rows.size(), 2)
+    EXPECT_EQ(server.value(QStringLiteral("select count(*) from CGSH where ZBID = 7")).toInt(), 2)
         << "the header's failure took the lines back";
     EXPECT_EQ(mx->changeCount(), 1);
     EXPECT_EQ(zb->changeCount(), 1);
 
-    server.refuse = nullptr;
+    zb->edit();
+    zb->field(u"DJBH")->setAsString(QStringLiteral("CS2031070007"));
+    zb->post();
     EXPECT_EQ(ClientDataSet::applyTogether({mx, zb}, 0), 0);
     EXPECT_EQ(server.count(QStringLiteral("Apply")), 2);
     const QCborArray deltas = lastParams(QStringLiteral("Apply"))[QStringLiteral("deltas")].toArray();
     ASSERT_EQ(deltas.size(), 2);
     EXPECT_EQ(deltas[0][QStringLiteral("provider")].toString(), QStringLiteral("pCgsh")) << "lines first";
     EXPECT_EQ(deltas[1][QStringLiteral("provider")].toString(), QStringLiteral("pCgshzb"));
-    EXPECT_EQ(server.table(QStringLiteral("pCgsh")).rows.size(), 3);
-    EXPECT_EQ(server.table(QStringLiteral("pCgshzb")).rows[0][2].toDouble(), 90.0);
+    EXPECT_EQ(server.value(QStringLiteral("select count(*) from CGSH where ZBID = 7")).toInt(), 3);
+    EXPECT_EQ(server.value(QStringLiteral("select JE from CGSHZB where ID = 7")).toDouble(), 88.5);
     EXPECT_EQ(mx->changeCount() + zb->changeCount(), 0);
 }
 

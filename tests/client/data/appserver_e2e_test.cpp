@@ -25,8 +25,8 @@ struct AppServerTest : ::testing::Test {
     void SetUp() override
     {
         server = std::make_unique<AppServerProcess>();
-        if (server->serverPort() == 0)
-            GTEST_SKIP() << "no appserver that serves at " << AppServerProcess::executable().toStdString();
+        ASSERT_NE(server->serverPort(), 0)
+            << "no appserver serves at " << AppServerProcess::executable().toStdString();
         data.cn().setPort(server->serverPort());
         data.cn().connectToServer();
         ASSERT_EQ(data.cn().connectAct(QStringLiteral("demo")), 0);
@@ -136,7 +136,7 @@ TEST_F(AppServerTest, TheReportConnectionAttachesToTheLoggedInSession)
     try {
         report->open();
     } catch (const common::Error &e) {
-        GTEST_SKIP() << "report module: " << e.message().toStdString();
+        FAIL() << "the report connection failed: " << e.message().toStdString();
     }
     EXPECT_TRUE(bb.cnBb().isConnected());
     ASSERT_FALSE(report->isEmpty());

@@ -22,13 +22,15 @@ QStringList column(ClientDataSet *ds, const char *field)
 
 TEST_F(ClientDataSetTest, OpenGivesTypedFieldsWithLabelsAndFormats)
 {
-    server.table(QStringLiteral("pKh")) = customers(2);
+    customers(2);
+    receipt(0);
     ClientDataSet *ds = dataSet(QStringLiteral("pKh"));
+    ClientDataSet *header = dataSet(QStringLiteral("pCgshzb"));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); // dates and numbers ignore it
     ds->open();
+    header->open();
     QLocale::setDefault(QLocale::c());
 
-    ASSERT_EQ(ds->fieldCount(), 6);
     Field *qmje = ds->field(u"qmje");
     EXPECT_EQ(qmje->dataType(), schema::FieldType::Float);
     EXPECT_EQ(qmje->displayLabel(), QStringLiteral("应收金额"));
@@ -37,20 +39,22 @@ TEST_F(ClientDataSetTest, OpenGivesTypedFieldsWithLabelsAndFormats)
     EXPECT_TRUE(ds->field(u"MC")->isWritten());
     EXPECT_EQ(ds->field(u"ID")->displayLabel(), QStringLiteral("ID"))
         << "a field without caption shows its name";
-    EXPECT_TRUE(ds->field(u"BZ")->isLong());
+    EXPECT_EQ(ds->field(u"aDQMC")->displayLabel(), QStringLiteral("所属地区")) << "a joined field";
+    EXPECT_FALSE(ds->field(u"aDQMC")->isWritten());
     EXPECT_EQ(ds->findField(u"nope"), nullptr);
     EXPECT_THROW(ds->field(u"nope"), common::Error);
 
     EXPECT_EQ(qmje->displayText(), QStringLiteral("1,000.50"));
     EXPECT_EQ(qmje->editText(), QStringLiteral("1000.50"));
-    EXPECT_EQ(ds->field(u"RQ")->asString(), QStringLiteral("2031-03-02"));
-    EXPECT_EQ(ds->field(u"RQ")->displayText(), QStringLiteral("2031-03-02"));
+    EXPECT_EQ(header->field(u"RQ")->dataType(), schema::FieldType::Date);
+    EXPECT_EQ(header->field(u"RQ")->asString(), QStringLiteral("2031-07-09"));
+    EXPECT_EQ(header->field(u"RQ")->displayText(), QStringLiteral("2031-07-09"));
     EXPECT_EQ(ds->field(u"ID")->asInteger(), 1);
 }
 
 TEST_F(ClientDataSetTest, RowsArriveInPacketsAsTheCursorPassesThem)
 {
-    server.table(QStringLiteral("pKh")) = customers(12);
+    customers(12);
     ClientDataSet *ds = dataSet(QStringLiteral("pKh"), 5);
     ds->open();
     EXPECT_EQ(ds->recordCount(), 5);
@@ -89,7 +93,7 @@ TEST_F(ClientDataSetTest, RowsArriveInPacketsAsTheCursorPassesThem)
 
 TEST_F(ClientDataSetTest, CursorBookmarksAndLocate)
 {
-    server.table(QStringLiteral("pKh")) = customers(3);
+    customers(3);
     ClientDataSet *ds = dataSet(QStringLiteral("pKh"));
     ds->open();
     EXPECT_TRUE(ds->bof());
@@ -119,7 +123,7 @@ TEST_F(ClientDataSetTest, CursorBookmarksAndLocate)
 
 TEST_F(ClientDataSetTest, EditPostCancelInsertAppendAndDelete)
 {
-    server.table(QStringLiteral("pKh")) = customers(3);
+    customers(3);
     ClientDataSet *ds = dataSet(QStringLiteral("pKh"));
     ds->open();
     Field *mc = ds->field(u"MC");
@@ -169,7 +173,7 @@ TEST_F(ClientDataSetTest, EditPostCancelInsertAppendAndDelete)
 
 TEST_F(ClientDataSetTest, LeavingARowPostsItsChangesAndDropsAnUntouchedNewRow)
 {
-    server.table(QStringLiteral("pKh")) = customers(2);
+    customers(2);
     ClientDataSet *ds = dataSet(QStringLiteral("pKh"));
     ds->hooks().onNewRecord = [](ClientDataSet &d) { d.field(u"MC")->setAsString(QStringLiteral("默认")); };
     ds->open();
@@ -220,7 +224,7 @@ TEST_F(ClientDataSetTest, BeforeHooksRefuseAndLeaveTheDataSetAsItWas)
          DataSetState::Edit, 3, 2},
     };
     for (const Case &c : cases) {
-        server.table(QStringLiteral("pKh")) = customers(3);
+        customers(3);
         ClientDataSet *ds = dataSet(QStringLiteral("pKh"));
         ds->open();
         ds->next();
@@ -235,7 +239,7 @@ TEST_F(ClientDataSetTest, BeforeHooksRefuseAndLeaveTheDataSetAsItWas)
 
 TEST_F(ClientDataSetTest, HooksRunInTheOrderWindowsRelyOn)
 {
-    server.table(QStringLiteral("pKh")) = customers(2);
+    customers(2);
     ClientDataSet *ds = dataSet(QStringLiteral("pKh"));
     QStringList log;
     auto note = [&log](const char *name) {
@@ -270,7 +274,7 @@ TEST_F(ClientDataSetTest, HooksRunInTheOrderWindowsRelyOn)
 
 TEST_F(ClientDataSetTest, ScopedHooksPutBackWhatTheyFound)
 {
-    server.table(QStringLiteral("pKh")) = customers(2);
+    customers(2);
     ClientDataSet *ds = dataSet(QStringLiteral("pKh"));
     int moduleCalls = 0, windowCalls = 0, dialogCalls = 0;
     ds->hooks().beforePost = [&](ClientDataSet &) { ++moduleCalls; };
@@ -303,7 +307,7 @@ TEST_F(ClientDataSetTest, ScopedHooksPutBackWhatTheyFound)
 
 TEST_F(ClientDataSetTest, CalculatedFieldsFollowTheRowAndJoinedOnesAreNeverSent)
 {
-    server.table(QStringLiteral("pCgsh")) = lines(2);
+    receipt(2, false); // SL 1, 2; DJ 10, 20; lines alone, without a total to keep
     ClientDataSet *ds = dataSet(QStringLiteral("pCgsh"));
     Field *cje = ds->addField(QStringLiteral("cJE"), schema::FieldType::Float, Field::Kind::Calculated);
     cje->setDisplayFormat(QStringLiteral("#,0.00"));
@@ -314,7 +318,7 @@ TEST_F(ClientDataSetTest, CalculatedFieldsFollowTheRowAndJoinedOnesAreNeverSent)
     };
     ds->open();
     EXPECT_EQ(calcs, 2) << "computed as rows are read";
-    EXPECT_EQ(column(ds, "cJE"), (QStringList{QStringLiteral("10.00"), QStringLiteral("20.00")}));
+    EXPECT_EQ(column(ds, "cJE"), (QStringList{QStringLiteral("10.00"), QStringLiteral("40.00")}));
     EXPECT_TRUE(cje->isReadOnly());
 
     ds->edit();
@@ -322,28 +326,31 @@ TEST_F(ClientDataSetTest, CalculatedFieldsFollowTheRowAndJoinedOnesAreNeverSent)
     EXPECT_EQ(cje->displayText(), QStringLiteral("12,345.00")) << "recomputed on change, before the post";
     ds->field(u"aBH")->setAsString(QStringLiteral("H9")); // joined: editable here, never written
     ds->post();
-    ds->applyUpdates(0);
+    EXPECT_EQ(ds->applyUpdates(0), 0);
     const QCborMap row =
         lastParams(QStringLiteral("Apply"))[QStringLiteral("deltas")][0][QStringLiteral("rows")][0].toMap();
     const QCborMap sent = row.value(QStringLiteral("new")).toMap();
     EXPECT_EQ(sent.keys(), (QList<QCborValue>{QStringLiteral("SL")}));
     EXPECT_FALSE(row.value(QStringLiteral("old")).toMap().contains(QStringLiteral("cJE")));
-    EXPECT_EQ(server.table(QStringLiteral("pCgsh")).rows[0][4].toDouble(), 1234.5);
+    EXPECT_EQ(server.value(QStringLiteral("select SL from CGSH where ZBID = 7 and HH = 1")).toDouble(),
+              1234.5);
+    EXPECT_EQ(server.value(QStringLiteral("select BH from HP where ID = 101")).toString(),
+              QStringLiteral("H1"));
 }
 
 TEST_F(ClientDataSetTest, NumbersAreRoundedToTheirFormatAndNullsBecomeZeroOnPost)
 {
-    server.table(QStringLiteral("pCgsh")) = lines(1);
+    receipt(1);
     ClientDataSet *ds = dataSet(QStringLiteral("pCgsh"));
     ds->setNormalizeNumbersOnPost(true);
     ds->open();
     ds->edit();
-    ds->field(u"DJ")->setValue(12.3456);
-    ds->field(u"JE")->setValue(1234.567);
+    ds->field(u"DJ")->setValue(12.3456);   // #,0.###
+    ds->field(u"NSL")->setValue(1234.567); // 0.#
     ds->field(u"SL")->clear();
     ds->post();
     EXPECT_DOUBLE_EQ(ds->field(u"DJ")->asFloat(), 12.346);
-    EXPECT_DOUBLE_EQ(ds->field(u"JE")->asFloat(), 1234.57);
+    EXPECT_DOUBLE_EQ(ds->field(u"NSL")->asFloat(), 1234.6);
     EXPECT_FALSE(ds->field(u"SL")->isNull());
     EXPECT_EQ(ds->field(u"SL")->asFloat(), 0);
 
@@ -356,30 +363,43 @@ TEST_F(ClientDataSetTest, NumbersAreRoundedToTheirFormatAndNullsBecomeZeroOnPost
 
 TEST_F(ClientDataSetTest, MemoValuesAreReadOnDemandOnly)
 {
-    server.table(QStringLiteral("pKh")) = customers(3);
-    ClientDataSet *ds = dataSet(QStringLiteral("pKh"));
+    server.exec(QStringLiteral("delete from Rs_Contract"));
+    for (int i = 1; i <= 3; ++i)
+        server.exec(QStringLiteral("insert into Rs_Contract (ID, F_name, F_Memo1) values (?, ?, ?)"),
+                    {i, QStringLiteral("员工%1").arg(i), QStringLiteral("备注%1").arg(i)});
+    ClientDataSet *ds = dataSet(QStringLiteral("pRs_Contract"));
     ds->open();
-    const int bz = ds->field(u"BZ")->index();
-    EXPECT_EQ(ds->displayTextAt(1, bz), QStringLiteral("(MEMO)")) << "a view never fetches";
+    ASSERT_TRUE(ds->field(u"F_Memo1")->isLong());
+    const int memo = ds->field(u"F_Memo1")->index();
+    EXPECT_EQ(ds->displayTextAt(1, memo), QStringLiteral("(MEMO)")) << "a view never fetches";
     EXPECT_EQ(server.count(QStringLiteral("FetchLong")), 0);
     ds->next();
-    EXPECT_EQ(ds->field(u"BZ")->asString(), QStringLiteral("备注2"));
-    EXPECT_EQ(ds->field(u"BZ")->asString(), QStringLiteral("备注2"));
+    EXPECT_EQ(ds->field(u"F_Memo1")->asString(), QStringLiteral("备注2"));
+    EXPECT_EQ(ds->field(u"F_Memo1")->asString(), QStringLiteral("备注2"));
     EXPECT_EQ(server.count(QStringLiteral("FetchLong")), 1);
     const QCborMap p = lastParams(QStringLiteral("FetchLong"));
-    EXPECT_EQ(p.value(QStringLiteral("field")).toString(), QStringLiteral("BZ"));
+    EXPECT_EQ(p.value(QStringLiteral("field")).toString(), QStringLiteral("F_Memo1"));
     EXPECT_EQ(p.value(QStringLiteral("key")).toMap().value(QStringLiteral("ID")).toInteger(), 2);
-    EXPECT_EQ(ds->displayTextAt(1, bz), QStringLiteral("备注2"));
+    EXPECT_EQ(ds->displayTextAt(1, memo), QStringLiteral("备注2"));
+
+    // a change elsewhere in the row: memos never find rows
+    ds->edit();
+    ds->field(u"F_name")->setAsString(QStringLiteral("改名"));
+    ds->post();
+    EXPECT_EQ(ds->applyUpdates(0), 0);
+    const QCborMap row =
+        lastParams(QStringLiteral("Apply"))[QStringLiteral("deltas")][0][QStringLiteral("rows")][0].toMap();
+    EXPECT_FALSE(row.value(QStringLiteral("old")).toMap().contains(QStringLiteral("F_Memo1")));
+    EXPECT_EQ(server.value(QStringLiteral("select F_name from Rs_Contract where ID = 2")).toString(),
+              QStringLiteral("改名"));
 }
 
 TEST_F(ClientDataSetTest, SortsLocallyChineseByPinyinAndFiltersByCallback)
 {
-    FakeTable t = customers(4);
-    t.rows[0][2] = QStringLiteral("上海");
-    t.rows[1][2] = QStringLiteral("北京");
-    t.rows[2][2] = QStringLiteral("天津");
-    t.rows[3][2] = QVariant();
-    server.table(QStringLiteral("pKh")) = t;
+    customers(4);
+    server.exec(
+        QStringLiteral("update KH set MC = case ID when 1 then '上海' when 2 then '北京' when 3 then '天津' "
+                       "else null end"));
     ClientDataSet *ds = dataSet(QStringLiteral("pKh"), 2);
     ds->open();
     ds->setIndexFieldNames(QStringLiteral("MC"));
@@ -401,36 +421,36 @@ TEST_F(ClientDataSetTest, SortsLocallyChineseByPinyinAndFiltersByCallback)
 
 TEST_F(ClientDataSetTest, SumsFollowEveryChange)
 {
-    server.table(QStringLiteral("pCgsh")) = lines(3); // JE 10, 20, 30
+    receipt(3); // DJ 10, 20, 30
     ClientDataSet *ds = dataSet(QStringLiteral("pCgsh"), 2);
     ds->open();
-    EXPECT_EQ(ds->sum(u"JE"), 30);
+    EXPECT_EQ(ds->sum(u"DJ"), 30);
     QSignalSpy spy(ds, &ClientDataSet::sumsChanged);
     ds->fetchAll();
-    EXPECT_EQ(ds->sum(u"JE"), 60);
+    EXPECT_EQ(ds->sum(u"DJ"), 60);
     ds->edit();
-    ds->field(u"JE")->setValue(15.0);
-    EXPECT_EQ(ds->sum(u"JE"), 65) << "the row being edited counts as it stands";
+    ds->field(u"DJ")->setValue(15.0);
+    EXPECT_EQ(ds->sum(u"DJ"), 65) << "the row being edited counts as it stands";
     ds->cancel();
-    EXPECT_EQ(ds->sum(u"JE"), 60);
+    EXPECT_EQ(ds->sum(u"DJ"), 60);
     ds->append();
-    ds->field(u"JE")->setValue(5.0);
+    ds->field(u"DJ")->setValue(5.0);
     ds->post();
-    EXPECT_EQ(ds->sum(u"JE"), 65);
+    EXPECT_EQ(ds->sum(u"DJ"), 65);
     ds->first();
     ds->deleteRecord();
-    EXPECT_EQ(ds->sum(u"JE"), 55);
-    ds->hooks().filterRecord = [](const RecordView &r) { return r.value(u"JE").toDouble() > 10; };
+    EXPECT_EQ(ds->sum(u"DJ"), 55);
+    ds->hooks().filterRecord = [](const RecordView &r) { return r.value(u"DJ").toDouble() > 10; };
     ds->setFiltered(true);
-    EXPECT_EQ(ds->sum(u"JE"), 50);
+    EXPECT_EQ(ds->sum(u"DJ"), 50);
     ds->cancelUpdates();
-    EXPECT_EQ(ds->sum(u"JE"), 50);
+    EXPECT_EQ(ds->sum(u"DJ"), 50);
     EXPECT_GE(spy.count(), 5);
 }
 
 TEST_F(ClientDataSetTest, DisabledControlsHearOfChangesOnceWhenEnabled)
 {
-    server.table(QStringLiteral("pCgsh")) = lines(3);
+    receipt(3);
     ClientDataSet *ds = dataSet(QStringLiteral("pCgsh"));
     ds->open();
     QSignalSpy changed(ds, &ClientDataSet::rowChanged), resets(ds, &ClientDataSet::reset),
@@ -458,10 +478,9 @@ TEST_F(ClientDataSetTest, DisabledControlsHearOfChangesOnceWhenEnabled)
 
 TEST_F(ClientDataSetTest, AClonesSharesProviderStatementAndFields)
 {
-    server.table(QStringLiteral("pCgsh")) = lines(2);
-    server.setResult(QStringLiteral("select * from CGSH where ZBID = 7"), lines(1));
+    receipt(2);
     ClientDataSet *ds = dataSet(QStringLiteral("pCgsh"));
-    ds->setCommandText(QStringLiteral("select * from CGSH where ZBID = 7"));
+    ds->setCommandText(QStringLiteral("select * from CGSH where ZBID = 7 and HH = 1"));
     ds->fieldSetup(QStringLiteral("SL"))->setDisplayLabel(QStringLiteral("数量(件)"));
     ds->addField(QStringLiteral("cJE"), schema::FieldType::Float, Field::Kind::Calculated);
     ds->hooks().onCalcFields = [](ClientDataSet &d) {
@@ -480,7 +499,7 @@ TEST_F(ClientDataSetTest, AClonesSharesProviderStatementAndFields)
 
 TEST_F(ClientDataSetTest, FieldsAddedAtRunTimeAreKeptAcrossOpens)
 {
-    server.table(QStringLiteral("pKh")) = customers(1);
+    customers(1);
     ClientDataSet *ds = dataSet(QStringLiteral("pKh"));
     Field *extra = ds->addField(QStringLiteral("aXYED"), schema::FieldType::Float);
     ds->open();

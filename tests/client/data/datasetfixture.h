@@ -3,21 +3,25 @@
 #include "client/data/clientdataset.h"
 #include "client/data/remoteconnection.h"
 #include "common/error.h"
-#include "tests/client/data/fakeserver.h"
+#include "tests/client/data/liveserver.h"
 
 #include <QDate>
 
 #include <gtest/gtest.h>
 
-// A connection to a fake server and helpers to make its tables.
+// A connection, logged in as SYS, to the real server of the test program, and helpers that put
+// known rows into the demo account set's tables.
 struct DataSetFixture : ::testing::Test {
-    FakeServer server;
+    LiveServer &server = LiveServer::instance();
     clientdata::RemoteConnection cn;
 
     void SetUp() override
     {
         cn.setPort(server.port());
         cn.connectToServer();
+        ASSERT_EQ(cn.connectAct(QStringLiteral("demo")), 0);
+        ASSERT_EQ(cn.login(QStringLiteral("SYS"), QString()).status, 0);
+        server.clear();
     }
 
     clientdata::ClientDataSet *dataSet(const QString &provider, int packet = -1)
@@ -29,67 +33,48 @@ struct DataSetFixture : ::testing::Test {
         return ds;
     }
 
-    // Customers: ID (key), BH, MC, QMJE (server-kept, R), RQ, BZ (memo).
-    static FakeTable customers(int n)
+    // Customers K001..: ID i, MC 客户i, QMJE (the receivable the server keeps) 1000.5 × i, BZ 备注i,
+    // in the first region; pKh lists them by BH.
+    static void customers(int n)
     {
-        FakeTable t;
-        t.columns = {
-            {QStringLiteral("ID"), QStringLiteral("integer"), QStringLiteral("WMK")},
-            {QStringLiteral("BH"), QStringLiteral("text"), QStringLiteral("W"), QStringLiteral("编号")},
-            {QStringLiteral("MC"), QStringLiteral("text"), QStringLiteral("W"), QStringLiteral("名称")},
-            {QStringLiteral("QMJE"), QStringLiteral("float"), QStringLiteral("R"), QStringLiteral("应收金额"),
-             QStringLiteral("#,0.00")},
-            {QStringLiteral("RQ"), QStringLiteral("date"), QStringLiteral("W"), QStringLiteral("日期")},
-            {QStringLiteral("BZ"), QStringLiteral("memo"), QStringLiteral("W"), QString(), QString(), 0,
-             true}};
+        LiveServer &s = LiveServer::instance();
+        s.exec(QStringLiteral("delete from KH"));
+        const QVariant region = s.value(QStringLiteral("select min(ID) from DQ"));
         for (int i = 1; i <= n; ++i)
-            t.rows.append({i, QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0')),
-                           QStringLiteral("客户%1").arg(i), 1000.5 * i, QDate(2031, 3, i % 28 + 1),
-                           QStringLiteral("备注%1").arg(i)});
-        return t;
+            s.exec(QStringLiteral("insert into KH (ID, BH, MC, DQID, QMJE, BZ) values (?, ?, ?, ?, ?, ?)"),
+                   {i, QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("客户%1").arg(i),
+                    region, 1000.5 * i, QStringLiteral("备注%1").arg(i)});
     }
 
-    // Document lines: ZBID, HH (matching), HPID, aBH (joined), SL, DJ, JE.
-    static FakeTable lines(int n)
+    // Purchase receipt 7 (CS2031070007) and its lines: line i takes item H<i> (ID 100 + i), SL i,
+    // DJ 10 × i, NSL 17. The header's JE is the lines' total, as the server requires of a saved
+    // receipt; without the header, lines may be saved alone.
+    static void receipt(int lines, bool withHeader = true)
     {
-        FakeTable t;
-        t.columns = {
-            {QStringLiteral("ZBID"), QStringLiteral("integer"), QStringLiteral("WM")},
-            {QStringLiteral("HH"), QStringLiteral("integer"), QStringLiteral("WM")},
-            {QStringLiteral("HPID"), QStringLiteral("integer"), QStringLiteral("W")},
-            {QStringLiteral("aBH"), QStringLiteral("text"), QStringLiteral("R"), QStringLiteral("编号")},
-            {QStringLiteral("SL"), QStringLiteral("float"), QStringLiteral("W"), QStringLiteral("数量"),
-             QStringLiteral("#,0.###")},
-            {QStringLiteral("DJ"), QStringLiteral("float"), QStringLiteral("W"), QStringLiteral("单价"),
-             QStringLiteral("#,0.###")},
-            {QStringLiteral("JE"), QStringLiteral("float"), QStringLiteral("W"), QStringLiteral("金额"),
-             QStringLiteral("#,0.00")}};
-        for (int i = 1; i <= n; ++i)
-            t.rows.append({7, i, 100 + i, QStringLiteral("H%1").arg(i), double(i), 10.0, 10.0 * i});
-        return t;
+        LiveServer &s = LiveServer::instance();
+        for (const char *table : {"CGSHZB", "CGSH"})
+            s.exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        s.exec(QStringLiteral("delete from HP where ID > 100"));
+        const QVariant category = s.value(QStringLiteral("select min(ID) from HPLB"));
+        double total = 0;
+        for (int i = 1; i <= lines; ++i) {
+            s.exec(QStringLiteral("insert into HP (ID, BH, PM, HPLBID) values (?, ?, ?, ?)"),
+                   {100 + i, QStringLiteral("H%1").arg(i), QStringLiteral("货品%1").arg(i), category});
+            s.exec(QStringLiteral(
+                       "insert into CGSH (ZBID, HH, HPID, SL, DJ, NSL, RQ) values (7, ?, ?, ?, ?, 17, "
+                       "'2031-07-09')"),
+                   {i, 100 + i, double(i), 10.0 * i});
+            total += i * 10.0 * i * 1.17;
+        }
+        if (withHeader)
+            s.exec(QStringLiteral(
+                       "insert into CGSHZB (ID, DJBH, RQ, GYSID, CKID, JE) values (7, 'CS2031070007', "
+                       "'2031-07-09', (select min(ID) from GYS), (select min(ID) from CK), ?)"),
+                   {total});
     }
 
-    // Document headers: ID (key), DJBH, JE.
-    static FakeTable headers()
-    {
-        FakeTable t;
-        t.columns = {
-            {QStringLiteral("ID"), QStringLiteral("integer"), QStringLiteral("WM")},
-            {QStringLiteral("DJBH"), QStringLiteral("text"), QStringLiteral("W"), QStringLiteral("单号")},
-            {QStringLiteral("JE"), QStringLiteral("float"), QStringLiteral("W"), QStringLiteral("金额"),
-             QStringLiteral("#,0.00")}};
-        t.rows.append({7, QStringLiteral("CS2031070007"), 60.0});
-        return t;
-    }
-
-    // The params of the last request of a method.
-    QCborMap lastParams(const QString &method) const
-    {
-        for (qsizetype i = server.requests.size() - 1; i >= 0; --i)
-            if (server.requests[i].method == method)
-                return server.requests[i].params;
-        return {};
-    }
+    // The params of the last call of a method.
+    QCborMap lastParams(const QString &method) const { return server.lastParams(method); }
 
 private:
     QObject m_owner;

@@ -15,7 +15,7 @@ struct ModelTest : DataSetFixture {
     void SetUp() override
     {
         DataSetFixture::SetUp();
-        server.table(QStringLiteral("pCgsh")) = lines(7);
+        receipt(7);
         ds = dataSet(QStringLiteral("pCgsh"), 3);
         model = std::make_unique<DataSetModel>(ds);
         // Checks every signal the model sends against what it answers, through every test.
@@ -34,16 +34,16 @@ struct ModelTest : DataSetFixture {
 TEST_F(ModelTest, ShowsRowsThroughTheFieldsFormats)
 {
     EXPECT_EQ(model->rowCount(), 3);
-    EXPECT_EQ(model->columnCount(), 7);
-    EXPECT_EQ(model->headerData(model->columnOf(u"JE"), Qt::Horizontal).toString(), QStringLiteral("金额"));
+    EXPECT_EQ(model->columnCount(), ds->fieldCount());
+    EXPECT_EQ(model->headerData(model->columnOf(u"DJ"), Qt::Horizontal).toString(), QStringLiteral("单价"));
     ds->first();
     ds->edit();
-    ds->field(u"JE")->setValue(1234.5);
+    ds->field(u"DJ")->setValue(1234.5);
     ds->post();
-    EXPECT_EQ(text(0, "JE"), QStringLiteral("1,234.50"));
-    EXPECT_EQ(text(0, "JE", Qt::EditRole), QStringLiteral("1234.50"));
+    EXPECT_EQ(text(0, "DJ"), QStringLiteral("1,234.5"));
+    EXPECT_EQ(text(0, "DJ", Qt::EditRole), QStringLiteral("1234.5"));
     EXPECT_EQ(
-        model->data(model->index(0, model->columnOf(u"JE")), Qt::TextAlignmentRole).value<Qt::Alignment>()
+        model->data(model->index(0, model->columnOf(u"DJ")), Qt::TextAlignmentRole).value<Qt::Alignment>()
             & Qt::AlignRight,
         Qt::AlignRight);
     model->setColumns({QStringLiteral("aBH"), QStringLiteral("SL")});

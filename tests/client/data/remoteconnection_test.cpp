@@ -1,9 +1,12 @@
 #include "client/data/remoteconnection.h"
 #include "common/error.h"
-#include "tests/client/data/fakeserver.h"
+#include "tests/client/data/liveserver.h"
+#include "tests/support/serverfixture.h"
 
 #include <QCborArray>
+#include <QDate>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -11,13 +14,23 @@ using namespace clientdata;
 
 namespace {
 
+// A statement that runs for many seconds: four copies of a table of about 130 rows.
+const QString kLongQuery =
+    QStringLiteral("select count(*) as N from AppAction A, AppAction B, AppAction C, AppAction D");
+
 struct Connected : ::testing::Test {
-    FakeServer server;
+    LiveServer &server = LiveServer::instance();
     RemoteConnection cn;
     void SetUp() override
     {
         cn.setPort(server.port());
         cn.connectToServer();
+        server.clear();
+    }
+    void login()
+    {
+        ASSERT_EQ(cn.connectAct(QStringLiteral("demo")), 0);
+        ASSERT_EQ(cn.login(QStringLiteral("SYS"), QString()).status, 0);
     }
 };
 
@@ -31,73 +44,81 @@ QString errorOf(const std::function<void()> &f)
     return QStringLiteral("(no error)");
 }
 
+QCborMap params(std::initializer_list<std::pair<QString, QCborValue>> items)
+{
+    QCborMap m;
+    for (const auto &[k, v] : items)
+        m.insert(k, v);
+    return m;
+}
+
 } // namespace
 
 TEST_F(Connected, CallsAMethodByNameAndReturnsItsResult)
 {
-    server.handlers.insert(QStringLiteral("Echo"), [](const QCborMap &p) { return QCborValue(p); });
-    QCborMap p;
-    p.insert(QStringLiteral("text"), QStringLiteral("采购"));
-    EXPECT_EQ(cn.call(QStringLiteral("Echo"), p).toMap(), p);
+    EXPECT_EQ(cn.call(QStringLiteral("ConnectAct"),
+                      params({{QStringLiteral("DataBaseName"), QStringLiteral("demo")}}))
+                  .toInteger(),
+              0);
+    EXPECT_EQ(cn.call(QStringLiteral("GetServerDate")).toString(),
+              QDate::currentDate().toString(Qt::ISODate));
     EXPECT_TRUE(cn.isConnected());
 }
 
 TEST_F(Connected, TheServersErrorTextIsTheCallsError)
 {
-    server.handlers.insert(QStringLiteral("Fails"), [](const QCborMap &) -> QCborValue {
-        throw common::Error(QStringLiteral("本单据已经审核"));
-    });
+    login();
     try {
-        cn.call(QStringLiteral("Fails"));
+        cn.call(QStringLiteral("Execute"),
+                params({{QStringLiteral("provider"), QStringLiteral("pTmp")},
+                        {QStringLiteral("commandText"), QStringLiteral("update KH")}}));
         FAIL() << "no error";
     } catch (const common::Error &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("本单据已经审核"));
+        EXPECT_EQ(e.message(), QStringLiteral("Not Execute: 更新语句没有 SET，已取消执行。"));
         EXPECT_EQ(e.code(), int(wire::ServerError));
     }
     EXPECT_TRUE(cn.isConnected()) << "a refused call leaves the connection usable";
-    EXPECT_EQ(cn.serverDate(), QStringLiteral("2031-07-09"));
+    EXPECT_EQ(cn.serverDate(), QDate::currentDate().toString(Qt::ISODate));
 }
 
 TEST_F(Connected, CustomOperationsSendTheirArguments)
 {
-    server.handlers.insert(QStringLiteral("ConnectAct"), [](const QCborMap &) { return QCborValue(0); });
-    server.handlers.insert(QStringLiteral("SetFilter"), [](const QCborMap &) { return QCborValue(); });
-    server.handlers.insert(QStringLiteral("NextBillNo"),
-                           [](const QCborMap &) { return QCborValue(QStringLiteral("CS2031070001")); });
-    server.handlers.insert(QStringLiteral("Login"), [](const QCborMap &) {
-        QCborMap m;
-        m.insert(QStringLiteral("status"), 0);
-        m.insert(QStringLiteral("id"), 3);
-        m.insert(QStringLiteral("code"), QStringLiteral("SYS"));
-        m.insert(QStringLiteral("name"), QStringLiteral("系统管理员"));
-        m.insert(QStringLiteral("group"), QStringLiteral("管理员"));
-        m.insert(QStringLiteral("session"), QStringLiteral("tok"));
-        return QCborValue(m);
-    });
     EXPECT_EQ(cn.connectAct(QStringLiteral("demo")), 0);
-    cn.setFilter(QStringLiteral("Kh"), QStringLiteral("ZT = false"));
-    EXPECT_EQ(cn.nextBillNo(QStringLiteral("CS"), QStringLiteral("2031-07-09"), QStringLiteral("CGSH")),
-              QStringLiteral("CS2031070001"));
     const auto login = cn.login(QStringLiteral("sys"), QString());
     EXPECT_EQ(login.status, 0);
+    EXPECT_EQ(login.code, QStringLiteral("SYS"));
     EXPECT_EQ(login.name, QStringLiteral("系统管理员"));
-    EXPECT_EQ(cn.sessionToken(), QStringLiteral("tok"));
+    EXPECT_FALSE(cn.sessionToken().isEmpty());
+    cn.setFilter(QStringLiteral("Kh"), QStringLiteral("ZT = false"));
+    EXPECT_TRUE(cn.nextBillNo(QStringLiteral("CS"), QStringLiteral("2031-07-09"), QStringLiteral("CGSH"))
+                    .startsWith(QStringLiteral("CS203107")));
 
-    const auto &r = server.requests;
+    const QList<wire::Request> r = server.requests();
     ASSERT_EQ(r.size(), 4);
     EXPECT_EQ(r[0].params.value(QStringLiteral("DataBaseName")).toString(), QStringLiteral("demo"));
-    EXPECT_EQ(r[1].params.value(QStringLiteral("Filter")).toArray(),
+    EXPECT_EQ(r[1].params.value(QStringLiteral("code")).toString(), QStringLiteral("sys"));
+    EXPECT_EQ(r[2].params.value(QStringLiteral("Filter")).toArray(),
               (QCborArray{QStringLiteral("Kh"), QStringLiteral("ZT = false")}));
-    EXPECT_EQ(r[2].params.value(QStringLiteral("key")).toString(), QStringLiteral("CGSH"));
-    EXPECT_EQ(r[3].params.value(QStringLiteral("code")).toString(), QStringLiteral("sys"));
+    EXPECT_EQ(r[3].params.value(QStringLiteral("key")).toString(), QStringLiteral("CGSH"));
 }
 
-TEST_F(Connected, ServerGoneMidCallIsAnErrorNotAHang)
+TEST(RemoteConnection, ServerGoneMidCallIsAnErrorNotAHang)
 {
-    server.dropOn.append(QStringLiteral("Open"));
+    ServerFixture server;
+    RemoteConnection cn;
+    cn.setPort(server.port());
+    cn.connectToServer();
+    ASSERT_EQ(cn.connectAct(QStringLiteral("demo")), 0);
+    ASSERT_EQ(cn.login(QStringLiteral("SYS"), QString()).status, 0);
+    QTimer::singleShot(200, [&server] { server.app().shutdown(); }); // while the statement runs
     QElapsedTimer t;
     t.start();
-    EXPECT_EQ(errorOf([&] { cn.call(QStringLiteral("Open")); }), QStringLiteral("与服务器的连接已断开"));
+    EXPECT_EQ(errorOf([&] {
+                  cn.call(QStringLiteral("Open"),
+                          params({{QStringLiteral("provider"), QStringLiteral("pTmp")},
+                                  {QStringLiteral("commandText"), kLongQuery}}));
+              }),
+              QStringLiteral("与服务器的连接已断开"));
     EXPECT_LT(t.elapsed(), 5000);
     EXPECT_FALSE(cn.isConnected());
     EXPECT_EQ(errorOf([&] { cn.serverDate(); }), QStringLiteral("没有连接服务器"));
@@ -105,9 +126,14 @@ TEST_F(Connected, ServerGoneMidCallIsAnErrorNotAHang)
 
 TEST_F(Connected, ACallPastTheTimeoutFailsAndDropsTheConnection)
 {
-    server.ignore.append(QStringLiteral("Slow"));
+    login();
     cn.setCallTimeout(200);
-    EXPECT_EQ(errorOf([&] { cn.call(QStringLiteral("Slow")); }), QStringLiteral("服务器没有响应"));
+    EXPECT_EQ(errorOf([&] {
+                  cn.call(QStringLiteral("Open"),
+                          params({{QStringLiteral("provider"), QStringLiteral("pTmp")},
+                                  {QStringLiteral("commandText"), kLongQuery}}));
+              }),
+              QStringLiteral("服务器没有响应"));
     EXPECT_FALSE(cn.isConnected()) << "a late reply must not be taken for the next call's";
 }
 
@@ -115,7 +141,7 @@ TEST(RemoteConnection, ConnectingToNoServerFails)
 {
     quint16 port;
     {
-        FakeServer gone;
+        ServerFixture gone;
         port = gone.port();
     }
     RemoteConnection cn;
@@ -124,18 +150,16 @@ TEST(RemoteConnection, ConnectingToNoServerFails)
     EXPECT_FALSE(cn.isConnected());
 }
 
-TEST(RemoteConnection, AReportConnectionFollowsTheMainOneAndAttachesOnFirstUse)
+TEST_F(Connected, AReportConnectionFollowsTheMainOneAndAttachesOnFirstUse)
 {
-    FakeServer server;
-    server.handlers.insert(QStringLiteral("Attach"), [](const QCborMap &) { return QCborValue(); });
-    RemoteConnection main;
-    main.setPort(server.port());
+    login();
+    server.clear();
     RemoteConnection bb(QStringLiteral("/datasbb"));
-    bb.followServerOf(&main);
+    bb.followServerOf(&cn);
     bb.setAutoConnect(true);
-    bb.setAfterConnect([](RemoteConnection &c) { c.attach(QStringLiteral("tok")); });
+    bb.setAfterConnect([this](RemoteConnection &c) { c.attach(cn.sessionToken()); });
     EXPECT_FALSE(bb.isConnected());
-    EXPECT_EQ(bb.serverDate(), QStringLiteral("2031-07-09"));
+    EXPECT_EQ(bb.serverDate(), QDate::currentDate().toString(Qt::ISODate));
     EXPECT_EQ(server.methods(), (QStringList{QStringLiteral("Attach"), QStringLiteral("GetServerDate")}));
-    EXPECT_EQ(server.requests[0].params.value(QStringLiteral("session")).toString(), QStringLiteral("tok"));
+    EXPECT_EQ(server.requests()[0].params.value(QStringLiteral("session")).toString(), cn.sessionToken());
 }

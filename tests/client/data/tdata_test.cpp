@@ -1,7 +1,7 @@
 #include "client/data/tdata.h"
 #include "client/data/tdatabb.h"
 #include "common/error.h"
-#include "tests/client/data/fakeserver.h"
+#include "tests/client/data/datasetfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,26 +10,25 @@ using namespace clientdata;
 namespace {
 
 struct TDataTest : ::testing::Test {
-    FakeServer server;
+    LiveServer &server = LiveServer::instance();
     TData data;
     void SetUp() override
     {
         data.cn().setPort(server.port());
         data.cn().connectToServer();
+        ASSERT_EQ(data.cn().connectAct(QStringLiteral("demo")), 0);
+        ASSERT_EQ(data.cn().login(QStringLiteral("SYS"), QString()).status, 0);
+        server.clear();
     }
-    // A provider table of the given columns and one row of values.
-    void serve(const QString &provider, const QList<FakeColumn> &columns, const QVariantList &row)
+    // A table that holds at least one row, every row with this value in the column.
+    void store(const char *table, const char *column, const QVariant &value)
     {
-        FakeTable t;
-        t.columns = columns;
-        t.rows.append(row);
-        server.table(provider) = t;
+        const QString t = QLatin1String(table);
+        if (server.value(QStringLiteral("select count(*) from %1").arg(t)).toInt() == 0)
+            server.exec(QStringLiteral("insert into %1 default values").arg(t));
+        server.exec(QStringLiteral("update %1 set %2 = ?").arg(t, QLatin1String(column)), {value});
     }
-    static FakeColumn col(const char *name, const char *type, const char *format = "")
-    {
-        return {QString::fromLatin1(name), QString::fromLatin1(type), QStringLiteral("W"), QString(),
-                QString::fromUtf8(format)};
-    }
+    static QString today() { return QDate::currentDate().toString(Qt::ISODate); }
 };
 
 } // namespace
@@ -74,12 +73,16 @@ TEST_F(TDataTest, DataSetsAreBoundToTheirProvidersWithTheirFetchSizes)
 
 TEST_F(TDataTest, FieldsTakeCaptionsAndFormatsFromTheCatalogue)
 {
+    DataSetFixture::receipt(1);
+    server.exec(QStringLiteral("update CGSH set SL = 1234.5"));
+    server.exec(QStringLiteral("update HP set PM = '螺丝' where ID = 101"));
     // The statement of a window that returns the joined column without a caption of its own.
-    serve(QStringLiteral("pCgsh"), {col("aPM", "text"), col("SL", "float")},
-          {QStringLiteral("螺丝"), 1234.5});
     ClientDataSet *ds = data.dataSet(u"Cgsh");
+    ds->setCommandText(
+        QStringLiteral("select H.PM as aPM, M.SL from CGSH M, HP H, M inner join H on M.HPID = H.ID"));
     ds->open();
     EXPECT_EQ(ds->field(u"aPM")->displayLabel(), QStringLiteral("品名"));
+    EXPECT_EQ(ds->field(u"aPM")->asString(), QStringLiteral("螺丝"));
     EXPECT_EQ(ds->field(u"SL")->displayText(), QStringLiteral("1,234.5"));
     EXPECT_EQ(ds->field(u"SL")->editFormat(), QStringLiteral("0.###"));
     EXPECT_EQ(ds->findField(u"DJ"), nullptr) << "catalogue columns the statement lacks are not made up";
@@ -88,101 +91,112 @@ TEST_F(TDataTest, FieldsTakeCaptionsAndFormatsFromTheCatalogue)
 TEST_F(TDataTest, FieldTextHandlersShowTheirTexts)
 {
     struct Case {
-        const char *dataset, *provider, *field, *type;
+        const char *dataset, *table, *field;
         QVariant value;
         const char *expected;
     };
-    const QString caption60 = QString(60, u'长');
+    const QString caption50 = QString(50, u'长'); // as long as the column holds
     const Case cases[] = {
-        {"Hphsff", "pHphsff", "LB", "integer", 1, "库存商品"},
-        {"Hphsff", "pHphsff", "LB", "integer", 4, "其它支出"},
-        {"Hphsff", "pHphsff", "LB", "integer", 6, ""},
-        {"Hp", "pHp", "HPSXID", "integer", 2, "服务/劳务"},
-        {"HpHelp", "pHp", "HPSXID", "integer", 5, "折扣"},
-        {"Cgsh", "pCgsh", "NSL", "float", 17, "17%"},
-        {"Xsth", "pXsth", "NSL", "float", 13.5, "13.5%"},
-        {"XsThgc", "pTmp", "NSL", "float", 0, "0%"},
-        {"Zh", "pZh", "YHL", "boolean", true, "银行存款类"},
-        {"Zh", "pZh", "YHL", "boolean", QVariant(), "现金类"},
-        {"Srzclb", "pSrzclb", "SRL", "boolean", true, "收入类"},
-        {"SrzclbHelp", "pSrzclb", "SRL", "boolean", false, "支出类"},
-        {"Qtkcbdlx", "pQtkcbdlx", "RKL", "boolean", true, "入库类"},
-        {"Qtkcbdlx", "pQtkcbdlx", "THBZ", "boolean", false, "不需要"},
-        {"Yg", "pYg", "JSFF", "integer", 2, "计件"},
-        {"Yg", "pYg", "JSFF", "integer", 0, ""},
-        {"Cgshzb", "pCgshzb", "uFlag", "integer", 0, "草稿"},
-        {"Qtsrzb", "pQtsrzb", "uFlag", "integer", 1, "审核"},
-        {"Xskdzb", "pXskdzb", "uFlag", "integer", 2, ""},
+        {"Hphsff", "HPHSFF", "LB", 1, "库存商品"},
+        {"Hphsff", "HPHSFF", "LB", 4, "其它支出"},
+        {"Hphsff", "HPHSFF", "LB", 6, ""},
+        {"Hp", "HP", "HPSXID", 2, "服务/劳务"},
+        {"HpHelp", "HP", "HPSXID", 5, "折扣"},
+        {"Cgsh", "CGSH", "NSL", 17, "17%"},
+        {"Xsth", "XSTH", "NSL", 13.5, "13.5%"},
+        {"XsThgc", "XSTH", "NSL", 0, "0%"},
+        {"Zh", "ZH", "YHL", 1, "银行存款类"},
+        {"Zh", "ZH", "YHL", 0, "现金类"},
+        {"Srzclb", "SRZCLB", "SRL", 1, "收入类"},
+        {"SrzclbHelp", "SRZCLB", "SRL", 0, "支出类"},
+        {"Qtkcbdlx", "QTKCBDLX", "RKL", 1, "入库类"},
+        {"Qtkcbdlx", "QTKCBDLX", "THBZ", 0, "不需要"},
+        {"Yg", "YG", "JSFF", 2, "计件"},
+        {"Yg", "YG", "JSFF", 0, ""},
+        {"Cgshzb", "CGSHZB", "uFlag", 0, "草稿"},
+        {"Qtsrzb", "QTSRZB", "uFlag", 1, "审核"},
+        {"Xskdzb", "XSKDZB", "uFlag", 2, ""},
     };
-    for (const char *lookup : {"pZh", "pSfkfs", "pCk"}) // opened first by the document masters
-        serve(QString::fromLatin1(lookup), {col("ID", "integer")}, {1});
     for (const Case &c : cases) {
-        serve(QString::fromLatin1(c.provider), {col(c.field, c.type)}, {c.value});
+        store(c.table, c.field, c.value);
         ClientDataSet *ds = data.dataSet(QString::fromLatin1(c.dataset));
         ds->close();
+        // the field alone, as a window's statement may read it
+        ds->setCommandText(
+            QStringLiteral("select %1 from %2").arg(QLatin1String(c.field), QLatin1String(c.table)));
         ds->open();
         EXPECT_EQ(ds->field(QString::fromLatin1(c.field))->displayText(), QString::fromUtf8(c.expected))
             << c.dataset << "." << c.field << " = " << c.value.toString().toStdString();
         EXPECT_EQ(ds->field(QString::fromLatin1(c.field))->value(),
                   ds->field(QString::fromLatin1(c.field))->coerce(c.value))
             << "display only";
+        ds->close();
+        ds->setCommandText(QString());
     }
     ClientDataSet *menu = data.dataSet(u"AppMenu");
-    serve(QStringLiteral("pAppMenu"), {col("mCaption", "text"), col("mLevel", "integer")},
-          {QStringLiteral("采购"), 2});
-    menu->open();
-    EXPECT_EQ(menu->field(u"mCaption")->displayText(), QStringLiteral("        采购"));
-    menu->close();
-    serve(QStringLiteral("pAppMenu"), {col("mCaption", "text"), col("mLevel", "integer")}, {caption60, 1});
-    menu->open();
-    EXPECT_EQ(menu->field(u"mCaption")->displayText(), QStringLiteral("    ") + QString(46, u'长'));
+    const auto showMenu = [&](const QString &caption, int level) {
+        server.exec(
+            QStringLiteral("update AppMenu set mCaption = ?, mLevel = ? where mIndex = (select min(mIndex) "
+                           "from AppMenu)"),
+            {caption, level});
+        menu->close();
+        menu->open();
+        return menu->field(u"mCaption")->displayText();
+    };
+    EXPECT_EQ(showMenu(QStringLiteral("采购"), 2), QStringLiteral("        采购"));
+    EXPECT_EQ(showMenu(caption50, 1), QStringLiteral("    ") + QString(46, u'长'));
 }
 
 TEST_F(TDataTest, LineAmountsAreCalculatedWithEmptyNumbersAsZero)
 {
     struct Case {
-        const char *dataset, *provider;
+        const char *dataset, *table;
         QVariant sl, dj, nsl, jdj;
         double cje;
     };
     const Case cases[] = {
-        {"Cgsh", "pCgsh", 2, 10, 17, QVariant(), 23.4},
-        {"Cgsh", "pCgsh", 2, 10, QVariant(), QVariant(), 20},
-        {"Xsdd", "pXsdd", 3, 5, 10, QVariant(), 16.5},
-        {"Ll", "pLl", 3, 2.5, QVariant(), QVariant(), 7.5},
-        {"SC_Wtjg", "pSC_Wtjg", 4, QVariant(), QVariant(), QVariant(), 0},
-        {"Chtj", "pChtj", 3, 12, QVariant(), 10, 6},
+        {"Cgsh", "CGSH", 2, 10, 17, QVariant(), 23.4},
+        {"Cgsh", "CGSH", 2, 10, 0, QVariant(), 20},
+        {"Xsdd", "XSDD", 3, 5, 10, QVariant(), 16.5},
+        {"Ll", "LL", 3, 2.5, QVariant(), QVariant(), 7.5},
+        {"SC_Wtjg", "SC_Wtjg", 4, 0, QVariant(), QVariant(), 0},
+        {"Chtj", "CHTJ", 3, 12, QVariant(), 10, 6},
     };
     for (const Case &c : cases) {
-        serve(QString::fromLatin1(c.provider),
-              {col("SL", "float"), col("DJ", "float"), col("NSL", "float"), col("JDJ", "float"),
-               col("DDID", "integer")},
-              {c.sl, c.dj, c.nsl, c.jdj, 0});
+        QStringList columns;
+        for (const auto &[column, value] :
+             {std::pair{"SL", c.sl}, {"DJ", c.dj}, {"NSL", c.nsl}, {"JDJ", c.jdj}})
+            if (value.isValid()) {
+                store(c.table, column, value);
+                columns << QLatin1String(column);
+            }
         ClientDataSet *ds = data.dataSet(QString::fromLatin1(c.dataset));
+        ds->setCommandText(
+            QStringLiteral("select %1 from %2").arg(columns.join(u", "), QLatin1String(c.table)));
         ds->open();
         EXPECT_NEAR(ds->field(u"cJE")->asFloat(), c.cje, 1e-9) << c.dataset;
         ds->close();
+        ds->setCommandText(QString());
     }
 }
 
 TEST_F(TDataTest, OrderNumbersOfLinesComeFromTheirOwnKindOfOrder)
 {
-    FakeTable salesOrder, purchaseOrder;
-    salesOrder.columns = {{QStringLiteral("DJBH")}};
-    salesOrder.rows = {{QStringLiteral("XD2031070001")}};
-    purchaseOrder.columns = {{QStringLiteral("DJBH")}};
-    purchaseOrder.rows = {{QStringLiteral("CD2031070001")}};
-    server.setResult(QStringLiteral("select DJBH from XSDDZB where ID = 7"), salesOrder);
-    server.setResult(QStringLiteral("select DJBH from CGDDZB where ID = 7"), purchaseOrder);
-    const QList<FakeColumn> cols = {col("SL", "float"), col("DJ", "float"), col("DDID", "integer")};
-    serve(QStringLiteral("pXskd"), cols, {1, 1, 7});
-    serve(QStringLiteral("pCgsh"), cols, {1, 1, 7});
+    for (const char *table : {"XSDDZB", "CGDDZB", "XSKD", "CGSH"})
+        server.exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+    server.exec(QStringLiteral("insert into XSDDZB (ID, DJBH) values (7, 'XD2031070001')"));
+    server.exec(QStringLiteral("insert into CGDDZB (ID, DJBH) values (7, 'CD2031070001')"));
+    for (const char *table : {"XSKD", "CGSH"})
+        server.exec(QStringLiteral("insert into %1 (ZBID, HH, SL, DJ, DDID) values (1, 1, 1, 1, 7)")
+                        .arg(QLatin1String(table)));
 
     ClientDataSet *xskd = data.dataSet(u"Xskd");
+    xskd->setCommandText(QStringLiteral("select * from XSKD"));
     xskd->open();
     EXPECT_EQ(xskd->field(u"cDDBH")->asString(), QStringLiteral("XD2031070001"))
         << "sales lines read sales orders";
     ClientDataSet *cgsh = data.dataSet(u"Cgsh");
+    cgsh->setCommandText(QStringLiteral("select * from CGSH"));
     cgsh->open();
     EXPECT_EQ(cgsh->field(u"cDDBH")->asString(), QStringLiteral("CD2031070001"));
 
@@ -194,9 +208,6 @@ TEST_F(TDataTest, OrderNumbersOfLinesComeFromTheirOwnKindOfOrder)
 
 TEST_F(TDataTest, OpeningADocumentMasterOpensItsLookupsFirst)
 {
-    const QList<FakeColumn> cols = {col("ID", "integer")};
-    for (const char *p : {"pZh", "pSfkfs", "pCk", "pCgshzb", "pXskdzb", "pQtkcbdlx", "pQtkcbdzb"})
-        serve(QString::fromLatin1(p), cols, {1});
     data.dataSet(u"Cgshzb")->open();
     EXPECT_EQ(server.opened(),
               (QStringList{QStringLiteral("pZh"), QStringLiteral("pSfkfs"), QStringLiteral("pCk"),
@@ -212,36 +223,29 @@ TEST_F(TDataTest, OpeningADocumentMasterOpensItsLookupsFirst)
 
 TEST_F(TDataTest, NewPersonnelRecordsTakeTheServersDate)
 {
-    serve(QStringLiteral("pRs_Contract"),
-          {col("ID", "integer"), col("F_HTdate", "datetime"), col("F_beginDate", "datetime"),
-           col("F_useFlag", "boolean")},
-          {1, QVariant(), QVariant(), true});
     ClientDataSet *ds = data.dataSet(u"RS_Contract");
     ds->open();
     ds->append();
-    EXPECT_EQ(ds->field(u"F_HTdate")->asString(), QStringLiteral("2031-07-09"));
-    EXPECT_EQ(ds->field(u"F_beginDate")->asDate(), QDate(2031, 7, 9));
+    EXPECT_EQ(ds->field(u"F_HTdate")->asString(), today());
+    EXPECT_EQ(ds->field(u"F_beginDate")->asDate(), QDate::currentDate());
     EXPECT_FALSE(ds->field(u"F_useFlag")->isNull());
     EXPECT_FALSE(ds->field(u"F_useFlag")->asBoolean());
     EXPECT_EQ(server.count(QStringLiteral("GetServerDate")), 2) << "each default is a call of its own";
     ds->cancel();
 
-    server.handlers.insert(QStringLiteral("GetServerDate"), [](const QCborMap &) -> QCborValue {
-        throw common::Error(QStringLiteral("服务器忙"));
-    });
+    const int rows = ds->recordCount();
+    server.failOn(QStringLiteral("GetServerDate"), QStringLiteral("服务器忙"));
     EXPECT_THROW(ds->append(), common::Error);
-    EXPECT_EQ(ds->recordCount(), 1) << "the new row is not added";
+    EXPECT_EQ(ds->recordCount(), rows) << "the new row is not added";
     EXPECT_EQ(ds->state(), DataSetState::Browse);
 }
 
 TEST_F(TDataTest, ThePoolHandsOutClosedDataSetsAndLooksUpFirstValues)
 {
+    server.exec(QStringLiteral("delete from MaxBillNo"));
     ClientDataSet *first = data.poolDataSet();
     EXPECT_EQ(first->name(), QStringLiteral("TMP0"));
     EXPECT_EQ(first->providerName(), QStringLiteral("pTmp"));
-    FakeTable empty;
-    empty.columns = {col("MaxNo", "integer")};
-    server.setResult(QStringLiteral("select MaxNo from MaxBillNo"), empty);
     first->setCommandText(QStringLiteral("select MaxNo from MaxBillNo"));
     first->open();
     EXPECT_EQ(data.poolDataSet()->name(), QStringLiteral("TMP1"));
@@ -249,24 +253,19 @@ TEST_F(TDataTest, ThePoolHandsOutClosedDataSetsAndLooksUpFirstValues)
     EXPECT_EQ(data.poolDataSet(), first);
     EXPECT_EQ(data.sqlValue(QStringLiteral("select MaxNo from MaxBillNo")), QVariant(qint64(0)))
         << "no row: 0 for a number";
-    empty.columns = {col("DJBH", "text")};
-    server.setResult(QStringLiteral("select DJBH from X"), empty);
-    EXPECT_EQ(data.sqlValue(QStringLiteral("select DJBH from X")), QVariant(QString()));
+    EXPECT_EQ(data.sqlValue(QStringLiteral("select DJBH from CGSHZB where ID = -99")), QVariant(QString()));
     EXPECT_EQ(data.poolSize(), 2);
 }
 
 TEST_F(TDataTest, RefusedRowsOfStaffGoToTheUpdateErrorDialog)
 {
-    serve(QStringLiteral("pYg"),
-          {{QStringLiteral("ID"), QStringLiteral("integer"), QStringLiteral("WM")}, col("XM", "text")},
-          {1, QStringLiteral("张三")});
-    server.refuse = [](const QString &, const QString &, const QVariantMap &) {
-        return QStringLiteral("姓名重复");
-    };
     ClientDataSet *yg = data.dataSet(u"Yg");
     yg->open();
+    ASSERT_FALSE(yg->isEmpty());
+    const QString name = yg->field(u"XM")->asString();
+    const QString tooLong(21, u'名'); // XM holds 20: the server refuses the row
     yg->edit();
-    yg->field(u"XM")->setAsString(QStringLiteral("李四"));
+    yg->field(u"XM")->setAsString(tooLong);
     yg->post();
     EXPECT_THROW(yg->applyUpdates(0), common::Error) << "no dialog plugged in: the call fails";
     QString shown;
@@ -275,52 +274,34 @@ TEST_F(TDataTest, RefusedRowsOfStaffGoToTheUpdateErrorDialog)
         return ReconcileAction::Cancel;
     });
     EXPECT_EQ(yg->applyUpdates(0), 1);
-    EXPECT_EQ(shown, QStringLiteral("姓名重复"));
-    EXPECT_EQ(yg->field(u"XM")->asString(), QStringLiteral("张三"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("最多 20 个字符"))) << qPrintable(shown);
+    EXPECT_EQ(yg->field(u"XM")->asString(), name);
     EXPECT_EQ(yg->changeCount(), 0);
 }
 
 TEST_F(TDataTest, ReportDataSetsConnectOnFirstOpenAndShowTheirTexts)
 {
-    server.handlers.insert(QStringLiteral("Login"), [](const QCborMap &) {
-        QCborMap m;
-        m.insert(QStringLiteral("status"), 0);
-        m.insert(QStringLiteral("session"), QStringLiteral("s-1"));
-        return QCborValue(m);
-    });
-    server.handlers.insert(QStringLiteral("Attach"), [](const QCborMap &p) {
-        if (p.value(QStringLiteral("session")).toString() != u"s-1")
-            throw common::Error(QStringLiteral("bad session"));
-        return QCborValue();
-    });
-    data.cn().login(QStringLiteral("SYS"), QString());
     TDataBb bb(data.cn());
     EXPECT_EQ(bb.dataSet(u"HpCwb")->providerName(), QStringLiteral("pXsMsdj"));
     EXPECT_EQ(bb.dataSet(u"ZlFxt")->providerName(), QStringLiteral("pFxt"));
     EXPECT_EQ(bb.dataSetNames().size(), 53);
     EXPECT_FALSE(bb.cnBb().isConnected());
 
-    FakeTable t;
-    t.columns = {col("YWY", "text"), col("JE", "float")};
-    t.rows = {{QString(), 5.0}, {QStringLiteral("王五"), 6.0}};
-    server.table(QStringLiteral("pYwyXsHz")) = t;
     ClientDataSet *ywy = bb.dataSet(u"YwyXsHz");
+    ywy->setCommandText(QStringLiteral("select '' as YWY, 5.0 as JE union all select '王五', 6.0"));
     ywy->open();
     EXPECT_TRUE(bb.cnBb().isConnected());
-    EXPECT_EQ(server.methods().mid(1, 2), (QStringList{QStringLiteral("Attach"), QStringLiteral("Open")}));
+    EXPECT_EQ(server.methods().mid(0, 2), (QStringList{QStringLiteral("Attach"), QStringLiteral("Open")}));
+    EXPECT_EQ(server.requests().at(0).params.value(QStringLiteral("session")).toString(),
+              data.cn().sessionToken());
     EXPECT_EQ(ywy->field(u"YWY")->displayText(), QStringLiteral("其他"));
     EXPECT_EQ(ywy->field(u"cYWY")->displayText(), QStringLiteral("其他"));
     ywy->next();
     EXPECT_EQ(ywy->field(u"cYWY")->displayText(), QStringLiteral("王五"));
     EXPECT_THROW(ywy->edit(), common::Error) << "reports are read-only";
 
-    t.columns = {col("MC", "text"),
-                 {QStringLiteral("JEA"), QStringLiteral("float"), QStringLiteral("R"), QString(),
-                  QStringLiteral("#,0.00")},
-                 col("JEB", "float")};
-    t.rows = {{QStringLiteral("房租"), 0.0, 1234.5}};
-    server.table(QStringLiteral("pSzHz")) = t;
     ClientDataSet *sz = bb.dataSet(u"SzHz");
+    sz->setCommandText(QStringLiteral("select '房租' as MC, 0.0 as JEA, 1234.5 as JEB"));
     sz->open();
     EXPECT_EQ(sz->field(u"cMC")->asString(), QStringLiteral("房租"));
     EXPECT_EQ(sz->field(u"JEA")->displayText(), QString());

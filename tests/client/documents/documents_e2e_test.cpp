@@ -118,7 +118,7 @@ struct Documents : BaseDataTest {
 
 TEST_F(Documents, ANewPurchaseReceiptHasItsDefaults)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     auto f = open<documents::TfrmPurIn>("TfrmPurIn");
     ClientDataSet *zb = f->header();
     const QString today = shell::Data().cn().serverDate();
@@ -147,7 +147,7 @@ TEST_F(Documents, ANewPurchaseReceiptHasItsDefaults)
 
 TEST_F(Documents, ThreeLinesOnCreditPostStockCostAndThePayable)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     const double payable = number(QStringLiteral("select QMJE from GYS where ID = 1"));
     const double s1 = totalStock(1), c1 = cost(1), in1 = stock(1, 2);
     const double s2 = totalStock(2), c2 = cost(2);
@@ -207,7 +207,7 @@ TEST_F(Documents, ThreeLinesOnCreditPostStockCostAndThePayable)
 
 TEST_F(Documents, TheInvoiceTypeSetsEveryLinesTaxRate)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     auto f = open<documents::TfrmPurIn>("TfrmPurIn");
     line(*f, QStringLiteral("HP0003"), 2, 100);
     line(*f, QStringLiteral("HP0004"), 1, 50);
@@ -229,7 +229,7 @@ TEST_F(Documents, TheInvoiceTypeSetsEveryLinesTaxRate)
 
 TEST_F(Documents, SaveRefusesWhatIsMissingAndSendsNothing)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     const qint64 before = count(QStringLiteral("select count(*) from CGSHZB"));
     auto f = open<documents::TfrmPurIn>("TfrmPurIn");
     // only an unfinished new line
@@ -251,7 +251,7 @@ TEST_F(Documents, SaveRefusesWhatIsMissingAndSendsNothing)
 
 TEST_F(Documents, ASalesIssueIsAuditedLevelByLevelUnauditedAndDeleted)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     setAuditLevels(2);
     const double receivable = number(QStringLiteral("select QMJE from KH where ID = 2"));
     const double stock5 = stock(5, 1);
@@ -303,7 +303,7 @@ TEST_F(Documents, ASalesIssueIsAuditedLevelByLevelUnauditedAndDeleted)
 
 TEST_F(Documents, AnAuditedDocumentRefusesDeleteAndItsCopyIsANewDraft)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     answer = [](const Shown &) { return true; };
     auto f = open<documents::TfrmPurIn>("TfrmPurIn");
     type(*f, "aGYSMC", QStringLiteral("GYS001"));
@@ -334,7 +334,7 @@ TEST_F(Documents, AnAuditedDocumentRefusesDeleteAndItsCopyIsANewDraft)
 
 TEST_F(Documents, MovingOnWithUnsavedChangesAsksAndCancelStays)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     // two saved receipts in the header, as a register holds them
     QList<qint64> ids;
     for (int i = 0; i < 2; ++i) {
@@ -383,7 +383,7 @@ TEST_F(Documents, MovingOnWithUnsavedChangesAsksAndCancelStays)
 
 TEST_F(Documents, AnItemCodeTypedIntoTheGridComesFromTheInPlaceList)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     auto f = open<documents::TfrmPurIn>("TfrmPurIn");
     widgets::DataGrid *grid = f->grid();
     grid->setFocus();
@@ -402,7 +402,7 @@ TEST_F(Documents, AnItemCodeTypedIntoTheGridComesFromTheInPlaceList)
 
 TEST_F(Documents, ThePriceDialogOffersTheItemsPricesAndTakesOnlyANumber)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     auto f = open<documents::TfrmPurIn>("TfrmPurIn");
     line(*f, QStringLiteral("HP0002"), 1);
     f->lines()->edit();
@@ -434,7 +434,7 @@ TEST_F(Documents, ThePriceDialogOffersTheItemsPricesAndTakesOnlyANumber)
 
 TEST_F(Documents, ABarcodeAddsALineOrOneMore)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     auto f = open<documents::TfrmPurIn>("TfrmPurIn");
     EXPECT_FALSE(f->barcodePanel()->isVisible());
     f->action(TfrmComDj::Action::Barcode)->trigger();

@@ -53,7 +53,7 @@ struct Lookups : BaseDataTest {
 
 TEST_F(Lookups, SupplierFilterTakesTypedTextLiterally)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     shell::ExecSQLText(QStringLiteral("update GYS set ZT = true where ID = 6"));
     std::optional<lookups::PickedRow> picked;
     onDialog<TfrmComHelp>([&](TfrmComHelp &d) {
@@ -94,7 +94,7 @@ TEST_F(Lookups, SupplierFilterTakesTypedTextLiterally)
 
 TEST_F(Lookups, DeletingFromAPickerChecksReferencesLikeTheList)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     shell::ExecSQLText(QStringLiteral("insert into CGSHZB(ID, DJBH, GYSID, CKID, JE, YFJE, CGLX) "
                                       "values (990101, 'CS2031020001', 2, 1, 100, 0, 2)"));
     answer = [](const Shown &) { return true; };
@@ -115,7 +115,7 @@ TEST_F(Lookups, DeletingFromAPickerChecksReferencesLikeTheList)
 
 TEST_F(Lookups, CustomerLookupWritesTheCodeIntoTheTarget)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     clientdata::ClientDataSet *header = modules->data().dataSet(u"Xskdzb");
     header->setCommandText(header->commandText().isEmpty() ? QStringLiteral(
                                "select Z.*, K.BH as aKHBH, K.MC as aKHMC from XSKDZB Z, KH K, Z "
@@ -140,7 +140,7 @@ TEST_F(Lookups, CustomerLookupWritesTheCodeIntoTheTarget)
 
 TEST_F(Lookups, CategoryPickerListsItsKind)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     struct Case {
         lookups::CategoryKind kind;
         QString caption;
@@ -179,7 +179,7 @@ TEST_F(Lookups, CategoryPickerListsItsKind)
 
 TEST_F(Lookups, ItemPickerFiltersByCategoryAndBoxesAndShowsStock)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     shell::ExecSQLText(QStringLiteral("update HP set IsMaterial = false where ID = 22"));
     shell::ExecSQLText(QStringLiteral("update HP set ZT = false where ID = 20")); // not in use
     // Stock of item 2: 5 in and 2 out of warehouse 1, 3 into warehouse 2, and a movement after today.
@@ -230,7 +230,7 @@ TEST_F(Lookups, ItemPickerFiltersByCategoryAndBoxesAndShowsStock)
 
 TEST_F(Lookups, ItemPickerAddsLinesToTheDocument)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     clientdata::ClientDataSet *lines = modules->data().dataSet(u"Cgsh");
     lines->setCommandText(
         QStringLiteral("select M.*, H.BH as aBH, H.PM as aPM, H.DW as aDW, H.GG as aGG from CGSH "
@@ -259,7 +259,7 @@ TEST_F(Lookups, ItemPickerAddsLinesToTheDocument)
 
 TEST_F(Lookups, StaffPickerRefusesStaffWhoHaveLeft)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     onDialog<basedata::TfrmEemployee>([&](basedata::TfrmEemployee &w) {
         EXPECT_EQ(w.windowTitle(), QStringLiteral("请选择员工"));
         EXPECT_EQ(w.button(basedata::TfrmComJbzl::Action::Select)->text(), QStringLiteral("选中退出"));
@@ -292,7 +292,7 @@ TEST_F(Lookups, StaffPickerRefusesStaffWhoHaveLeft)
 
 TEST_F(Lookups, TreePickerReturnsTheChosenNode)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     struct Case {
         const char *kind;
         QString caption;
@@ -322,7 +322,7 @@ TEST_F(Lookups, TreePickerReturnsTheChosenNode)
 
 TEST_F(Lookups, AddingFromAPickerSavesThroughTheBaseDataDialog)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     const QString code = unique(QStringLiteral("Z"));
     widgets::setModalRunner([&](QDialog &d) {
         d.show();

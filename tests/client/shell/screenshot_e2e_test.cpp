@@ -6,8 +6,7 @@
 
 TEST(ClientProgram, ScreenshotOfTheMainWindowAndOfAStartWindow)
 {
-    if (AppServerProcess::port() == 0)
-        GTEST_SKIP() << "no appserver that serves";
+    ASSERT_SERVER_RUNS();
     QTemporaryDir dir;
     const struct {
         const char *window;

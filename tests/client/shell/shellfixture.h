@@ -61,11 +61,8 @@ struct ShellTest : ::testing::Test {
     }
 };
 
-#define SKIP_WITHOUT_SERVER()                                                                                \
-    do {                                                                                                     \
-        if (AppServerProcess::port() == 0)                                                                   \
-            GTEST_SKIP() << "no appserver that serves";                                                      \
-    } while (0)
+// A test that needs the program's appserver fails when it did not start (never skips).
+#define ASSERT_SERVER_RUNS() ASSERT_NE(AppServerProcess::port(), 0) << "the appserver did not start"
 
 // Connected to the demo account set; with login() also logged in as SYS, the login state filled
 // as the start-up dialogs fill it.
@@ -75,7 +72,7 @@ struct ConnectedTest : ShellTest {
     void SetUp() override
     {
         ShellTest::SetUp();
-        SKIP_WITHOUT_SERVER();
+        ASSERT_SERVER_RUNS();
         modules = std::make_unique<shell::DataModules>();
         modules->data().cn().setHost(QStringLiteral("127.0.0.1"));
         modules->data().cn().setPort(serverPort());

@@ -109,7 +109,7 @@ TEST_F(ConnectStepTest, WithoutAFileTheComputersNameIsWrittenAsHost)
 
 TEST_F(ConnectStepTest, ReachesTheHostAndPortOfTheFile)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     writeSysConfigForServer();
     clientdata::RemoteConnection cn;
     EXPECT_TRUE(ConnectStep(cn));
@@ -206,7 +206,7 @@ TEST_F(StartupTest, CancelledAddressEndsSilently)
 
 TEST_F(StartupTest, AsANewUserToTheMainWindowWithTheNavigator)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     QStringList shown;
     TStartup startup;
     startup.setStartPictureMilliseconds(0);

@@ -31,7 +31,8 @@ TEST_F(DataGridTest, ShowsTheColumnListAndFollowsTheCursorBothWays)
 {
     QList<GridColumn> cols = goodsColumns();
     cols[3].visible = false; // DJ
-    openGrid(goods(5), cols);
+    goods(5);
+    openGrid(cols);
     EXPECT_EQ(grid->title(0), QStringLiteral("编号")) << "no title of its own: the field's label";
     EXPECT_EQ(grid->title(1), QStringLiteral("货品名称"));
     EXPECT_EQ(grid->columnWidth(1), 120);
@@ -49,9 +50,10 @@ TEST_F(DataGridTest, ShowsTheColumnListAndFollowsTheCursorBothWays)
 
 TEST_F(DataGridTest, WithoutAColumnListEveryVisibleFieldIsShownAfterEachOpen)
 {
-    openGrid(goods(3), {});
+    goods(3);
+    openGrid({});
     EXPECT_EQ(grid->columnCount(), 8);
-    EXPECT_EQ(grid->title(2), QStringLiteral("名称"));
+    EXPECT_EQ(grid->title(2), QStringLiteral("品名"));
     EXPECT_EQ(grid->cellText(0, 2), QStringLiteral("甲货品"));
     ds->field(u"ID")->setVisible(false);
     ds->close();
@@ -66,7 +68,8 @@ TEST_F(DataGridTest, WithoutAColumnListEveryVisibleFieldIsShownAfterEachOpen)
 
 TEST_F(DataGridTest, ADatasetDestroyedFirstLeavesAnEmptyGrid)
 {
-    openGrid(goods(3), goodsColumns());
+    goods(3);
+    openGrid(goodsColumns());
     grid->setSumFooters(QStringLiteral("JE"), QStringLiteral("合计"), Qt::lightGray);
     grid->show();
     delete ds;
@@ -79,7 +82,8 @@ TEST_F(DataGridTest, ReadOnlyGridsAndColumnsRefuseEditing)
 {
     QList<GridColumn> cols = goodsColumns();
     cols[0].readOnly = true; // BH
-    openGrid(goods(3), cols);
+    goods(3);
+    openGrid(cols);
     const QModelIndex bh = grid->model()->index(0, 0), sl = grid->model()->index(0, 2);
     EXPECT_FALSE(grid->model()->flags(bh) & Qt::ItemIsEditable);
     EXPECT_TRUE(grid->model()->flags(sl) & Qt::ItemIsEditable);
@@ -96,7 +100,8 @@ TEST_F(DataGridTest, ReadOnlyGridsAndColumnsRefuseEditing)
 
 TEST_F(DataGridTest, TypingEditsTheFieldInPlaceAndEscapeCancelsTheRow)
 {
-    openGrid(goods(3), goodsColumns());
+    goods(3);
+    openGrid(goodsColumns());
     grid->show();
     grid->setFocus();
     grid->setCurrentIndex(grid->model()->index(1, 2));
@@ -121,14 +126,16 @@ TEST_F(DataGridTest, AColumnsOwnNumberPictureReplacesTheFields)
 {
     QList<GridColumn> cols = goodsColumns();
     cols[2].displayFormat = QStringLiteral("0.00");
-    openGrid(goods(3), cols);
+    goods(3);
+    openGrid(cols);
     EXPECT_EQ(grid->cellText(2, 2), QStringLiteral("3.00"));
     EXPECT_EQ(grid->cellText(2, 3), QStringLiteral("2.5")) << "the field's own picture elsewhere";
 }
 
 TEST_F(DataGridTest, FooterSumsFollowEveryChangeOfTheRows)
 {
-    openGrid(goods(4), goodsColumns());
+    goods(4);
+    openGrid(goodsColumns());
     grid->setSumFooters(QStringLiteral("JE"), QStringLiteral("合计"), fromTColor(15724519));
     EXPECT_TRUE(grid->footerVisible());
     EXPECT_EQ(grid->footerText(0), QStringLiteral("合计"));
@@ -166,7 +173,8 @@ TEST_F(DataGridTest, FooterSumsFollowEveryChangeOfTheRows)
 TEST_F(DataGridTest, FooterSumsOfManyRowsKeepUpWithOneEdit)
 {
     // Fetched in packets as the view scrolls; the sum covers the rows the dataset holds.
-    openGrid(goods(3000), goodsColumns());
+    goods(3000);
+    openGrid(goodsColumns());
     grid->setSumFooters(QStringLiteral("JE"), QStringLiteral("合计"), Qt::lightGray);
     const double before = ds->sum(u"JE");
     QSignalSpy sums(ds, &clientdata::ClientDataSet::sumsChanged);
@@ -180,7 +188,8 @@ TEST_F(DataGridTest, FooterSumsOfManyRowsKeepUpWithOneEdit)
 
 TEST_F(DataGridTest, TitleClicksMarkTheColumnAndSortTheRows)
 {
-    openGrid(goods(4), goodsColumns());
+    goods(4);
+    openGrid(goodsColumns());
     grid->setTitleButtons(true);
     grid->setAutoSortMarking(true);
     grid->setMultiSortMarking(true);
@@ -216,7 +225,8 @@ TEST_F(DataGridTest, TitleClicksMarkTheColumnAndSortTheRows)
 
 TEST_F(DataGridTest, WithoutAutomaticMarkingTheWindowSetsTheMarker)
 {
-    openGrid(goods(3), goodsColumns());
+    goods(3);
+    openGrid(goodsColumns());
     grid->setTitleButtons(true);
     QList<int> seen;
     QObject::connect(grid.get(), &DataGrid::titleClicked, grid.get(), [&](int c) {
@@ -235,7 +245,8 @@ TEST_F(DataGridTest, WithoutAutomaticMarkingTheWindowSetsTheMarker)
 
 TEST_F(DataGridTest, ColumnLayoutIsStoredAndRestored)
 {
-    openGrid(goods(3), goodsColumns());
+    goods(3);
+    openGrid(goodsColumns());
     QHeaderView *header = grid->horizontalHeader();
     header->moveSection(header->visualIndex(4), 0); // JE first
     header->resizeSection(1, 150);                  // MC wider
@@ -262,7 +273,8 @@ TEST_F(DataGridTest, ContextMenuStoresTheLayoutInTheIniFileAndTellsTheWindow)
 {
     QTemporaryDir dir;
     DataGrid::setLayoutFile(dir.filePath(QStringLiteral("GridLayout.ini")));
-    openGrid(goods(3), goodsColumns());
+    goods(3);
+    openGrid(goodsColumns());
     grid->setLayoutKey(QStringLiteral("frmHp/DBGrid1"));
     QStringList entries;
     for (QAction *a : grid->contextActions())
@@ -304,7 +316,8 @@ TEST_F(DataGridTest, FitToWidthSharesTheWidthByTheColumnsWidths)
 {
     QList<GridColumn> cols = {col("BH", QString(), 100), col("MC", QString(), 300),
                               col("JE", QString(), 100)};
-    openGrid(goods(3), cols, -1, QSize(400, 200));
+    goods(3);
+    openGrid(cols, -1, QSize(400, 200));
     grid->setFitToWidth(true);
     grid->show();
     const int width = grid->viewport()->width();
@@ -323,7 +336,8 @@ TEST_F(DataGridTest, EllipsisButtonRaisesTheEventWithItsColumn)
 {
     QList<GridColumn> cols = goodsColumns();
     cols[0].editButton = true;
-    openGrid(goods(3), cols);
+    goods(3);
+    openGrid(cols);
     grid->show();
     grid->setFocus();
     QSignalSpy pressed(grid.get(), &DataGrid::editButtonClicked);

@@ -21,9 +21,9 @@ struct GridExporterTest : GridFixture {
     // Goods with a text that needs quoting, JE summed in the footer, DJ hidden, JE moved first.
     void openExportGrid(int rows = 3)
     {
-        FakeTable t = goods(rows);
-        t.rows[0][2] = QStringLiteral("甲,\"特\"货品");
-        openGrid(t, goodsColumns());
+        goods(rows);
+        renameGood(1, QStringLiteral("甲,\"特\"货品"));
+        openGrid(goodsColumns());
         grid->setSumFooters(QStringLiteral("JE"), QStringLiteral("合计"), Qt::lightGray);
         grid->setColumnHidden(3, true);
         grid->horizontalHeader()->moveSection(grid->horizontalHeader()->visualIndex(4), 0);
@@ -105,7 +105,7 @@ TEST_F(GridExporterTest, ExcelHoldsTypedNumbersDatesTitlesAndWidths)
     const XlsxSheet sheet = readXlsx(file);
     ASSERT_TRUE(sheet.ok);
     // Columns as the user sees them: JE, BH, MC, SL, RQ (DJ hidden).
-    EXPECT_EQ(sheet.cell("A1").text, QStringLiteral("金额"));
+    EXPECT_EQ(sheet.cell("A1").text, QStringLiteral("总金额"));
     EXPECT_EQ(sheet.cell("C1").text, QStringLiteral("货品名称"));
     EXPECT_EQ(sheet.cell("E1").text, QStringLiteral("日期"));
     EXPECT_TRUE(sheet.cell("F1").text.isEmpty());
@@ -146,9 +146,9 @@ TEST_F(GridExporterTest, TextFormatsAreUtf8WithAByteOrderMarkOrGbkOnRequest)
     const QString txtRow = QStringLiteral("1,000.50\tK001\t甲,\"特\"货品\t1\t2031-03-01\r\n");
     const Case cases[] = {
         {ExportFormat::Csv, TextEncoding::Utf8Bom, "\xEF\xBB\xBF", "UTF-8", csvRow},
-        {ExportFormat::Csv, TextEncoding::Gbk, "\xBD\xF0", "GBK", csvRow},
+        {ExportFormat::Csv, TextEncoding::Gbk, "\xD7\xDC", "GBK", csvRow},
         {ExportFormat::Text, TextEncoding::Utf8Bom, "\xEF\xBB\xBF", "UTF-8", txtRow},
-        {ExportFormat::Text, TextEncoding::Utf8, "\xE9\x87\x91", "UTF-8", txtRow},
+        {ExportFormat::Text, TextEncoding::Utf8, "\xE6\x80\xBB", "UTF-8", txtRow},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.decoder) + " " + GridExporter::extension(c.format).toStdString());
@@ -157,13 +157,13 @@ TEST_F(GridExporterTest, TextFormatsAreUtf8WithAByteOrderMarkOrGbkOnRequest)
         o.encoding = c.encoding;
         GridExporter::write(grid.get(), file, c.format, o);
         const QByteArray bytes = read(file);
-        EXPECT_TRUE(bytes.startsWith(c.start)); // 金 in GBK is BD F0, in UTF-8 E9 87 91
+        EXPECT_TRUE(bytes.startsWith(c.start)); // 总 in GBK is D7 DC, in UTF-8 E6 80 BB
         QStringDecoder decode(c.decoder);
         QString text = decode(c.start == "\xEF\xBB\xBF" ? bytes.mid(3) : bytes);
         const QStringList lines = text.split(QStringLiteral("\r\n"));
         ASSERT_EQ(lines.size(), 5) << "titles, three rows, an empty end";
         const QChar sep = c.format == ExportFormat::Csv ? u',' : u'\t';
-        EXPECT_EQ(lines[0], QStringList({"金额", "编号", "货品名称", "数量", "日期"}).join(sep));
+        EXPECT_EQ(lines[0], QStringList({"总金额", "编号", "货品名称", "数量", "日期"}).join(sep));
         EXPECT_EQ(lines[1] + QStringLiteral("\r\n"), c.firstRow);
     }
 }
@@ -197,15 +197,15 @@ TEST_F(GridExporterTest, HtmlAndRichTextHoldTheTableWithTitlesRowsAndFooter)
     EXPECT_TRUE(bytes.startsWith("{\\rtf1"));
     const QList<QStringList> rows = rtfTable(bytes);
     ASSERT_EQ(rows.size(), 5);
-    EXPECT_EQ(rows[0], QStringList({"金额", "编号", "货品名称", "数量", "日期"}));
+    EXPECT_EQ(rows[0], QStringList({"总金额", "编号", "货品名称", "数量", "日期"}));
     EXPECT_EQ(rows[1], QStringList({"1,000.50", "K001", "甲,\"特\"货品", "1", "2031-03-01"}));
     EXPECT_EQ(rows[4].mid(0, 2), QStringList({"6,003.00", "合计"}));
 }
 
 TEST_F(GridExporterTest, EveryRowIsWrittenNotOnlyThoseFetched)
 {
-    FakeTable t = goods(120);
-    openGrid(t, goodsColumns(), 25);
+    goods(120);
+    openGrid(goodsColumns(), 25);
     ASSERT_LT(ds->recordCount(), 120);
     const QString file = path(QStringLiteral("all.txt"));
     GridExporter::write(grid.get(), file, ExportFormat::Text);

@@ -44,8 +44,9 @@ struct GridPrinterTest : GridFixture {
     void SetUp() override
     {
         GridFixture::SetUp();
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-            GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        // scripts/deps.sh installs poppler-utils: without pdftotext the test fails
+        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            << "pdftotext (poppler-utils) is not installed";
     }
 };
 
@@ -53,7 +54,8 @@ struct GridPrinterTest : GridFixture {
 
 TEST_F(GridPrinterTest, PrintsEveryRowWithPageTextsOnEachPage)
 {
-    openGrid(goods(120), goodsColumns(), 30); // fewer rows fetched than printed
+    goods(120);
+    openGrid(goodsColumns(), 30); // fewer rows fetched than printed
     grid->setSumFooters(QStringLiteral("JE"), QStringLiteral("合计"), Qt::lightGray);
     GridPrinter printer(grid.get(), GridPrintSettings::forWindow(QStringLiteral("货品资料")));
     const QString pdf = dir.filePath(QStringLiteral("goods.pdf"));
@@ -78,10 +80,10 @@ TEST_F(GridPrinterTest, PrintsEveryRowWithPageTextsOnEachPage)
 
 TEST_F(GridPrinterTest, TextBlockComesFirstAndRowsGrowToTheirText)
 {
-    FakeTable t = goods(3);
+    goods(3);
     const QString longName = QStringLiteral("这是一个很长很长的货品名称需要在打印时换行显示完整内容");
-    t.rows[1][2] = longName;
-    openGrid(t, goodsColumns());
+    renameGood(2, longName);
+    openGrid(goodsColumns());
     struct Case {
         bool stretch;
         bool whole;
@@ -106,7 +108,8 @@ TEST_F(GridPrinterTest, FitToPageWidthKeepsEveryColumnOnThePage)
     for (const char *f : {"BH", "MC", "SL", "DJ", "JE", "RQ"})
         wide.append(col(f, QString(), 400)); // 2400 pixels: far wider than a page
     wide.last().title = QStringLiteral("最后一列");
-    openGrid(goods(2), wide, -1, QSize(800, 300));
+    goods(2);
+    openGrid(wide, -1, QSize(800, 300));
     for (const bool fit : {true, false}) {
         GridPrintSettings s = GridPrintSettings::forWindow(QStringLiteral("宽表"));
         s.fitToPageWidth = fit;

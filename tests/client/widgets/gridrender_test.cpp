@@ -35,7 +35,8 @@ TEST_F(GridRenderTest, WindowsFontNamesShowChinese)
 
 TEST_F(GridRenderTest, DrawsRowColoursFooterAndTitlesOffscreen)
 {
-    openGrid(goods(30), goodsColumns(), -1, QSize(560, 260));
+    goods(30);
+    openGrid(goodsColumns(), -1, QSize(560, 260));
     const QColor odd(Qt::white), even(0xFF, 0xF7, 0xEF), footer = fromTColor(15724519);
     grid->setFont(QFont(QStringLiteral("宋体"), 10));
     grid->setTitleFont(QFont(QStringLiteral("宋体"), 10));

@@ -10,23 +10,21 @@ using namespace widgets;
 namespace {
 
 struct InsertStatementsTest : DataSetFixture {
-    clientdata::ClientDataSet *openDq()
+    // Two contracts with a text, a date, a date-time, a number, a yes/no and a memo each.
+    clientdata::ClientDataSet *openRows()
     {
-        FakeTable t;
-        t.columns = {{QStringLiteral("ID"), QStringLiteral("integer"), QStringLiteral("WMK")},
-                     {QStringLiteral("MC"), QStringLiteral("text")},
-                     {QStringLiteral("RQ"), QStringLiteral("date")},
-                     {QStringLiteral("XGSJ"), QStringLiteral("datetime")},
-                     {QStringLiteral("JE"), QStringLiteral("float"), QStringLiteral("W"), QString(),
-                      QStringLiteral("#,0.00")},
-                     {QStringLiteral("ZT"), QStringLiteral("boolean")},
-                     {QStringLiteral("BZ"), QStringLiteral("memo"), QStringLiteral("W"), QString(), QString(),
-                      0, true}};
-        t.rows.append({1, QStringLiteral("O'Brien's 华东"), QDate(2031, 3, 2),
-                       QDateTime(QDate(2031, 3, 2), QTime(8, 5, 9)), 1234.5, true, QStringLiteral("长备注")});
-        t.rows.append({2, QVariant(), QVariant(), QVariant(), 0.1, false, QVariant()});
-        server.table(QStringLiteral("pTmp")) = t;
-        auto *ds = dataSet(QStringLiteral("pTmp"));
+        for (const char *table : {"Rs_Contract", "XSDDZB"})
+            server.exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        server.exec(
+            QStringLiteral("insert into Rs_Contract (ID, F_name, F_HTdate, F_useFlag, F_Memo1) values "
+                           "(1, 'O''Brien''s 华东', '2031-03-02 08:05:09', 1, '长备注')"));
+        server.exec(QStringLiteral("insert into Rs_Contract (ID, F_useFlag) values (2, 0)"));
+        server.exec(QStringLiteral("insert into XSDDZB (ID, RQ, JE) values (1, '2031-03-02', 1234.5)"));
+        server.exec(QStringLiteral("insert into XSDDZB (ID, JE) values (2, 0.1)"));
+        auto *ds = dataSet(QStringLiteral("pRs_Contract"));
+        ds->setCommandText(
+            QStringLiteral("select C.ID, C.F_name, Z.RQ, C.F_HTdate, Z.JE, C.F_useFlag, C.F_Memo1 "
+                           "from Rs_Contract C, XSDDZB Z where Z.ID = C.ID order by C.ID"));
         ds->open();
         return ds;
     }
@@ -36,9 +34,9 @@ struct InsertStatementsTest : DataSetFixture {
 
 TEST_F(InsertStatementsTest, EachRowBecomesOneInsertWithQuotedTextsAndPlainNumbers)
 {
-    clientdata::ClientDataSet *ds = openDq();
+    clientdata::ClientDataSet *ds = openRows();
     const QStringList entries = insertStatements(*ds, QStringLiteral("DQ"));
-    const QString head = QStringLiteral("insert into DQ(ID,MC,RQ,XGSJ,JE,ZT,BZ) \r\n");
+    const QString head = QStringLiteral("insert into DQ(ID,F_name,RQ,F_HTdate,JE,F_useFlag,F_Memo1) \r\n");
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(entries[0],
               head

@@ -17,9 +17,9 @@ struct FindTest : GridFixture {
     void SetUp() override
     {
         GridFixture::SetUp();
-        FakeTable t = goods(6);
-        t.rows[4][2] = QStringLiteral("乙货品"); // a second 乙货品, row 5
-        openGrid(t, goodsColumns(), 2);
+        goods(6);
+        renameGood(5, QStringLiteral("乙货品")); // a second 乙货品, row 5
+        openGrid(goodsColumns(), 2);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "common/error.h"
 #include "schema/catalogue.h"
+#include "server/jetsql/translationcache.h"
 #include "tests/server/jetsql/accountsetfixture.h"
 
 #include <gtest/gtest.h>
@@ -140,4 +141,76 @@ TEST(Translator, SharedByThreadsGivesEachTheSameTranslation)
     for (auto &th : threads)
         th.join();
     EXPECT_EQ(mismatches.load(), 0);
+}
+
+// Deep statements are refused with a clear error before anything recurses that deep.
+TEST(Translator, RefusesStatementsNestedTooDeeplyAndKeepsTheOnesThatFit)
+{
+    const auto repeat = [](const char *part, int n) {
+        QString out;
+        for (int i = 0; i < n; ++i)
+            out += QLatin1String(part);
+        return out;
+    };
+    QString aliasChain = QStringLiteral("select ID as x0");
+    for (int i = 1; i < 400; ++i)
+        aliasChain += QStringLiteral(", x%1 + 1 as x%2").arg(i - 1).arg(i);
+    QString aliasDoubling = QStringLiteral("select ID as x0");
+    for (int i = 1; i < 40; ++i)
+        aliasDoubling += QStringLiteral(", x%1 + x%1 as x%2").arg(i - 1).arg(i);
+    QString tables = QStringLiteral("select * from CK A0");
+    for (int i = 1; i < 1000; ++i)
+        tables += QStringLiteral(", CK A%1").arg(i);
+    const QString tooDeep[] = {
+        QStringLiteral("select ID") + repeat(" + 1", 50000) + QStringLiteral(" from CK"),
+        QStringLiteral("select ") + repeat("(", 5000) + QStringLiteral("1") + repeat(")", 5000),
+        QStringLiteral("select ") + repeat("iif(1 = 1, ", 3000) + QStringLiteral("1") + repeat(", 0)", 3000),
+        QStringLiteral("select ") + repeat("-", 20000) + QStringLiteral("1"),
+        QStringLiteral("select ") + repeat("not ", 20000) + QStringLiteral("1"),
+        QStringLiteral("select * from CK where ") + repeat("ID = 1 or ", 5000) + QStringLiteral("ID = 2"),
+        QStringLiteral("select ") + repeat("(select ", 2000) + QStringLiteral("1") + repeat(")", 2000),
+        QStringLiteral("select * from ") + repeat("(", 3000) + QStringLiteral("CK") + repeat(")", 3000),
+        QStringLiteral("select * from CK A0") + repeat(" inner join CK on 1 = 1", 2000),
+        tables,
+        aliasChain,
+        aliasDoubling,
+    };
+    const Translator t;
+    for (const QString &jet : tooDeep) {
+        SCOPED_TRACE(jet.left(60).toStdString());
+        const QString message = errorOf(t, jet);
+        EXPECT_TRUE(message.contains(QLatin1String("too deep"))
+                    || message.contains(QLatin1String("too complex")))
+            << qPrintable(message.left(300));
+    }
+
+    AccountSetFixture f;
+    // what fits runs (the engine itself takes up to about a hundred levels of parentheses)
+    EXPECT_EQ(f.rows(QStringLiteral("select ID") + repeat(" + 1", 60)
+                     + QStringLiteral(" as X from CK where ID = 1")),
+              QStringLiteral("61"));
+    EXPECT_EQ(f.rows(QStringLiteral("select ") + repeat("(", 40) + QStringLiteral("7") + repeat(")", 40)
+                     + QStringLiteral(" as X")),
+              QStringLiteral("7"));
+    // a smaller limit is a setting
+    const Translator strict(engine::Dialect::Sqlite, {16, 1 << 20});
+    EXPECT_FALSE(errorOf(strict, QStringLiteral("select 1") + repeat(" + 1", 20)).isEmpty());
+    EXPECT_TRUE(errorOf(strict, QStringLiteral("select 1") + repeat(" + 1", 10)).isEmpty());
+}
+
+TEST(Translator, TheCacheKeepsToItsByteBudget)
+{
+    jetsql::TranslationCache cache(2048, 1 << 20);
+    jetsql::Translation t;
+    const QString huge = QStringLiteral("select '") + QString(300000, QLatin1Char('x')) + QStringLiteral("'");
+    t.sql = huge;
+    cache.insert(huge, t);
+    EXPECT_EQ(cache.size(), 0) << "a statement too big for the cache is not kept";
+    for (int i = 0; i < 200; ++i) {
+        const QString s = QStringLiteral("select %1, '%2'").arg(i).arg(QString(5000, QLatin1Char('y')));
+        t.sql = s;
+        cache.insert(s, t);
+    }
+    EXPECT_LE(cache.bytes(), 1 << 20);
+    EXPECT_GT(cache.size(), 10);
 }

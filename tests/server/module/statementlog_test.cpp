@@ -11,9 +11,9 @@ TEST(StatementLog, NewestFirstSeparatedByAnEmptyLineAndCapped)
     log.record(QStringLiteral("update X"), QStringLiteral("t"), true);
     EXPECT_EQ(log.text(), QStringLiteral("Not Execute: update X\r\n\r\nselect 1\r\n\r\n"));
 
-    const QString big(6000, QLatin1Char('a'));
-    log.record(big, QStringLiteral("t"));
-    log.record(big, QStringLiteral("t"));
+    const QString big(1900, QLatin1Char('a'));
+    for (int i = 0; i < 6; ++i)
+        log.record(big, QStringLiteral("t"));
     log.record(QStringLiteral("select 2"), QStringLiteral("t"));
     EXPECT_EQ(log.text().size(), StatementLog::kCapacity);
     EXPECT_TRUE(log.text().startsWith(QStringLiteral("select 2\r\n\r\n") + big));
@@ -36,4 +36,29 @@ TEST(StatementLog, PasswordsAreMasked)
     };
     for (const Case &c : cases)
         EXPECT_EQ(StatementLog::masked(c.statement), c.shown);
+}
+
+TEST(StatementLog, LongStatementsAreCutWithTheirLengthAndBoundValuesShown)
+{
+    StatementLog log(100);
+    const QString huge =
+        QStringLiteral("select '") + QString(5000000, QLatin1Char('x')) + QStringLiteral("'");
+    log.record(huge, QStringLiteral("t"));
+    EXPECT_EQ(log.text(),
+              QStringLiteral("select '") + QString(92, QLatin1Char('x'))
+                  + QStringLiteral(" …(5000009 characters)\r\n\r\n"));
+
+    // the server's own statements show the values that ran, passwords as asterisks
+    log.clear();
+    log.recordBound(
+        QStringLiteral("update \"AppUser\" set \"uPassword\" = ? where \"ID\" = ? and \"uCode\" = '?'"),
+        {QStringLiteral("pbkdf2-secret"), 7}, {0}, QStringLiteral("t"));
+    EXPECT_EQ(log.text(),
+              QStringLiteral("update \"AppUser\" set \"uPassword\" = '****' where \"ID\" = 7 and "
+                             "\"uCode\" = '?'\r\n\r\n"));
+    log.clear();
+    log.recordBound(QStringLiteral("insert into \"BZ\" (\"TXT\", \"IMG\") values (?, ?)"),
+                    {QString(300, QLatin1Char('y')), QByteArray(10, 'z')}, {}, QStringLiteral("t"));
+    EXPECT_TRUE(log.text().startsWith(QStringLiteral("insert into \"BZ\" (\"TXT\", \"IMG\") values ('yyy")));
+    EXPECT_TRUE(log.text().contains(QStringLiteral(" …(355 characters)"))) << qPrintable(log.text());
 }

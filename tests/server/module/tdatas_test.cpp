@@ -558,8 +558,9 @@ TEST(ServerTls, ServesWssWithACertificateAndKey)
                    QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-subj"),
                    QStringLiteral("/CN=localhost"), QStringLiteral("-days"), QStringLiteral("2"),
                    QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert});
-    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
-        GTEST_SKIP() << "openssl is not available";
+    // scripts/deps.sh installs openssl: without it the test fails
+    ASSERT_TRUE(openssl.waitForFinished(60000) && openssl.exitCode() == 0)
+        << "openssl could not make a certificate: " << openssl.errorString().toStdString();
     ServerFixture server(true, cert, key);
     EXPECT_TRUE(server.server().secure());
     QUrl url = server.url();
@@ -568,4 +569,75 @@ TEST(ServerTls, ServesWssWithACertificateAndKey)
     ASSERT_TRUE(c.connected());
     c.loginAsSys();
     EXPECT_TRUE(c.call(QStringLiteral("Open"), map({{P, QStringLiteral("pDq")}})).ok);
+}
+
+TEST_F(ServerTest, FetchLongFindsItsRowAsApplyDoes)
+{
+    WsClient c(server.url());
+    c.loginAsSys();
+    const QByteArray picture(3000, '\x7f');
+    const QCborMap r = c.ok(QStringLiteral("Apply"),
+                            applyParams(0,
+                                        {delta(QStringLiteral("pYg"),
+                                               {row(QStringLiteral("insert"), {},
+                                                    map({{QStringLiteral("ID"), 901},
+                                                         {QStringLiteral("BH"), QStringLiteral("Y901")},
+                                                         {QStringLiteral("XM"), QStringLiteral("测试")},
+                                                         {QStringLiteral("YGIMAGE"), picture}}))})}))
+                           .toMap();
+    ASSERT_TRUE(r.value(QStringLiteral("applied")).toBool());
+    auto fetchLong = [&](const QCborValue &key) {
+        return c.call(QStringLiteral("FetchLong"),
+                      map({{P, QStringLiteral("pYg")},
+                           {QStringLiteral("field"), QStringLiteral("YGIMAGE")},
+                           {QStringLiteral("key"), key}}));
+    };
+    EXPECT_EQ(fetchLong(map({{QStringLiteral("ID"), 901}})).result.toByteArray(), picture);
+    EXPECT_TRUE(fetchLong(map({{QStringLiteral("ID"), 902}})).result.isNull());
+    EXPECT_EQ(fetchLong(QCborMap()).errorCode, wire::InvalidParams) << "no field to find the row";
+    EXPECT_EQ(c.call(QStringLiteral("FetchLong"),
+                     map({{P, QStringLiteral("pYg")},
+                          {QStringLiteral("field"), QStringLiteral("XM")},
+                          {QStringLiteral("key"), map({{QStringLiteral("ID"), 901}})}}))
+                  .errorCode,
+              wire::InvalidParams)
+        << "not a long field";
+}
+
+TEST(ServerLimits, CursorsKeepToTheConnectionsRowBudget)
+{
+    module::ServerLimits limits;
+    limits.maxBufferedRowBytes = 256 * 1024;
+    limits.maxMessageBytes = 1024 * 1024;
+    ServerFixture server(true, {}, {}, limits);
+    WsClient c(server.url());
+    c.loginAsSys();
+    const QString big =
+        QStringLiteral("select A.mName, A.aName, B.mName as m2 from AppAction A, AppAction B");
+    // all rows in one packet: more than one message may hold
+    const wire::Reply all = c.call(QStringLiteral("Open"), map({{P, QStringLiteral("pTmp")}, {CMD, big}}));
+    EXPECT_FALSE(all.ok);
+    EXPECT_TRUE(all.errorMessage.contains(QStringLiteral("分批"))) << qPrintable(all.errorMessage);
+    // a cursor whose rest would pass the budget when read ahead is closed, and says why
+    const QCborMap first =
+        c.ok(QStringLiteral("Open"),
+             map({{P, QStringLiteral("pTmp")}, {CMD, big}, {QStringLiteral("packetSize"), 10}}))
+            .toMap();
+    const qint64 cursor = first.value(QStringLiteral("cursor")).toInteger();
+    ASSERT_GT(cursor, 0);
+    EXPECT_TRUE(c.call(QStringLiteral("Execute"),
+                       map({{P, QStringLiteral("pTmp")}, {CMD, QStringLiteral("update KH set ITMP = 1")}}))
+                    .ok)
+        << "the statement after it runs";
+    const wire::Reply more = c.call(QStringLiteral("Fetch"), map({{QStringLiteral("cursor"), cursor}}));
+    EXPECT_FALSE(more.ok);
+    EXPECT_TRUE(more.errorMessage.contains(QStringLiteral("结果太大"))) << qPrintable(more.errorMessage);
+    // small cursors are unaffected
+    const QCborMap small =
+        c.ok(QStringLiteral("Open"), map({{P, QStringLiteral("pDq")}, {QStringLiteral("packetSize"), 1}}))
+            .toMap();
+    scalar(c, QStringLiteral("select count(*) from HP"));
+    EXPECT_TRUE(c.call(QStringLiteral("Fetch"),
+                       map({{QStringLiteral("cursor"), small.value(QStringLiteral("cursor")).toInteger()}}))
+                    .ok);
 }

@@ -1,0 +1,80 @@
+#include "server/module/rowmatcher.h"
+
+#include "common/error.h"
+
+namespace module {
+
+using schema::FieldType;
+using schema::WriteFlag;
+
+RowMatcher::RowMatcher(const Provider &provider, const QList<WriteColumn> &columns)
+    : m_match(provider.dataset ? provider.dataset->match : schema::RowMatch::Default)
+    , m_columns(columns)
+{
+    for (const WriteColumn &w : m_columns)
+        m_hasKey = m_hasKey || w.flag == WriteFlag::WMK;
+}
+
+QVariantMap::const_iterator RowMatcher::findName(const QVariantMap &values, const QString &name)
+{
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+            return it;
+    return values.constEnd();
+}
+
+bool RowMatcher::uses(const WriteColumn &w, Purpose purpose, const QVariantMap &changed) const
+{
+    if (w.column->isLong() || w.column->secret())
+        return false;
+    const bool matching = w.flag == WriteFlag::WM || w.flag == WriteFlag::WMK;
+    if (purpose == Purpose::Reread)
+        return m_hasKey ? w.flag == WriteFlag::WMK : matching;
+    switch (m_match) {
+    case schema::RowMatch::Default: return matching;
+    case schema::RowMatch::KeyAndChanged:
+        return w.flag == WriteFlag::WMK || findName(changed, w.column->qname()) != changed.constEnd();
+    case schema::RowMatch::KeyOnly: return w.flag == WriteFlag::WMK;
+    }
+    return false;
+}
+
+RowMatcher::Condition RowMatcher::where(const QVariantMap &values, Purpose purpose,
+                                        const QVariantMap &changed) const
+{
+    Condition out;
+    QStringList terms;
+    for (const WriteColumn &w : m_columns) {
+        if (!uses(w, purpose, changed))
+            continue;
+        const schema::Column &c = *w.column;
+        const auto it = findName(values, c.qname());
+        if (it == values.constEnd())
+            continue;
+        QVariant v;
+        try {
+            v = toStored(c, it.value());
+        } catch (const common::Error &) {
+            if (purpose == Purpose::Find)
+                throw;
+            v = it.value(); // the row was written: whatever the client sent found its way in
+        }
+        const QString n = QLatin1Char('"') + c.qname() + QLatin1Char('"');
+        if (v.isNull()) {
+            if (purpose == Purpose::Find)
+                terms << n + QStringLiteral(" is null");
+            continue;
+        }
+        switch (c.type) {
+        case FieldType::Boolean: terms << QStringLiteral("(%1 <> 0) = ?").arg(n); break;
+        case FieldType::Date: terms << QStringLiteral("substr(%1, 1, 10) = ?").arg(n); break;
+        case FieldType::DateTime: terms << QStringLiteral("datetime(%1) = datetime(?)").arg(n); break;
+        default: terms << n + QStringLiteral(" = ?"); break;
+        }
+        out.params << v;
+    }
+    out.sql = terms.join(u" and ");
+    return out;
+}
+
+} // namespace module

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "server/module/fields.h"
+
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace module {
+
+// How a provider finds one row of its written table from values a client holds: the one place
+// that knows the matching rules (docs/protocol.md, Apply and FetchLong).
+//  - Find (modify, delete, FetchLong): the dataset's rule: every WM/WMK column (Default), the key
+//    and the changed columns (KeyAndChanged) or the key only (KeyOnly); a null value must be null.
+//  - Reread (the row just written): the key when the table has one, else every WM/WMK column,
+//    with the new values; nulls are left out (a number written as null is stored as 0).
+// Memo, blob and password columns never find a row. Yes/no values match whether stored as 1 or
+// Jet's -1, dates with or without a time.
+class RowMatcher
+{
+public:
+    enum class Purpose { Find, Reread };
+    struct Condition {
+        QString sql; // terms joined by "and"; empty when no value finds the row
+        QVariantList params;
+    };
+
+    RowMatcher(const Provider &provider, const QList<WriteColumn> &columns);
+
+    Condition where(const QVariantMap &values, Purpose purpose, const QVariantMap &changed = {}) const;
+
+    // The entry of a map whose key names the column, ignoring case; end() when there is none.
+    static QVariantMap::const_iterator findName(const QVariantMap &values, const QString &name);
+
+private:
+    bool uses(const WriteColumn &w, Purpose purpose, const QVariantMap &changed) const;
+
+    schema::RowMatch m_match;
+    QList<WriteColumn> m_columns;
+    bool m_hasKey = false;
+};
+
+} // namespace module
