@@ -78,7 +78,7 @@ struct Registers : BaseDataTest {
 
 TEST_F(Registers, ARegisterListsItsKindInTheRangeAndItsStatus)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     auto w = open("mnuCgsh");
     EXPECT_EQ(w->windowTitle(), QStringLiteral("采购入库单时序薄"));
     const QDate first(today.year(), today.month(), 1);
@@ -109,7 +109,7 @@ TEST_F(Registers, ARegisterListsItsKindInTheRangeAndItsStatus)
 
 TEST_F(Registers, AStockRegisterShowsItsModeAndStatusTabs)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     auto w = open("mnuKctz");
     EXPECT_EQ(w->windowTitle(), QStringLiteral("库存调整单时序薄"));
     EXPECT_TRUE(w->statement().contains(QStringLiteral(" and Z.CZY = 'KCTZ'")))
@@ -126,7 +126,7 @@ TEST_F(Registers, AStockRegisterShowsItsModeAndStatusTabs)
 
 TEST_F(Registers, AddModifyAndViewGoThroughTheDocumentForm)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     answer = [](const Shown &) { return true; };
     auto w = open("mnuXskd");
     range(*w, today, today);
@@ -184,7 +184,7 @@ TEST_F(Registers, AddModifyAndViewGoThroughTheDocumentForm)
 
 TEST_F(Registers, AClickOnATitleSortsOnTheServer)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     auto w = open("mnuCgsh");
     range(*w, today, today, false);
     w->sortByColumn(w->grid()->columnOf(u"JE"));
@@ -201,7 +201,7 @@ TEST_F(Registers, AClickOnATitleSortsOnTheServer)
 
 TEST_F(Registers, EveryRegisterOfTheMenuOpensAndLists)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     for (const catalogue::WindowKind &k : catalogue::windowKinds()) {
         if (k.family != catalogue::Family::Register || k.planned)
             continue;
@@ -215,7 +215,7 @@ TEST_F(Registers, EveryRegisterOfTheMenuOpensAndLists)
 
 TEST_F(Registers, ARowOpensItsDocumentReadOnly)
 {
-    SKIP_WITHOUT_SERVER();
+    ASSERT_SERVER_RUNS();
     const qint64 id = value(QStringLiteral("select min(ID) from CGSHZB where ID > 0")).toLongLong();
     bool shown = false;
     widgets::setModalRunner([&](QDialog &d) {
