@@ -184,7 +184,9 @@ QString TfrmComDczb::statement() const
     QString where = m_dateBox->isChecked() && m_kind.byDate ? QStringLiteral("where Z.RQ between ")
             + shell::sqlDate(m_from->date()) + QStringLiteral(" and ") + shell::sqlDate(m_to->date())
                                                             : QStringLiteral(" where 1=1 ");
-    where += FStatusWhere();
+    // Documents only: the opening balances the server keeps as pseudo documents (negative IDs) are
+    // none, and the bill numbers' index serves the order.
+    where += QStringLiteral(" and Z.ID > 0") + FStatusWhere();
     if (!m_kind.kindCondition.isEmpty())
         where += m_kind.kindCondition + shell::sqlText(m_kind.mode);
     return m_kind.commandText + where + QStringLiteral(" order by ") + m_order
@@ -202,11 +204,18 @@ void TfrmComDczb::OpenDataSet()
     m_ds->close();
     m_ds->setCommandText(statement());
     m_ds->open();
+    // The first rows show at once; the range's sums follow.
+    if (!m_totalsPending) {
+        m_totalsPending = new QTimer(this);
+        m_totalsPending->setSingleShot(true);
+        connect(m_totalsPending, &QTimer::timeout, this,
+                [this] { shell::guarded(this, [this] { loadTotals(); }); });
+    }
+    m_totalsPending->start(0);
     grid()->clearSortMarkers();
     if (const int c = grid()->columnOf(m_order.mid(m_order.indexOf(u'.') + 1)); c >= 0)
         grid()->setSortMarker(
             c, m_descending ? widgets::SortMarker::Descending : widgets::SortMarker::Ascending);
-    loadTotals();
     setButtons();
     dsAfterScroll(*m_ds);
 }

@@ -42,6 +42,8 @@ public:
     // The statement of the rows: select text, date (or " where 1=1 "), status and kind conditions,
     // the order.
     QString statement() const;
+    // The sums under the amount columns: the server's, over every row of the range.
+    void loadTotals();
     void OpenDataSet() override;
     // Opens the document form in a mode: "A"/"I" new, "M" the current document, "V" read-only.
     void LoadEditForm(const QString &mode) override;
@@ -61,7 +63,6 @@ private:
     void buildDatePanel();
     void setButtons();
     void loadDetail();
-    void loadTotals();
 
     const catalogue::WindowKind m_kind;
     documents::DocumentRights m_rights;
@@ -72,6 +73,7 @@ private:
     widgets::DataGrid *m_detailGrid = nullptr;
     clientdata::ClientDataSet *m_detail = nullptr;
     QTimer *m_detailTimer = nullptr;
+    QTimer *m_totalsPending = nullptr;
     QString m_order = QStringLiteral("Z.DJBH");
     bool m_descending = false;
 };

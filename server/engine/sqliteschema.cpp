@@ -65,6 +65,9 @@ QStringList sqliteTableDdl(const schema::Table &t)
         // The opening-balance pseudo documents (negative ID) all carry the same bill number.
         out << uniqueIndex(t, QStringLiteral("DJBH"), q(QStringLiteral("DJBH")),
                            q(id->qname()) + QStringLiteral(" > 0"));
+        // registers read documents by date
+        if (t.hasColumn(u"RQ"))
+            out << plainIndex(t, QStringLiteral("RQ"), q(QStringLiteral("RQ")));
         break;
     case schema::TableRole::Base: out << uniqueIndex(t, QStringLiteral("ID"), q(id->qname())); break;
     case schema::TableRole::Line:
@@ -83,6 +86,20 @@ QStringList sqliteTableDdl(const schema::Table &t)
         out << plainIndex(t, QStringLiteral("DJBH"), QStringLiteral("\"DJBH\""));
     }
     return out;
+}
+
+void ensureSqliteIndexes(Connection &c, const QList<schema::Table> &tables)
+{
+    for (const auto &t : tables) {
+        const QStringList ddl = sqliteTableDdl(t);
+        for (qsizetype i = 1; i < ddl.size(); ++i) {
+            QString s = ddl[i];
+            s.replace(QStringLiteral("CREATE UNIQUE INDEX "),
+                      QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS "));
+            s.replace(QStringLiteral("CREATE INDEX "), QStringLiteral("CREATE INDEX IF NOT EXISTS "));
+            c.execute(s);
+        }
+    }
 }
 
 void createSqliteTables(Connection &c, const QList<schema::Table> &tables)

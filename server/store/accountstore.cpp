@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
 
 // The seed scripts live in a resource of this static library, which must be registered by hand.
 static void initSeedResource() { Q_INIT_RESOURCE(seed); }
@@ -113,7 +115,16 @@ std::unique_ptr<engine::SqliteConnection> AccountStore::openAccountSet(const QSt
     const QString path = accountSetPath(code);
     if (!isListed(code))
         throw common::Error(QStringLiteral("帐套“%1”不存在。").arg(code));
-    return std::make_unique<engine::SqliteConnection>(path, engine::SqliteConnection::Open::ExistingOnly);
+    auto c = std::make_unique<engine::SqliteConnection>(path, engine::SqliteConnection::Open::ExistingOnly);
+    // An account set made by an earlier version gets the indexes it lacks, once per run.
+    static QMutex mutex;
+    static QSet<QString> upgraded;
+    const QMutexLocker lock(&mutex);
+    if (!upgraded.contains(path)) {
+        engine::ensureSqliteIndexes(*c, schema::Catalogue::instance().tables());
+        upgraded.insert(path);
+    }
+    return c;
 }
 
 void AccountStore::create(const QString &code, const QString &name, const QString &companyName, bool demo)

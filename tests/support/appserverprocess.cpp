@@ -13,7 +13,8 @@ QString AppServerProcess::executable()
     return env.isEmpty() ? QStringLiteral(VELTOR_APPSERVER_PATH) : env;
 }
 
-AppServerProcess::AppServerProcess(const QByteArray &settings, std::function<void()> childSetup)
+AppServerProcess::AppServerProcess(const QByteArray &settings, std::function<void()> childSetup,
+                                   std::function<void(const QString &dataDir)> prepare)
 {
     if (!m_dir.isValid() || !QFileInfo(executable()).isExecutable()) {
         ADD_FAILURE() << "no appserver at " << executable().toStdString();
@@ -29,6 +30,8 @@ AppServerProcess::AppServerProcess(const QByteArray &settings, std::function<voi
                       << make.readAll().toStdString();
         return;
     }
+    if (prepare)
+        prepare(m_dir.path());
     // Client tests fail logins on purpose; the server's own tests check the delays that follow.
     QByteArray text = settings;
     if (!text.contains("login-delay-ms"))

@@ -13,8 +13,10 @@ class AppServerProcess
 {
 public:
     // settings: lines of the server's settings file (INI) besides the defaults for tests;
-    // childSetup runs in the child before the server starts (to set its resource limits).
-    explicit AppServerProcess(const QByteArray &settings = {}, std::function<void()> childSetup = {});
+    // childSetup runs in the child before the server starts (to set its resource limits);
+    // prepare gets the data folder once the demo account set is made, before the server starts.
+    explicit AppServerProcess(const QByteArray &settings = {}, std::function<void()> childSetup = {},
+                              std::function<void(const QString &dataDir)> prepare = {});
     ~AppServerProcess();
 
     quint16 serverPort() const { return m_port; }

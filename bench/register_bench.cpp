@@ -1,0 +1,224 @@
+// A document register over 100,000 purchase receipts (1,000,000 lines) through a real appserver,
+// as the client opens it: one month's receipts read in full, and the first screen of "every date";
+// against the hand-written SQLite query of the same rows, run in this process on the same file.
+// Prints the times and the ratios measured in this run.
+#include "client/catalogue/windowkind.h"
+#include "client/data/clientdataset.h"
+#include "client/data/remoteconnection.h"
+#include "client/reports/tfrmcomdczb.h"
+#include "client/shell/datamodules.h"
+#include "client/shell/loginstate.h"
+#include "client/widgets/datagrid.h"
+#include "client/widgets/messagebox.h"
+#include "tests/support/appserverprocess.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kDocuments = 100000;
+constexpr int kLinesPerDocument = 10;
+constexpr int kRounds = 5;
+const QDate kFirstDay(2021, 1, 1); // the receipts spread over five years
+constexpr int kDays = 5 * 365;
+
+void check(int rc, sqlite3 *db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+}
+
+// The receipts, written straight into the account set before the server starts (postings play no
+// part in reading a register).
+void generate(const QString &dataDir)
+{
+    sqlite3 *db = nullptr;
+    const QByteArray path = (dataDir + QStringLiteral("/demo/QxData.db")).toUtf8();
+    check(sqlite3_open(path.constData(), &db), db);
+    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+    sqlite3_stmt *header = nullptr, *line = nullptr;
+    check(sqlite3_prepare_v2(
+              db,
+              "insert into CGSHZB(ID, DJBH, RQ, GYSID, CKID, CGLX, FPLX, SFKFSID, ZHID, JE, YWY, CZY, "
+              "uFlag) values (?, ?, ?, ?, ?, ?, 1, 0, 0, ?, '王强', 'SYS', ?)",
+              -1, &header, nullptr),
+          db);
+    check(sqlite3_prepare_v2(
+              db,
+              "insert into CGSH(ZBID, HH, HPID, SL, DJ, NSL, CKID, RQ, DJBH) values (?, ?, ?, ?, ?, 0, ?, "
+              "?, ?)",
+              -1, &line, nullptr),
+          db);
+    for (int i = 1; i <= kDocuments; ++i) {
+        const QDate day = kFirstDay.addDays(qint64(i) * kDays / kDocuments);
+        const QByteArray rq = day.toString(Qt::ISODate).toUtf8();
+        const QByteArray djbh = QStringLiteral("CB%1").arg(i, 8, 10, QLatin1Char('0')).toUtf8();
+        double total = 0;
+        for (int h = 1; h <= kLinesPerDocument; ++h) {
+            const double sl = 1 + (i + h) % 9, dj = 10 + (i * 7 + h) % 90;
+            total += sl * dj;
+            sqlite3_bind_int64(line, 1, i);
+            sqlite3_bind_int(line, 2, h);
+            sqlite3_bind_int(line, 3, 1 + (i + h) % 20);
+            sqlite3_bind_double(line, 4, sl);
+            sqlite3_bind_double(line, 5, dj);
+            sqlite3_bind_int(line, 6, 1 + i % 3);
+            sqlite3_bind_text(line, 7, rq.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(line, 8, djbh.constData(), -1, SQLITE_TRANSIENT);
+            check(sqlite3_step(line), db);
+            sqlite3_reset(line);
+        }
+        sqlite3_bind_int64(header, 1, i);
+        sqlite3_bind_text(header, 2, djbh.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(header, 3, rq.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(header, 4, 1 + i % 6);
+        sqlite3_bind_int(header, 5, 1 + i % 3);
+        sqlite3_bind_int(header, 6, 1 + i % 2);
+        sqlite3_bind_double(header, 7, total);
+        sqlite3_bind_int(header, 8, i % 4 == 0 ? 0 : 1);
+        check(sqlite3_step(header), db);
+        sqlite3_reset(header);
+    }
+    sqlite3_finalize(header);
+    sqlite3_finalize(line);
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    sqlite3_close(db);
+}
+
+// The same rows as the register's statement, written by hand for SQLite: rows read and summed as the
+// register's grid and footer show them.
+double handQuery(sqlite3 *db, const QDate *from, const QDate *to, int limit, int *rows)
+{
+    QByteArray sql = "SELECT Z.*, CASE WHEN Z.CGLX = 1 THEN Z.JE ELSE Z.YFJE END AS YFJE1, Z.JE - CASE WHEN "
+                     "Z.CGLX = 1 THEN Z.JE "
+                     "ELSE Z.YFJE END AS MFJE, CASE Z.CGLX WHEN 1 THEN '现款' WHEN 2 THEN '挂帐' END AS "
+                     "aCGLX, CASE Z.FPLX WHEN 1 "
+                     "THEN '收据' WHEN 2 THEN '普通发票' WHEN 3 THEN '增值税发票' END AS aFPLX, K.BH AS "
+                     "aGYSBH, K.MC AS aGYSMC, "
+                     "C.MC AS aCKMC, S.MC AS aSFKFSMC, H.MC AS aZHMC FROM CGSHZB Z JOIN GYS K ON Z.GYSID = "
+                     "K.ID JOIN CK C ON "
+                     "Z.CKID = C.ID LEFT JOIN SFKFS S ON Z.SFKFSID = S.ID LEFT JOIN ZH H ON Z.ZHID = H.ID";
+    if (from)
+        sql += " WHERE Z.RQ BETWEEN ?1 AND ?2";
+    sql += from ? " AND Z.ID > 0" : " WHERE Z.ID > 0";
+    sql += " ORDER BY Z.DJBH";
+    if (limit > 0)
+        sql += " LIMIT " + QByteArray::number(limit);
+    QElapsedTimer t;
+    t.start();
+    sqlite3_stmt *st = nullptr;
+    check(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), db);
+    if (from) {
+        const QByteArray a = from->toString(Qt::ISODate).toUtf8(), b = to->toString(Qt::ISODate).toUtf8();
+        sqlite3_bind_text(st, 1, a.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, b.constData(), -1, SQLITE_TRANSIENT);
+    }
+    *rows = 0;
+    const int width = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < width; ++c)
+            if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+                sqlite3_column_text(st, c);
+        ++*rows;
+    }
+    sqlite3_finalize(st);
+    if (from) { // the footer's sums
+        sqlite3_stmt *sum = nullptr;
+        check(sqlite3_prepare_v2(
+                  db,
+                  "SELECT sum(JE), sum(CASE WHEN CGLX = 1 THEN JE ELSE YFJE END) FROM CGSHZB Z JOIN "
+                  "GYS K ON Z.GYSID = K.ID JOIN CK C ON Z.CKID = C.ID WHERE Z.RQ BETWEEN ?1 AND ?2",
+                  -1, &sum, nullptr),
+              db);
+        const QByteArray a = from->toString(Qt::ISODate).toUtf8(), b = to->toString(Qt::ISODate).toUtf8();
+        sqlite3_bind_text(sum, 1, a.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(sum, 2, b.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(sum);
+        sqlite3_finalize(sum);
+    }
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QElapsedTimer made;
+    made.start();
+    AppServerProcess server({}, {}, generate);
+    if (server.serverPort() == 0) {
+        std::fprintf(stderr, "no appserver could be started\n");
+        return 1;
+    }
+    std::printf("%d receipts, %d lines, made in %.1f s\n", kDocuments, kDocuments * kLinesPerDocument,
+                made.elapsed() / 1000.0);
+    widgets::MessageBox::setResponder([](const widgets::MessageBox::Shown &s) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(s.text));
+        return true;
+    });
+    shell::DataModules modules;
+    clientdata::RemoteConnection &cn = modules.data().cn();
+    cn.setHost(QStringLiteral("127.0.0.1"));
+    cn.setPort(server.serverPort());
+    cn.connectToServer();
+    cn.connectAct(QStringLiteral("demo"));
+    const auto who = cn.login(QStringLiteral("SYS"), QString());
+    shell::loginState().operatorCode = who.code;
+    shell::loginState().operatorName = who.name;
+
+    sqlite3 *direct = nullptr;
+    const QByteArray path = (server.dataPath() + QStringLiteral("/demo/QxData.db")).toUtf8();
+    check(sqlite3_open_v2(path.constData(), &direct, SQLITE_OPEN_READONLY, nullptr), direct);
+
+    const QDate from(2023, 6, 1), to(2023, 6, 30);
+    double month = 0, monthHand = 0, first = 0, firstHand = 0, sums = 0;
+    int monthRows = 0, handRows = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        reports::TfrmComDczb w(*catalogue::kindByMenu(u"mnuCgsh"));
+        w.show(); // opens the register's default range (today: no receipts)
+        QApplication::processEvents();
+        w.fromDate()->setDate(from);
+        w.toDate()->setDate(to);
+        QElapsedTimer t;
+        t.start();
+        if (qEnvironmentVariableIsSet("PACKET"))
+            w.dataSet()->setPacketRecords(qEnvironmentVariableIntValue("PACKET"));
+        w.OpenDataSet();
+        w.dataSet()->fetchAll();
+        month += double(t.nsecsElapsed()) / 1e6;
+        monthRows = w.dataSet()->recordCount();
+        monthHand += handQuery(direct, &from, &to, 0, &handRows);
+
+        QApplication::processEvents(); // the month's sums
+        t.restart();
+        w.dateBox()->setChecked(false); // every date: the first packet on screen
+        w.grid()->viewport()->repaint();
+        first += double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+        w.loadTotals(); // the sums of every date, which follow the first screen
+        sums += double(t.nsecsElapsed()) / 1e6;
+        int firstRows = 0;
+        firstHand += handQuery(direct, nullptr, nullptr, w.dataSet()->recordCount(), &firstRows);
+        w.reject();
+    }
+    sqlite3_close(direct);
+    std::printf(
+        "one month (%d receipts; hand query %d)  register %7.1f ms   hand query %7.1f ms   ratio %.2f\n",
+        monthRows, handRows, month / kRounds, monthHand / kRounds, month / monthHand);
+    std::printf("every date, first screen              register %7.1f ms   hand query %7.1f ms   ratio %.2f "
+                "(target: under 200 ms)\n",
+                first / kRounds, firstHand / kRounds, first / firstHand);
+    std::printf("every date, the sums that follow      register %7.1f ms\n", sums / kRounds);
+    return 0;
+}
