@@ -1312,18 +1312,18 @@ const Column kD_Qtkcbd[] = {
     {"DJBH", FieldType::Text, 14, WriteFlag::W, Wide | Stored, "", ""},
 };
 
-// dataset Thgc
+// dataset Thgc: a line can have several returns, so a row is found by all its values
 const Column kD_Thgc[] = {
     {"ZBID", FieldType::Integer, 0, WriteFlag::WM, Stored, "", ""},
     {"HH", FieldType::Integer, 0, WriteFlag::WM, Stored, "", ""},
-    {"RQ", FieldType::Date, 0, WriteFlag::W, Stored, "退还日期", ""},
-    {"HPID", FieldType::Integer, 0, WriteFlag::W, Stored, "", ""},
+    {"RQ", FieldType::Date, 0, WriteFlag::WM, Stored, "退还日期", ""},
+    {"HPID", FieldType::Integer, 0, WriteFlag::WM, Stored, "", ""},
     {"aBH", FieldType::Text, 20, WriteFlag::R, 0, "编号", ""},
     {"aPM", FieldType::Text, 40, WriteFlag::R, 0, "品名规格", ""},
     {"aGG", FieldType::Text, 40, WriteFlag::R, 0, "", ""},
     {"aDW", FieldType::Text, 4, WriteFlag::R, 0, "单位", ""},
-    {"SL", FieldType::Float, 0, WriteFlag::W, Stored, "退货数量", "#,0.###"},
-    {"DJ", FieldType::Float, 0, WriteFlag::W, Stored, "单价", "#,0.###"},
+    {"SL", FieldType::Float, 0, WriteFlag::WM, Stored, "退货数量", "#,0.###"},
+    {"DJ", FieldType::Float, 0, WriteFlag::WM, Stored, "单价", "#,0.###"},
 };
 
 // dataset Fykzzb

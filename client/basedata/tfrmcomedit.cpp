@@ -131,6 +131,13 @@ DbControl *TfrmComEdit::addControl(const EditField &f)
         label = new QLabel(f.label, p);
         break;
     }
+    case EditField::Kind::DropDown: {
+        auto *combo = new widgets::DbTextCombo(m_ds, f.fieldName, f.items, p);
+        combo->setEnabled(!f.readOnly);
+        c = combo;
+        label = new QLabel(f.label, p);
+        break;
+    }
     }
     QWidget *w = c->widget();
     w->setObjectName(f.fieldName);

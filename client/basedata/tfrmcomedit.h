@@ -40,12 +40,12 @@ struct EditLookup {
 
 // One input control of an edit dialog.
 struct EditField {
-    enum class Kind { Edit, CheckBox, RadioGroup, Lookup };
+    enum class Kind { Edit, CheckBox, RadioGroup, Lookup, DropDown };
     QString label;
     QString fieldName;
     Kind kind = Kind::Edit;
     int page = 0;        // index into EditSettings::pages
-    QStringList items;   // radio group: the captions
+    QStringList items;   // radio group: the captions; drop-down: the suggestions
     QVariantList values; // radio group: the value of each caption
     EditLookup lookup;
     bool hidden = false;

@@ -61,6 +61,8 @@ const Row kMenu[] = {
     {"mnuKcpd", "库存盘点", "Stock1", "-", ""},
     {"mnuCkdb", "仓库调拨", "Stock1", "", ""},
     {"mnuKctz", "库存调整", "Stock1", "", ""},
+    {"mnuQtkcbd", "其它库存变动", "Stock1", "-", ""},
+    {"mnuChtj", "存货调价", "Stock1", "", ""},
     // 生产管理
     {"Sc1", "生产(&P)", "", "S", ""},
     {"mnuSCbom", "BOM清单", "Sc1", "", ""},

@@ -34,6 +34,7 @@ enum class Amount {
     Taxed,       // SL × DJ × (NSL / 100 + 1)
     Plain,       // SL × DJ
     PriceChange, // (DJ − JDJ) × SL: a price adjustment
+    Column,      // the line's own JE (cash vouchers): nothing to calculate
 };
 
 // A variant of a document kind that its register chooses (the menu item's mode): its caption and

@@ -183,7 +183,7 @@ void TData::setUpFields()
     using catalogue::Amount;
     // Document lines: the calculated amount, the order a line came from, the tax rate's "%".
     for (const catalogue::WindowKind &k : catalogue::windowKinds()) {
-        if (k.amount == Amount::None)
+        if (k.amount == Amount::None || k.amount == Amount::Column)
             continue;
         for (const QString &name : QStringList{k.lines} + k.moreLines) {
             ClientDataSet *ds = dataSet(name);
@@ -226,7 +226,7 @@ void TData::setUpHandlers()
 {
     using catalogue::Amount;
     for (const catalogue::WindowKind &k : catalogue::windowKinds()) {
-        if (k.amount != Amount::None)
+        if (k.amount != Amount::None && k.amount != Amount::Column)
             for (const QString &name : QStringList{k.lines} + k.moreLines)
                 dataSet(name)->hooks().onCalcFields = lineCalc(k.amount, k.orderTable);
         // Opening a dataset first opens those its windows look up in, in this order.
@@ -267,6 +267,7 @@ DataSetHooks::Event TData::lineCalc(catalogue::Amount amount, const QString &ord
         case Amount::Taxed: return num(ds, u"SL") * num(ds, u"DJ") * (num(ds, u"NSL") / 100 + 1);
         case Amount::Plain: return num(ds, u"SL") * num(ds, u"DJ");
         case Amount::PriceChange: return (num(ds, u"DJ") - num(ds, u"JDJ")) * num(ds, u"SL");
+        case Amount::Column:
         case Amount::None: break;
         }
         return 0;

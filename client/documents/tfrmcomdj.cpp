@@ -22,6 +22,8 @@
 #include "common/wire.h"
 
 #include <QAction>
+
+#include <cmath>
 #include <QApplication>
 #include <QCborArray>
 #include <QCborMap>
@@ -922,6 +924,34 @@ void TfrmComDj::IniRecord()
 
 void TfrmComDj::TotalField(char, Field *) { }
 
+void TfrmComDj::runningTotal(char kind, Field *field, const QStringList &factors)
+{
+    const auto amount = [&](bool old) {
+        double a = 1;
+        for (const QString &f : factors)
+            a *= old ? oldValue(f).toDouble() : (mxField(f) ? mxField(f)->asFloat() : 0);
+        return std::round(a * 100) / 100;
+    };
+    double change = 0;
+    switch (kind) {
+    case 'E':
+        if (!field || !factors.contains(field->fieldName(), Qt::CaseInsensitive))
+            return;
+        change = amount(false) - amount(true);
+        setOldValue(field->fieldName(), field->value().isNull() ? QVariant(0) : field->value());
+        break;
+    case 'D': change = -amount(true); break;
+    case 'C': change = amount(false) - amount(true); break;
+    default: return;
+    }
+    Field *je = zbField(u"JE");
+    if (!je || change == 0)
+        return;
+    if (!zbEditing())
+        m_zb->edit();
+    je->setValue(std::round((je->asFloat() + change) * 100) / 100);
+}
+
 QVariantMap TfrmComDj::itemByCode(const QString &code)
 {
     ClientDataSet *ds = shell::GetPoolDataSet();
@@ -1089,7 +1119,7 @@ bool TfrmComDj::aSaveExecute()
                     put(mxField(mx), from->value());
             if (changed)
                 m_mx->post();
-            if (const Field *amount = mxField(u"cJE"))
+            if (const Field *amount = mxField(m_kind.amount == catalogue::Amount::Column ? u"JE" : u"cJE"))
                 total += amount->asFloat();
         }
     } catch (...) {
@@ -1108,7 +1138,11 @@ bool TfrmComDj::aSaveExecute()
 
     // 8. and 9. Lines, then the header, in one request.
     try {
-        ClientDataSet::applyTogether({m_mx, m_zb}, 0);
+        beforeSend();
+        QList<ClientDataSet *> sets{m_mx};
+        sets += alsoSaved();
+        sets << m_zb;
+        ClientDataSet::applyTogether(sets, 0);
     } catch (const common::Error &e) {
         const QString which = m_mx->lastRefusedRows() > 0 ? QStringLiteral("明细表保存失败！")
                                                           : QStringLiteral("主表保存失败！");

@@ -171,6 +171,10 @@ protected:
     virtual void DBGrid1EditButtonClick(int column);
     // The lines of the document with this ID (text; "0" for a new document).
     virtual QString lineQuery(const QString &id) const;
+    // Datasets a kind saves with the document, between its lines and its header (return records),
+    // and the last changes it makes to them once the header's ID is final.
+    virtual QList<clientdata::ClientDataSet *> alsoSaved() const { return {}; }
+    virtual void beforeSend() { }
     // Kinds without a first line when new (payments, receipts).
     virtual bool newDocumentHasLine() const { return true; }
     // The item of a line changed: its data and the kind's price go into the line. The base looks
@@ -178,6 +182,12 @@ protected:
     virtual void itemChanged(const QString &code);
     // Copies an item's values into the current line (the base: HPID, aPM, aGG, aDW).
     virtual void fillLineFromItem(const QVariantMap &item);
+
+    // The running total of kinds that keep header JE current while lines change (TotalField): a
+    // line's amount is the product of `factors` (SL × DJ, or JE) rounded to the cent; a changed
+    // factor moves JE by the new amount less the old, a line that goes takes its old amount with
+    // it, a cancelled edit puts back the restored amount.
+    void runningTotal(char kind, clientdata::Field *field, const QStringList &factors);
 
     // Asks to save unsaved changes: false when the user cancelled what asked.
     bool SaveQuery();

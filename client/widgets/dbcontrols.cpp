@@ -355,4 +355,73 @@ bool DbComboList::chooseText(const QString &text)
     return true;
 }
 
+// ---- DbTextCombo ----
+
+DbTextCombo::DbTextCombo(ClientDataSet *ds, const QString &fieldName, const QStringList &items, QWidget *parent)
+    : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    addItems(items);
+    bind(ds, fieldName, this);
+    connect(lineEdit(), &QLineEdit::textEdited, this, &DbTextCombo::onTextEdited);
+    connect(lineEdit(), &QLineEdit::editingFinished, this, [this] { writeField(); });
+    connect(this, &QComboBox::textActivated, this, [this](const QString &text) {
+        onTextEdited(text);
+        writeField();
+    });
+    readField();
+}
+
+void DbTextCombo::readField()
+{
+    m_dirty = false;
+    const Field *f = field();
+    if (f && f->isText() && f->size() > 0)
+        lineEdit()->setMaxLength(f->size());
+    setEditText(f && dataSet()->isActive() && !dataSet()->isEmpty() ? f->editText() : QString());
+}
+
+void DbTextCombo::onTextEdited(const QString &typed)
+{
+    if (m_dirty)
+        return;
+    m_writing = true;
+    const bool editing = ensureEditing();
+    m_writing = false;
+    if (!editing) {
+        readField();
+        return;
+    }
+    setEditText(typed);
+    m_dirty = true;
+}
+
+bool DbTextCombo::writeField()
+{
+    if (!m_dirty)
+        return true;
+    Field *f = field();
+    if (!f)
+        return true;
+    m_writing = true;
+    try {
+        f->setAsString(currentText());
+    } catch (const common::Error &e) {
+        m_writing = false;
+        showError(this, e.message());
+        setFocus();
+        return false;
+    }
+    m_writing = false;
+    readField();
+    return true;
+}
+
+void DbTextCombo::focusOutEvent(QFocusEvent *event)
+{
+    QComboBox::focusOutEvent(event);
+    writeField();
+}
+
 } // namespace widgets

@@ -158,6 +158,29 @@ private:
     void onActivated(int index);
 };
 
+// A text field with a drop-down of suggestions: any text may be typed, or one of the entries
+// chosen.
+class DbTextCombo : public QComboBox, public DbControl
+{
+    Q_OBJECT
+public:
+    DbTextCombo(clientdata::ClientDataSet *ds, const QString &fieldName, const QStringList &items,
+                QWidget *parent = nullptr);
+
+    QWidget *widget() override { return this; }
+    void readField() override;
+    bool writeField() override;
+
+protected:
+    bool hasPendingInput() const override { return m_dirty; }
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void onTextEdited(const QString &typed);
+
+    bool m_dirty = false;
+};
+
 // Whether two field values are the same key (numbers compared as numbers: 5 and 5.0 match).
 bool sameKey(const QVariant &a, const QVariant &b);
 

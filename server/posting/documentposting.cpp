@@ -1,5 +1,6 @@
 #include "server/posting/documentposting.h"
 
+#include "common/error.h"
 #include "server/module/posting.h"
 #include "server/posting/averagecost.h"
 #include "server/posting/numbers.h"
@@ -253,6 +254,12 @@ void DocumentPosting::adoptLines(PostingContext &ctx, const RowValues &header) c
 
 void DocumentPosting::header(PostingContext &ctx, const RowEvent &e) const
 {
+    if (e.change != Change::Delete)
+        for (const Distinct &d : m_s.distinct) {
+            const qint64 a = identifier(e.newValues.value(QLatin1String(d.first)));
+            if (a != 0 && a == identifier(e.newValues.value(QLatin1String(d.second))))
+                throw common::Error(QString::fromUtf8(d.message));
+        }
     FigureBatch figures;
     switch (e.change) {
     case Change::Insert:

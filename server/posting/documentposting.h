@@ -50,6 +50,12 @@ struct JournalSettings {
     const char *cashType = nullptr;
 };
 
+// Two header fields that must name different things (the warehouses of a transfer, the accounts of
+// a transfer between accounts), and the refusal when they do not.
+struct Distinct {
+    const char *first, *second, *message;
+};
+
 // How one document kind posts: its tables, the figures its header and its lines move, the stock
 // its lines move, and whether its lines feed the average cost, the latest price or set the cost.
 struct DocumentSettings {
@@ -68,6 +74,7 @@ struct DocumentSettings {
     LineAmount total = LineAmount::None; // the header's JE must equal its lines' amounts
     // Audited in full, a document with stock legs writes the stock journal.
     JournalSettings journal = {};
+    QList<Distinct> distinct = {};
 };
 
 // The postings of one document kind, in the shape every kind shares: an insert applies the row's

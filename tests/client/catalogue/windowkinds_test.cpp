@@ -37,7 +37,7 @@ bool hasField(const WindowKind &k, const QString &dataSet, const QString &field)
     if (const schema::Dataset *d = schemaDataSet(k, dataSet); d && d->column(field))
         return true;
     const bool lines = dataSet == k.lines || k.moreLines.contains(dataSet);
-    if (lines && k.amount != Amount::None && field == u"cJE")
+    if (lines && k.amount != Amount::None && k.amount != Amount::Column && field == u"cJE")
         return true;
     return lines && !k.orderTable.isEmpty() && field == u"cDDBH";
 }

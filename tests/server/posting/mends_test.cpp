@@ -313,6 +313,54 @@ TEST_F(Mends, WarehouseOrItemInUseStays)
     EXPECT_EQ(c.figure(QStringLiteral("select count(*) from HPSJ where HPID = 97")), 0);
 }
 
+// A transfer into the place it comes from moved nothing and said so nowhere; the save is refused,
+// on insert and when a change makes the two the same, and nothing it would post is left behind.
+TEST_F(Mends, TransferIntoItsOwnSourceIsRefused)
+{
+    PostingClient c(server.url());
+    struct Case {
+        const char *name;
+        Doc doc;
+        const char *from, *to, *message;
+        QString figure;
+    };
+    const Case cases[] = {
+        {"warehouses", doc("pCkdbzb", "pCkdb", {{"ID", 701}, {"DJBH", "DB0701"}, {"DCCID", 1}, {"DRCID", 2}},
+                           {{{"HPID", 3}, {"SL", 2}, {"DJ", 5}}}),
+         "DCCID", "DRCID", "'调出仓'与'调入仓'不能相同, 请重新录入!", stock(3, 1, 0).sql},
+        {"accounts", doc("pYhckqk", "", {{"ID", 702}, {"ZCZHID", 1}, {"ZRZHID", 2}, {"JE", 40}}, {}), "ZCZHID",
+         "ZRZHID", "'转出帐户'与'转入帐户'不能相同, 请重新录入!",
+         QStringLiteral("select QMJE from ZH where ID = 1")},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString from = QLatin1String(k.from), to = QLatin1String(k.to);
+        const double before = c.figure(k.figure);
+        auto refusal = [&](const QCborArray &deltas) {
+            const QCborMap r = c.apply(deltas);
+            EXPECT_FALSE(r.value(QStringLiteral("applied")).toBool());
+            EXPECT_EQ(r.value(QStringLiteral("errors")).toArray().at(0).toMap().value(QStringLiteral("message"))
+                          .toString(),
+                      QString::fromUtf8(k.message));
+            EXPECT_NEAR(c.figure(k.figure), before, 1e-9);
+        };
+        Doc same = k.doc;
+        same.header.insert(to, same.header.value(from));
+        refusal(PostingClient::deltasFor({same.headerProvider, same.lineProvider, {}, {}}, same));
+
+        Doc d = k.doc;
+        c.insert(d);
+        const double saved = c.figure(k.figure);
+        Doc changed = d;
+        changed.header.insert(from, d.header.value(to));
+        const QCborMap r = c.apply(PostingClient::deltasFor(d, changed));
+        EXPECT_FALSE(r.value(QStringLiteral("applied")).toBool());
+        EXPECT_NEAR(c.figure(k.figure), saved, 1e-9);
+        c.remove(d);
+        EXPECT_NEAR(c.figure(k.figure), before, 1e-9);
+    }
+}
+
 TEST_F(Mends, PriceKindGoesWithItsPrices)
 {
     PostingClient c(server.url());
@@ -360,6 +408,7 @@ struct Opening {
     const char *number;
     const char *payment; // a document that takes 30 off the balance
     const char *paidBy;  // its field naming the partner or account
+    const char *paymentLines = nullptr; // the lines that make up its amount, where it has them
 };
 
 void PrintTo(const Opening &o, std::ostream *os) { *os << o.name; }
@@ -395,7 +444,14 @@ TEST_P(OpeningBalance, FollowsTheOpeningAmountWhateverMovedTheBalance)
                                   {QLatin1String(o.paidBy), 60},
                                   {QStringLiteral("ZHID"), o.document ? 1 : 60},
                                   {QStringLiteral("JE"), 30}});
-    c.save({delta(QLatin1String(o.payment), {insertRow(payment)})});
+    QCborArray paymentDeltas;
+    if (o.paymentLines)
+        paymentDeltas.append(delta(QLatin1String(o.paymentLines),
+                                   {insertRow(map({{QStringLiteral("ZBID"), 900},
+                                                   {QStringLiteral("HH"), 1},
+                                                   {QStringLiteral("JE"), 30}}))}));
+    paymentDeltas.append(delta(QLatin1String(o.payment), {insertRow(payment)}));
+    c.save(paymentDeltas);
     c.save({delta(provider, {modifyRow(row, map({{QStringLiteral("QCJE"), 250}}))})});
     row = merged(row, map({{QStringLiteral("QCJE"), 250}}));
     EXPECT_NEAR(c.figure(balanceSql), 220, 1e-9);
@@ -420,7 +476,7 @@ INSTANTIATE_TEST_SUITE_P(
     Posting, OpeningBalance,
     ::testing::Values(Opening{"Supplier", "pGys", "GYS", "CGSHZB", "期初应付", "pCgfkzb", "GYSID"},
                       Opening{"Customer", "pKh", "KH", "XSKDZB", "期初应收", "pXsskzb", "KHID"},
-                      Opening{"Account", "pZh", "ZH", nullptr, nullptr, "pFykzzb", "ZHID"}),
+                      Opening{"Account", "pZh", "ZH", nullptr, nullptr, "pFykzzb", "ZHID", "pFykz"}),
     [](const auto &i) { return std::string(i.param.name); });
 
 } // namespace

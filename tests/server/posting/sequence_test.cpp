@@ -241,12 +241,21 @@ protected:
             {"pYhckqk",
              nullptr,
              [this](const Doc &) {
-                 return map({{QStringLiteral("ZCZHID"), g.between(1, 3)},
-                             {QStringLiteral("ZRZHID"), g.between(1, 3)},
+                 const int from = g.between(1, 3);
+                 return map({{QStringLiteral("ZCZHID"), from},
+                             {QStringLiteral("ZRZHID"), from % 3 + 1},
                              {QStringLiteral("JE"), g.amount(1, 5000)}});
              },
              {},
-             {headerInt("ZCZHID", 1, 3), headerInt("ZRZHID", 1, 3), headerAmount("JE", 1, 5000)},
+             {[this](const Doc &d) {
+                  return map(
+                      {{QStringLiteral("ZCZHID"), other(d.header.value(QStringLiteral("ZRZHID")), 1, 3)}});
+              },
+              [this](const Doc &d) {
+                  return map(
+                      {{QStringLiteral("ZRZHID"), other(d.header.value(QStringLiteral("ZCZHID")), 1, 3)}});
+              },
+              headerAmount("JE", 1, 5000)},
              {}},
             {"pCgddzb",
              "pCgdd",
