@@ -156,6 +156,10 @@ ReferenceCheck referenceCheck(QStringView kind, const QString &key)
         {"YHZ",
          {{" select count(*) from AppUser where gName = ", true}},
          "用户组被【用户管理】引用,不能删除！"},
+        // The staff categories and costing methods their own lists keep: a staff member or an
+        // item would be left with a category or method that no longer exists.
+        {"YGLB", {{" select count(*) from YG where YGLBID = ", false}}, kReferenced},
+        {"HPHSFF", {{" select count(*) from HP where HPHSFFID = ", false}}, kReferenced},
     };
     for (const Kind &k : kKinds) {
         if (kind.compare(QLatin1String(k.name), Qt::CaseInsensitive) != 0)

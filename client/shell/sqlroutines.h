@@ -42,8 +42,8 @@ double GetStockQty(const QString &itemId, const QString &date, const QString &wa
 QVariant GetItemTypeCode(const QString &typeName);
 
 // The reference check of a data kind before a delete: one query of counts, and the message
-// shown when one of them is above 0. Kinds: HP, HPLB, CUST, CK, PUR, ITEMTYPE, DEPT, YHZ (in any
-// case); another kind throws common::Error. CheckReference (shellroutines.h) runs it.
+// shown when one of them is above 0. Kinds: HP, HPLB, CUST, CK, PUR, ITEMTYPE, DEPT, YHZ, YGLB,
+// HPHSFF (in any case); another kind throws common::Error. CheckReference (shellroutines.h) runs it.
 struct ReferenceCheck {
     QString sql;
     QString message;
