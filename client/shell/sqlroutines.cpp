@@ -111,6 +111,21 @@ QVariant GetItemTypeCode(const QString &typeName)
                        + sqlText(typeName));
 }
 
+QStringList CodePickList(const QString &category)
+{
+    ClientDataSet *ds =
+        pooled(QStringLiteral(" select TypeName from Pub_Project  where ParentCode = (select ItemType from "
+                              "Pub_Project where TypeName=")
+               + sqlText(category) + u')');
+    Closer closer{ds};
+    ds->open();
+    ds->fetchAll();
+    QStringList names;
+    for (int pos = 0; pos < ds->recordCount(); ++pos)
+        names << ds->valueAt(pos, 0).toString();
+    return names;
+}
+
 ReferenceCheck referenceCheck(QStringView kind, const QString &key)
 {
     struct Query {
