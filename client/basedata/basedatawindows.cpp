@@ -1,9 +1,13 @@
 #include "client/basedata/basedatawindows.h"
 
 #include "client/basedata/editdialogs.h"
+#include "client/basedata/tdepartfrm.h"
 #include "client/basedata/tfrmcomjbzl.h"
 #include "client/basedata/tfrmcomlbzl.h"
 #include "client/basedata/tfrmeemployee.h"
+#include "client/basedata/tfrmhp.h"
+#include "client/basedata/titemtypefrm.h"
+#include "client/basedata/tpub_projectfrm.h"
 #include "common/error.h"
 
 namespace basedata {
@@ -47,6 +51,18 @@ void registerWindows(shell::WindowRegistry &registry)
     registry.registerClass(
         QStringLiteral("TfrmEemployee"),
         [](const catalogue::WindowKind &, QWidget *parent) { return new TfrmEemployee(parent); });
+    registry.registerClass(QStringLiteral("TfrmHp"),
+                           [](const catalogue::WindowKind &, QWidget *parent) { return new TfrmHp(parent); });
+    // The tree windows: each differs in its detail page and checks.
+    registry.registerClass(
+        QStringLiteral("TItemTypeFrm"),
+        [](const catalogue::WindowKind &, QWidget *parent) { return new TItemTypeFrm(parent); });
+    registry.registerClass(QStringLiteral("TDepartFrm"), [](const catalogue::WindowKind &, QWidget *parent) {
+        return new TDepartFrm(parent);
+    });
+    registry.registerClass(
+        QStringLiteral("TPub_ProjectFrm"),
+        [](const catalogue::WindowKind &, QWidget *parent) { return new TPub_ProjectFrm(parent); });
 }
 
 } // namespace basedata

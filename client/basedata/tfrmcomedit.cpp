@@ -14,13 +14,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace basedata {
@@ -57,9 +58,6 @@ TfrmComEdit::TfrmComEdit(ClientDataSet *ds, const EditSettings &settings, QWidge
     buildLayout();
     for (const EditField &f : settings.fields)
         addControl(f);
-    for (QWidget *p : std::as_const(m_pageWidgets))
-        if (auto *form = qobject_cast<QFormLayout *>(p->layout()))
-            form->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
 }
 
 TfrmComEdit::~TfrmComEdit() { closeStep(); }
@@ -70,10 +68,13 @@ void TfrmComEdit::buildLayout()
     m_pages = new QTabWidget(this);
     for (const QString &title : std::as_const(m_settings.pages)) {
         auto *p = new QWidget(m_pages);
-        auto *form = new QFormLayout(p);
-        form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto *grid = new QGridLayout(p);
+        grid->setAlignment(Qt::AlignTop);
+        for (int c = 0; c < m_settings.columns; ++c)
+            grid->setColumnStretch(2 * c + 1, 1);
         m_pages->addTab(p, title);
         m_pageWidgets.append(p);
+        m_pageCells.append(0);
     }
     outer->addWidget(m_pages, 1);
 
@@ -104,23 +105,47 @@ void TfrmComEdit::buildLayout()
 
 QWidget *TfrmComEdit::page(int index) const { return m_pageWidgets.value(index, m_pageWidgets.value(0)); }
 
+void TfrmComEdit::addPageWidget(int pageIndex, const QString &labelText, QWidget *w, bool wide)
+{
+    const int index = std::clamp(pageIndex, 0, int(m_pageWidgets.size()) - 1);
+    QWidget *p = m_pageWidgets.at(index);
+    auto *grid = static_cast<QGridLayout *>(p->layout());
+    const int columns = std::max(m_settings.columns, 1);
+    int &cells = m_pageCells[index];
+    if (wide && cells % columns != 0)
+        cells += columns - cells % columns; // a wide row starts on a row of its own
+    const int row = cells / columns, column = 2 * (cells % columns);
+    QLabel *label = labelText.isEmpty() ? nullptr : new QLabel(labelText, p);
+    if (label) {
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setBuddy(w);
+        grid->addWidget(label, row, column);
+    }
+    grid->addWidget(w, row, column + 1, 1, wide ? 2 * columns - 1 : 1);
+    cells += wide ? columns : 1;
+    w->setProperty("veltorLabel", QVariant::fromValue(static_cast<QObject *>(label)));
+}
+
 DbControl *TfrmComEdit::addControl(const EditField &f)
 {
     QWidget *p = page(f.page);
-    auto *form = qobject_cast<QFormLayout *>(p->layout());
     DbControl *c = nullptr;
-    QWidget *label = nullptr;
+    QWidget *cell = nullptr; // what the page shows, when more than the control
+    bool labelled = true;
     switch (f.kind) {
     case EditField::Kind::Edit: {
         auto *edit = new widgets::DbEdit(m_ds, f.fieldName, p);
         edit->setReadOnly(f.readOnly);
         c = edit;
-        label = new QLabel(f.label, p);
         break;
     }
-    case EditField::Kind::CheckBox: c = new widgets::DbCheckBox(m_ds, f.fieldName, f.label, p); break;
+    case EditField::Kind::CheckBox:
+        c = new widgets::DbCheckBox(m_ds, f.fieldName, f.label, p);
+        labelled = false;
+        break;
     case EditField::Kind::RadioGroup:
         c = new widgets::DbRadioGroup(m_ds, f.fieldName, f.label, f.items, f.values, p);
+        labelled = false;
         break;
     case EditField::Kind::Lookup: {
         ClientDataSet *list = shell::Data().dataSet(f.lookup.dataSetName);
@@ -128,33 +153,61 @@ DbControl *TfrmComEdit::addControl(const EditField &f)
             new widgets::DbLookupCombo(m_ds, f.fieldName, list, f.lookup.keyField, f.lookup.listField, p);
         combo->setEnabled(!f.readOnly);
         c = combo;
-        label = new QLabel(f.label, p);
         break;
     }
-    case EditField::Kind::DropDown: {
-        auto *combo = new widgets::DbTextCombo(m_ds, f.fieldName, f.items, p);
-        combo->setEnabled(!f.readOnly);
-        c = combo;
-        label = new QLabel(f.label, p);
+    case EditField::Kind::ComboList: c = new widgets::DbComboList(m_ds, f.fieldName, f.items, p); break;
+    case EditField::Kind::PickList:
+        c = new widgets::DbPickList(
+            m_ds, f.fieldName,
+            [category = f.pickList, items = f.items] {
+                return category.isEmpty() ? items : shell::CodePickList(category);
+            },
+            p);
         break;
+    case EditField::Kind::Memo: {
+        auto *memo = new widgets::DbMemo(m_ds, f.fieldName, p);
+        memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 4 + 12);
+        c = memo;
+        break;
+    }
+    case EditField::Kind::ButtonEdit: {
+        auto *edit = new widgets::DbEdit(m_ds, f.fieldName, p);
+        edit->setReadOnly(true);
+        cell = new QWidget(p);
+        auto *row = new QHBoxLayout(cell);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(2);
+        edit->setParent(cell);
+        row->addWidget(edit, 1);
+        auto *button = new QToolButton(cell);
+        button->setObjectName(f.fieldName + QStringLiteral("Button"));
+        button->setText(QStringLiteral("…"));
+        button->setFocusPolicy(Qt::NoFocus);
+        row->addWidget(button);
+        connect(button, &QToolButton::clicked, edit, [edit] { edit->runDoubleClickAction(); });
+        c = edit;
+        break;
+    }
     }
     }
     QWidget *w = c->widget();
     w->setObjectName(f.fieldName);
-    if (label) {
-        if (auto *l = qobject_cast<QLabel *>(label))
-            l->setBuddy(w);
-        form->addRow(label, w);
-    } else {
-        form->addRow(QString(), w);
-    }
+    if (!cell)
+        cell = w;
+    addPageWidget(f.page, labelled ? f.label : QString(), cell, f.wide);
     if (f.hidden) {
-        w->hide();
-        if (label)
+        cell->hide();
+        if (auto *label = qobject_cast<QLabel *>(cell->property("veltorLabel").value<QObject *>()))
             label->hide();
     }
     m_controls.append(c);
     return c;
+}
+
+void TfrmComEdit::setButtonAction(const QString &fieldName, std::function<void()> action)
+{
+    if (auto *edit = dynamic_cast<widgets::DbEdit *>(control(fieldName)))
+        edit->setDoubleClickAction(std::move(action));
 }
 
 DbControl *TfrmComEdit::control(QStringView fieldName) const
@@ -258,6 +311,10 @@ void TfrmComEdit::dsOnNewRecord(ClientDataSet &ds)
         if (f.newRowValue.isValid())
             if (Field *field = ds.findField(f.fieldName))
                 field->setValue(f.newRowValue);
+    if (!m_settings.runningNumber.isEmpty() && ds.state() == DataSetState::Insert)
+        shell::SQLToFields(QStringLiteral("select iif(isnull(max(%1)), 1, max(%1)+1) from %2")
+                               .arg(m_settings.runningNumber, tableName()),
+                           ds, m_settings.runningNumber, false);
 }
 
 void TfrmComEdit::dsAfterInsert(ClientDataSet &) { captureOldValues(); }
@@ -267,6 +324,7 @@ void TfrmComEdit::dsBeforeScroll(ClientDataSet &) { }
 void TfrmComEdit::dsAfterScroll(ClientDataSet &) { }
 void TfrmComEdit::dsAfterApplyUpdates(ClientDataSet &) { }
 void TfrmComEdit::MyAfterApplyUpdates() { }
+bool TfrmComEdit::canSave() { return true; }
 
 void TfrmComEdit::sDataChange(ClientDataSet &ds, Field *field)
 {
@@ -343,6 +401,9 @@ bool TfrmComEdit::flushControls()
 bool TfrmComEdit::save()
 {
     if (!flushControls())
+        return false;
+    bool checked = false;
+    if (!shell::guarded(this, [&] { checked = canSave(); }) || !checked)
         return false;
     bool sent = false;
     QString error;

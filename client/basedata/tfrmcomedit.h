@@ -40,17 +40,28 @@ struct EditLookup {
 
 // One input control of an edit dialog.
 struct EditField {
-    enum class Kind { Edit, CheckBox, RadioGroup, Lookup, DropDown };
+    enum class Kind {
+        Edit,
+        CheckBox,
+        RadioGroup,
+        Lookup,
+        ComboList,  // a drop-down of the fixed texts in `items`
+        PickList,   // a typed text or one of a list: the options of the category named in `pickList`, else `items`
+        Memo,       // several lines of text
+        ButtonEdit, // a read-only edit with a button that runs the dialog's action for the field
+    };
     QString label;
     QString fieldName;
     Kind kind = Kind::Edit;
     int page = 0;        // index into EditSettings::pages
-    QStringList items;   // radio group: the captions; drop-down: the suggestions
+    QStringList items;   // radio group: the captions
     QVariantList values; // radio group: the value of each caption
     EditLookup lookup;
     bool hidden = false;
     bool readOnly = false;
     QVariant newRowValue; // given to a new row when set (a yes/no that the radio group shows)
+    QString pickList;     // PickList: the option category ("民族")
+    bool wide = false;    // takes the whole width of a page of several columns
 };
 
 // What a concrete edit dialog is made of.
@@ -61,6 +72,8 @@ struct EditSettings {
     QList<EditField> fields; // in the order of the dialog; the first is the one focused (RzDBEdit_ID)
     QString mustInputFields; // "BH;MC;DQID"
     bool autoId = true;      // FAutoID: a new row gets its ID from the server when posted
+    int columns = 1;         // label and control pairs side by side on every page
+    QString runningNumber;   // a field a new row numbers on: the table's highest + 1 ("XH")
 };
 
 // The modal edit dialog of the base-data lists (and of the lookups): edits the current row of the
@@ -79,7 +92,7 @@ public:
     int execute(const QString &mode);
     // The framework's show step: opens the dataset if needed, titles the dialog, adds the new row
     // in modes "A" and "I", installs the hooks, focuses the first control.
-    void showStep(const QString &mode);
+    virtual void showStep(const QString &mode);
     // Puts the recorded hooks back (also done when the dialog is destroyed).
     void closeStep();
 
@@ -125,9 +138,16 @@ protected:
     virtual void sDataChange(clientdata::ClientDataSet &ds, clientdata::Field *field);
     // After every successful save.
     virtual void MyAfterApplyUpdates();
+    // Checks of a concrete dialog before "新增" and "确定" save, after the controls' typed values
+    // are in their fields; false stops the save (the dialog has said why).
+    virtual bool canSave();
 
     QWidget *page(int index) const;
     DbControl *addControl(const EditField &f);
+    // Places a widget of the dialog's own on a page, as the next control (or the whole row).
+    void addPageWidget(int page, const QString &label, QWidget *w, bool wide = false);
+    // The action of a ButtonEdit field's button (and of its double click, F4 and Alt+Down).
+    void setButtonAction(const QString &fieldName, std::function<void()> action);
     // The table of the dataset's provider ("pDq" gives "Dq"): where new IDs are counted.
     QString tableName() const;
     // Shows figures the server keeps for the row just saved, read back with `sql` into `fields`
@@ -156,6 +176,7 @@ private:
     std::unique_ptr<clientdata::ScopedHooks> m_hooks;
     QList<DbControl *> m_controls;
     QList<QWidget *> m_pageWidgets;
+    QList<int> m_pageCells; // per page, the cells (label and control pairs) taken
     QTabWidget *m_pages;
     QPushButton *m_prior, *m_next, *m_add, *m_ok, *m_cancel;
 };

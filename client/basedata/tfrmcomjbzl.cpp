@@ -549,13 +549,15 @@ void TfrmComJbzl::find()
     widgets::TfrmFindPublic::execute(m_grid, m_findText, m_findColumn, this);
 }
 
-void TfrmComJbzl::filter()
+void TfrmComJbzl::filterGrid(widgets::DataGrid *grid, QWidget *parent)
 {
     if (filterDialog())
-        filterDialog()(m_grid, this);
+        filterDialog()(grid, parent);
     else
-        shell::showNotYetAvailable(this, QStringLiteral("过滤"));
+        shell::showNotYetAvailable(parent, QStringLiteral("过滤"));
 }
+
+void TfrmComJbzl::filter() { filterGrid(m_grid, this); }
 
 void TfrmComJbzl::print()
 {

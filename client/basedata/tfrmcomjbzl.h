@@ -108,6 +108,8 @@ public:
 
     // The filter dialog of the lists (installed by the module that has one).
     static void setFilterDialog(std::function<void(widgets::DataGrid *, QWidget *)> dialog);
+    // Runs it over a grid (other windows' "过滤" too); says "not yet available" without one.
+    static void filterGrid(widgets::DataGrid *grid, QWidget *parent);
 
 protected:
     // Hooks with empty bodies, overridden where needed.

@@ -83,6 +83,7 @@ EditSettings stockSettings()
                 {.label = "位置", .fieldName = "WZ"},
                 {.label = "说明", .fieldName = "BZ"}};
     s.mustInputFields = QStringLiteral("MC;F1");
+    s.runningNumber = QStringLiteral("XH");
     return s;
 }
 } // namespace
@@ -90,14 +91,6 @@ EditSettings stockSettings()
 TfrmStockEdit::TfrmStockEdit(clientdata::ClientDataSet *ds, QWidget *parent)
     : TfrmComEdit(ds, stockSettings(), parent)
 { }
-
-void TfrmStockEdit::dsOnNewRecord(clientdata::ClientDataSet &ds)
-{
-    TfrmComEdit::dsOnNewRecord(ds);
-    if (ds.state() == clientdata::DataSetState::Insert)
-        shell::SQLToFields(QStringLiteral("select iif(isnull(max(XH)), 1, max(XH)+1) from CK"), ds,
-                           QStringLiteral("XH"), false);
-}
 
 // ---- account ----
 

@@ -35,9 +35,6 @@ class TfrmStockEdit : public TfrmComEdit
     Q_OBJECT
 public:
     explicit TfrmStockEdit(clientdata::ClientDataSet *ds, QWidget *parent = nullptr);
-
-protected:
-    void dsOnNewRecord(clientdata::ClientDataSet &ds) override;
 };
 
 // The account dialog: bank and account number only for a bank account; after every save the

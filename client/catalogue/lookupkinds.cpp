@@ -26,7 +26,7 @@ WindowKind categoryLookup(const char *caption, const char *condition)
             .columns = {{.fieldName = "BH", .width = 70}, {.fieldName = "MC", .width = 130},
                         {.fieldName = "BZ", .width = 200}},
             .editKind = "SRZCLB",
-            .filters = {{"编号", "BH"}, {"名称", "%MC"}, {"说明", "%BZ"}},
+            .filters = {{"编号", "BH"}, {"名称", "%MC", "MC"}, {"说明", "%BZ"}},
             .fixedCondition = condition};
 }
 
@@ -40,13 +40,13 @@ QList<WindowKind> lookupKinds()
          .objectName = "frmSelectGys", .dataSet = "GysHelp",
          .commandText = " select *,QMJE-YXJE as aSJJE  from GYS  where not ZT ", .orderText = " order by BH",
          .columns = partnerColumns(), .referenceKind = "Pur", .editKind = "GYS",
-         .filters = {{"编号", "%BH"}, {"名称", "%MC"}, {"联系人", "%LXR"}, {"助记码", "%S1"}}},
+         .filters = {{"编号", "%BH"}, {"名称", "%MC"}, {"联系人", "%LXR"}, {"助记码", "%S1", "MC"}}},
         {.className = "TfrmSelectKh", .family = Family::Lookup, .caption = "选择客户",
          .objectName = "frmSelectKh", .dataSet = "KhHelp",
          .commandText = " select K.*,D.MC as aDQMC,K.QMJE-K.YXJE as aSJJE  from KH K inner join DQ D on "
                         "K.DQID=D.ID  where 1=1 and not K.ZT  ",
          .orderText = " order by K.BH", .columns = partnerColumns(), .referenceKind = "Cust", .editKind = "KH",
-         .filters = {{"编号", "%K.BH"}, {"名称", "%K.MC"}, {"助记码", "%K.S1"}, {"联系人", "%K.LXR"}}},
+         .filters = {{"编号", "%K.BH"}, {"名称", "%K.MC"}, {"助记码", "%K.S1", "K.MC"}, {"联系人", "%K.LXR"}}},
         categoryLookup("选择收支类别", ""),
         categoryLookup("选择收支类别 - 支出类", " and SRL = False "),
         categoryLookup("选择收支类别 - 收入类", " and SRL = True "),
@@ -61,7 +61,7 @@ QList<WindowKind> lookupKinds()
                      {.fieldName = "DW", .width = 40}, {.fieldName = "aHPLBMC", .width = 80},
                      {.fieldName = "SX", .width = 60}, {.fieldName = "XX", .width = 60}},
          .editKind = "HP",
-         .filters = {{"编号", "%H.BH"}, {"品名", "%H.PM"}, {"助记码", "%H.S1"}},
+         .filters = {{"编号", "%H.BH"}, {"品名", "%H.PM"}, {"助记码", "%H.S1", "H.PM"}},
          .nameField = "PM", .canDelete = false},
     };
 }

@@ -47,10 +47,13 @@ struct Variant {
 };
 
 // An edit box of a lookup's filter strip: the hint names the column; a hint beginning with "%"
-// means "contains", otherwise "begins with".
+// means "contains", otherwise "begins with". With `initials`, a row also passes when the pinyin
+// initials of that column begin with the typed text (the help-code box: "bgz" finds 办公桌 when
+// its help code is empty).
 struct Filter {
     QString label;
     QString hint;
+    QString initials;
 };
 
 struct WindowKind {
@@ -67,14 +70,16 @@ struct WindowKind {
 
     // Its data.
     QString dataSet;        // the main dataset: a list's rows, a register's or document's header
+    QString provider;       // a window with a dataset of its own (the tree windows): its provider
     QString lines;          // a document's lines
     QStringList moreLines;  // further line datasets that take the lines' amount rule
     QStringList opensFirst; // datasets opened (when closed) before the main dataset, in order
     QString tableName;      // the table of the main rows (text export, a document's line table)
     QString commandText;    // the list's statement; a register's or lookup's up to its conditions
-    QString orderText;      // what follows a lookup's conditions
+    QString orderText;      // what follows a lookup's or a list's conditions
     QString kindCondition;  // a register of several kinds: the condition before the quoted kind
     QList<GridColumn> columns;
+    QStringList treeFields; // a tree window's key, parent and text fields
     QString required;      // fields that must be filled: an edit dialog's, a document header's
     QString requiredLines; // a document's line fields that must be filled
     QString referenceKind; // the reference check run before a row is deleted ("Cust")

@@ -28,7 +28,7 @@ basedata::EditSettings TfrmYhckqkEdit::settings()
                 {.label = "备注", .fieldName = "BZ"},
                 {.label = "经办人",
                  .fieldName = "JSR",
-                 .kind = EditField::Kind::DropDown,
+                 .kind = EditField::Kind::PickList,
                  .items = staff},
                 {.label = "转出帐户",
                  .fieldName = "ZCZHID",

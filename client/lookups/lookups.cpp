@@ -1,8 +1,8 @@
 #include "client/lookups/lookups.h"
 
 #include "client/basedata/tfrmeemployee.h"
+#include "client/basedata/tsearchmodalfrm.h"
 #include "client/lookups/tfrmselectitem.h"
-#include "client/lookups/tsearchmodalfrm.h"
 #include "client/shell/shellmessages.h"
 #include "client/widgets/modalrunner.h"
 
@@ -141,8 +141,8 @@ std::optional<PickedStaff> pickStaff(QWidget *parent)
 
 std::optional<PickedNode> pickTreeNode(const QString &kind, QWidget *parent)
 {
-    std::unique_ptr<TSearchModalFrm> dialog;
-    if (!shell::guarded(parent, [&] { dialog = std::make_unique<TSearchModalFrm>(kind, parent); }))
+    std::unique_ptr<basedata::TSearchModalFrm> dialog;
+    if (!shell::guarded(parent, [&] { dialog = std::make_unique<basedata::TSearchModalFrm>(kind, parent); }))
         return std::nullopt;
     if (dialog->execute() != QDialog::Accepted)
         return std::nullopt;

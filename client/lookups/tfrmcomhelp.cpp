@@ -5,6 +5,7 @@
 #include "client/basedata/tfrmcomedit.h"
 #include "client/data/scopedhooks.h"
 #include "client/shell/datamodules.h"
+#include "client/shell/pinyininitials.h"
 #include "client/shell/shellmessages.h"
 #include "client/shell/shellroutines.h"
 #include "client/shell/sqltext.h"
@@ -40,15 +41,20 @@ struct WaitCursor {
 };
 
 const char *const kHint = "hint";
+const char *const kInitials = "initials";
 
 } // namespace
 
-QString helpCondition(const QString &hint, const QString &text)
+QString helpCondition(const QString &hint, const QString &text, const QString &initials)
 {
     const bool contains = hint.startsWith(u'%');
     const QString column = contains ? hint.mid(1) : hint;
-    return QStringLiteral(" and ") + column + QStringLiteral(" like ")
+    const QString like = column + QStringLiteral(" like ")
         + shell::sqlText((contains ? QStringLiteral("%") : QString()) + shell::likePattern(text) + u'%');
+    const QString byInitials = initials.isEmpty() ? QString() : shell::initialsCondition(initials, text);
+    if (byInitials.isEmpty())
+        return QStringLiteral(" and ") + like;
+    return QStringLiteral(" and (") + like + QStringLiteral(" or ") + byInitials + u')';
 }
 
 TfrmComHelp::TfrmComHelp(const HelpSettings &settings, QWidget *parent)
@@ -71,6 +77,7 @@ TfrmComHelp::TfrmComHelp(const HelpSettings &settings, QWidget *parent)
         auto *edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("edtFilter%1").arg(m_edits.size()));
         edit->setProperty(kHint, f.hint);
+        edit->setProperty(kInitials, f.initials);
         edit->setToolTip(f.hint);
         label->setBuddy(edit);
         m_filterGrid->addWidget(label, 0, column++);
@@ -220,7 +227,7 @@ void TfrmComHelp::SetFilter()
     for (const QLineEdit *edit : std::as_const(m_edits)) {
         const QString hint = edit->property(kHint).toString();
         if (!hint.isEmpty() && !edit->text().isEmpty())
-            text += helpCondition(hint, edit->text());
+            text += helpCondition(hint, edit->text(), edit->property(kInitials).toString());
     }
     m_filter = text;
 }

@@ -130,7 +130,8 @@ private:
 };
 
 // The condition of a filter edit holding text: " and " + column + " like '" + ("%" when the hint
-// begins with "%") + text + "%'", the text quoted and its own wildcards matching themselves.
-QString helpCondition(const QString &hint, const QString &text);
+// begins with "%") + text + "%'", the text quoted and its own wildcards matching themselves. With
+// an `initials` column, rows whose pinyin initials of that column begin with the text pass too.
+QString helpCondition(const QString &hint, const QString &text, const QString &initials = QString());
 
 } // namespace lookups

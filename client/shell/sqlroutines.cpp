@@ -111,6 +111,21 @@ QVariant GetItemTypeCode(const QString &typeName)
                        + sqlText(typeName));
 }
 
+QStringList CodePickList(const QString &category)
+{
+    ClientDataSet *ds =
+        pooled(QStringLiteral(" select TypeName from Pub_Project  where ParentCode = (select ItemType from "
+                              "Pub_Project where TypeName=")
+               + sqlText(category) + u')');
+    Closer closer{ds};
+    ds->open();
+    ds->fetchAll();
+    QStringList names;
+    for (int pos = 0; pos < ds->recordCount(); ++pos)
+        names << ds->valueAt(pos, 0).toString();
+    return names;
+}
+
 ReferenceCheck referenceCheck(QStringView kind, const QString &key)
 {
     struct Query {
@@ -156,6 +171,10 @@ ReferenceCheck referenceCheck(QStringView kind, const QString &key)
         {"YHZ",
          {{" select count(*) from AppUser where gName = ", true}},
          "用户组被【用户管理】引用,不能删除！"},
+        // The staff categories and costing methods their own lists keep: a staff member or an
+        // item would be left with a category or method that no longer exists.
+        {"YGLB", {{" select count(*) from YG where YGLBID = ", false}}, kReferenced},
+        {"HPHSFF", {{" select count(*) from HP where HPHSFFID = ", false}}, kReferenced},
     };
     for (const Kind &k : kKinds) {
         if (kind.compare(QLatin1String(k.name), Qt::CaseInsensitive) != 0)

@@ -41,9 +41,13 @@ double GetStockQty(const QString &itemId, const QString &date, const QString &wa
 // The ItemType of the item type named so (Pub_ItemType).
 QVariant GetItemTypeCode(const QString &typeName);
 
+// The entries of a code pick list: the names of the options below the option category named so
+// ("民族", "计量单位"), in the order the server returns them.
+QStringList CodePickList(const QString &category);
+
 // The reference check of a data kind before a delete: one query of counts, and the message
-// shown when one of them is above 0. Kinds: HP, HPLB, CUST, CK, PUR, ITEMTYPE, DEPT, YHZ (in any
-// case); another kind throws common::Error. CheckReference (shellroutines.h) runs it.
+// shown when one of them is above 0. Kinds: HP, HPLB, CUST, CK, PUR, ITEMTYPE, DEPT, YHZ, YGLB,
+// HPHSFF (in any case); another kind throws common::Error. CheckReference (shellroutines.h) runs it.
 struct ReferenceCheck {
     QString sql;
     QString message;

@@ -3,6 +3,7 @@
 #include "client/data/clientdataset.h"
 #include "client/widgets/dbcontrols.h"
 
+#include <QCollator>
 #include <QHash>
 #include <QHeaderView>
 #include <QStyle>
@@ -11,7 +12,23 @@ namespace widgets {
 
 namespace {
 constexpr int kKeyRole = Qt::UserRole + 1;
-}
+
+// Nodes in the order the server lists Chinese names: by pinyin.
+class PinyinItem : public QTreeWidgetItem
+{
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem &other) const override
+    {
+        static const QCollator collator = [] {
+            QCollator c(QLocale(QLocale::Chinese, QLocale::China));
+            c.setCaseSensitivity(Qt::CaseInsensitive);
+            return c;
+        }();
+        return collator.compare(text(0), other.text(0)) < 0;
+    }
+};
+} // namespace
 
 DataSetTree::DataSetTree(QWidget *parent)
     : QTreeWidget(parent)
@@ -69,7 +86,7 @@ void DataSetTree::load(clientdata::ClientDataSet *ds, const Fields &fields, cons
     clear();
     QTreeWidgetItem *root = nullptr;
     if (!rootCaption.isEmpty()) {
-        root = new QTreeWidgetItem(this, QStringList(rootCaption));
+        root = new PinyinItem(this, QStringList(rootCaption));
     }
     if (!ds || !ds->isActive())
         return;
@@ -106,8 +123,8 @@ void DataSetTree::load(clientdata::ClientDataSet *ds, const Fields &fields, cons
         QTreeWidgetItem *above = root;
         if (!n.parent.isNull() && it != byKey.cend() && *it != i && depth < nodes.size())
             above = place(*it, depth + 1);
-        n.item = above ? new QTreeWidgetItem(above, QStringList(n.text))
-                       : new QTreeWidgetItem(this, QStringList(n.text));
+        n.item =
+            above ? new PinyinItem(above, QStringList(n.text)) : new PinyinItem(this, QStringList(n.text));
         n.item->setData(0, kKeyRole, n.key);
         return n.item;
     };

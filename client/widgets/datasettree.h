@@ -11,8 +11,8 @@ namespace widgets {
 
 // A tree over the rows of a dataset, by key field, parent-key field and display field (the item
 // categories, the departments): a row whose parent key names no row of the dataset is a top node.
-// Nodes are sorted by their text. A node with children shows an open or closed folder, a leaf a
-// page.
+// Nodes are sorted by their text, Chinese by pinyin. A node with children shows an open or closed
+// folder, a leaf a page.
 class DataSetTree : public QTreeWidget
 {
     Q_OBJECT

@@ -355,49 +355,72 @@ bool DbComboList::chooseText(const QString &text)
     return true;
 }
 
-// ---- DbTextCombo ----
+// ---- DbPickList ----
 
-DbTextCombo::DbTextCombo(ClientDataSet *ds, const QString &fieldName, const QStringList &items, QWidget *parent)
+DbPickList::DbPickList(ClientDataSet *ds, const QString &fieldName, std::function<QStringList()> items,
+                       QWidget *parent)
     : QComboBox(parent)
+    , m_items(std::move(items))
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
-    addItems(items);
     bind(ds, fieldName, this);
-    connect(lineEdit(), &QLineEdit::textEdited, this, &DbTextCombo::onTextEdited);
-    connect(lineEdit(), &QLineEdit::editingFinished, this, [this] { writeField(); });
-    connect(this, &QComboBox::textActivated, this, [this](const QString &text) {
-        onTextEdited(text);
+    connect(lineEdit(), &QLineEdit::textEdited, this, &DbPickList::onTextEdited);
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (index < 0)
+            return;
+        onTextEdited(itemText(index));
         writeField();
     });
     readField();
 }
 
-void DbTextCombo::readField()
+void DbPickList::loadItems()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    const QString text = currentText();
+    QStringList entries;
+    guarded(this, [&] { entries = m_items ? m_items() : QStringList(); });
+    clear();
+    addItems(entries);
+    setCurrentIndex(-1);
+    setEditText(text);
+}
+
+void DbPickList::showPopup()
+{
+    loadItems();
+    QComboBox::showPopup();
+}
+
+void DbPickList::readField()
 {
     m_dirty = false;
     const Field *f = field();
     if (f && f->isText() && f->size() > 0)
         lineEdit()->setMaxLength(f->size());
-    setEditText(f && dataSet()->isActive() && !dataSet()->isEmpty() ? f->editText() : QString());
+    setCurrentIndex(-1);
+    setEditText(f && dataSet()->isActive() && !dataSet()->isEmpty() ? f->asString() : QString());
 }
 
-void DbTextCombo::onTextEdited(const QString &typed)
+void DbPickList::onTextEdited(const QString &text)
 {
-    if (m_dirty)
-        return;
-    m_writing = true;
-    const bool editing = ensureEditing();
-    m_writing = false;
-    if (!editing) {
-        readField();
-        return;
+    if (!m_dirty) {
+        m_writing = true;
+        const bool editing = ensureEditing();
+        m_writing = false;
+        if (!editing) {
+            readField();
+            return;
+        }
+        m_dirty = true;
     }
-    setEditText(typed);
-    m_dirty = true;
+    setEditText(text);
 }
 
-bool DbTextCombo::writeField()
+bool DbPickList::writeField()
 {
     if (!m_dirty)
         return true;
@@ -414,13 +437,89 @@ bool DbTextCombo::writeField()
         return false;
     }
     m_writing = false;
+    m_dirty = false;
     readField();
     return true;
 }
 
-void DbTextCombo::focusOutEvent(QFocusEvent *event)
+bool DbPickList::chooseText(const QString &text)
+{
+    loadItems();
+    const int index = findText(text);
+    if (index < 0)
+        return false;
+    setCurrentIndex(index);
+    Q_EMIT activated(index);
+    return true;
+}
+
+void DbPickList::focusOutEvent(QFocusEvent *event)
 {
     QComboBox::focusOutEvent(event);
+    writeField();
+}
+
+// ---- DbMemo ----
+
+DbMemo::DbMemo(ClientDataSet *ds, const QString &fieldName, QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    setTabChangesFocus(true);
+    bind(ds, fieldName, this);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_reading || m_dirty)
+            return;
+        const QString typed = toPlainText();
+        m_writing = true;
+        const bool editing = ensureEditing();
+        m_writing = false;
+        if (!editing) {
+            readField();
+            return;
+        }
+        if (toPlainText() != typed) {
+            m_reading = true;
+            setPlainText(typed);
+            m_reading = false;
+        }
+        m_dirty = true;
+    });
+    readField();
+}
+
+void DbMemo::readField()
+{
+    m_dirty = false;
+    const Field *f = field();
+    m_reading = true;
+    setPlainText(f && dataSet()->isActive() && !dataSet()->isEmpty() ? f->asString() : QString());
+    m_reading = false;
+}
+
+bool DbMemo::writeField()
+{
+    if (!m_dirty)
+        return true;
+    Field *f = field();
+    if (!f)
+        return true;
+    m_writing = true;
+    try {
+        f->setAsString(toPlainText());
+    } catch (const common::Error &e) {
+        m_writing = false;
+        showError(this, e.message());
+        setFocus();
+        return false;
+    }
+    m_writing = false;
+    m_dirty = false;
+    return true;
+}
+
+void DbMemo::focusOutEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusOutEvent(event);
     writeField();
 }
 

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QVariantList>
 
@@ -66,6 +67,11 @@ public:
 
     void setDoubleClickAction(std::function<void()> action) { m_doubleClick = std::move(action); }
     bool hasDoubleClickAction() const { return bool(m_doubleClick); }
+    void runDoubleClickAction()
+    {
+        if (m_doubleClick)
+            m_doubleClick();
+    }
 
 protected:
     bool hasPendingInput() const override { return m_dirty; }
@@ -158,14 +164,42 @@ private:
     void onActivated(int index);
 };
 
-// A text field with a drop-down of suggestions: any text may be typed, or one of the entries
-// chosen.
-class DbTextCombo : public QComboBox, public DbControl
+// A drop-down of texts for a text field that also takes a typed text (the code pick lists of the
+// item and staff dialogs): its entries come from `items` the first time it drops down.
+class DbPickList : public QComboBox, public DbControl
 {
     Q_OBJECT
 public:
-    DbTextCombo(clientdata::ClientDataSet *ds, const QString &fieldName, const QStringList &items,
-                QWidget *parent = nullptr);
+    DbPickList(clientdata::ClientDataSet *ds, const QString &fieldName, std::function<QStringList()> items,
+               QWidget *parent = nullptr);
+
+    QWidget *widget() override { return this; }
+    void readField() override;
+    bool writeField() override;
+    void showPopup() override;
+    // Fills the entries now (they are otherwise filled when the list first drops down).
+    void loadItems();
+    bool itemsLoaded() const { return m_loaded; }
+    // Chooses an entry as the user would; false when the list has no such text.
+    bool chooseText(const QString &text);
+
+protected:
+    bool hasPendingInput() const override { return m_dirty; }
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void onTextEdited(const QString &text);
+
+    std::function<QStringList()> m_items;
+    bool m_loaded = false, m_dirty = false;
+};
+
+// A multi-line text box for a text or memo field.
+class DbMemo : public QPlainTextEdit, public DbControl
+{
+    Q_OBJECT
+public:
+    DbMemo(clientdata::ClientDataSet *ds, const QString &fieldName, QWidget *parent = nullptr);
 
     QWidget *widget() override { return this; }
     void readField() override;
@@ -176,9 +210,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    void onTextEdited(const QString &typed);
-
-    bool m_dirty = false;
+    bool m_reading = false, m_dirty = false;
 };
 
 // Whether two field values are the same key (numbers compared as numbers: 5 and 5.0 match).

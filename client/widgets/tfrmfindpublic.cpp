@@ -1,6 +1,7 @@
 #include "client/widgets/tfrmfindpublic.h"
 
 #include "client/data/clientdataset.h"
+#include "client/shell/pinyininitials.h"
 #include "client/widgets/datagrid.h"
 #include "client/widgets/gridmodel.h"
 #include "client/widgets/messagebox.h"
@@ -97,7 +98,8 @@ int TfrmFindPublic::findRow(DataGrid *grid, int column, const QString &text, int
     const int rows = grid->gridModel()->rowCount();
     for (int r = std::max(from, 0); r < rows; ++r) {
         const QString cell = grid->cellText(r, column);
-        if (wholeMatch ? cell.compare(text, cs) == 0 : cell.contains(text, cs))
+        if (wholeMatch ? cell.compare(text, cs) == 0
+                       : cell.contains(text, cs) || shell::initialsMatch(cell, text))
             return r;
     }
     return -1;

@@ -25,7 +25,8 @@ public:
     static bool execute(DataGrid *grid, QString &text, int &column, QWidget *parent = nullptr);
 
     // The first row from `from` on whose text in the column equals the text (whole match) or
-    // contains it, ignoring case unless asked; -1 when none.
+    // contains it, ignoring case unless asked, or (not whole match) whose pinyin initials begin
+    // with it ("bgz" finds 办公桌); -1 when none.
     static int findRow(DataGrid *grid, int column, const QString &text, int from, bool wholeMatch,
                        bool caseSensitive);
 

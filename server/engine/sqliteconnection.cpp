@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 #include "schema/catalogue.h"
+#include "server/engine/chinesecollation.h"
 #include "server/engine/statementwatch.h"
 
 #include <QDate>
@@ -285,6 +286,7 @@ SqliteConnection::SqliteConnection(const QString &path, Open mode, int busyTimeo
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
     try {
+        installChineseCollation(m_db);
         // WAL lets readers go on while one connection posts.
         query(QStringLiteral("PRAGMA journal_mode=WAL"))->next();
         execute(QStringLiteral("PRAGMA synchronous=NORMAL"));

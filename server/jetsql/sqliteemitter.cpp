@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 #include "schema/catalogue.h"
+#include "server/engine/chinesecollation.h"
 #include "server/jetsql/jetdate.h"
 #include "server/jetsql/jetfunctions.h"
 
@@ -55,6 +56,15 @@ BinaryOp mirror(BinaryOp op)
 }
 
 bool isLiteral(const Expr &e, LiteralKind k) { return e.kind == ExprKind::Literal && e.literal == k; }
+
+// Jet ordered text in the Chinese (PRC) collation: by pinyin, without regard to case. Equality
+// needs no pinyin and keeps NOCASE, the columns' own collation, so indexes serve it.
+QString chineseOrder() { return QLatin1String(" COLLATE ") + QLatin1String(engine::kChineseCollation); }
+
+bool isOrdering(BinaryOp op)
+{
+    return op == BinaryOp::Lt || op == BinaryOp::Le || op == BinaryOp::Gt || op == BinaryOp::Ge;
+}
 
 // A date literal without time stands for midnight. Stored values carry no time ('2008-01-31') or
 // one ('2008-01-31 00:00:00', '2008-01-31 10:00:00'); comparing the text with the right one of
@@ -207,8 +217,8 @@ QString SqliteEmitter::select(const Select &s, const std::vector<OrderItem> *ord
 QString SqliteEmitter::orderTerm(const OrderItem &o)
 {
     QString t = expr(*o.expr);
-    if (o.expr->type == ValueType::Text && o.expr->kind != ExprKind::Column)
-        t += QLatin1String(" COLLATE NOCASE");
+    if (o.expr->type == ValueType::Text)
+        t += chineseOrder();
     if (o.descending)
         t += QLatin1String(" DESC");
     return t;
@@ -514,7 +524,7 @@ QString SqliteEmitter::comparison(BinaryOp op, const Expr &l, const Expr &r)
         return dateComparison(expr(r), mirror(op), d->iso(), d->hasTime());
     QString left = expr(l);
     if (l.type == ValueType::Text || r.type == ValueType::Text)
-        left += QLatin1String(" COLLATE NOCASE");
+        left += isOrdering(op) ? chineseOrder() : QStringLiteral(" COLLATE NOCASE");
     return QStringLiteral("(%1 %2 %3)").arg(left, QLatin1String(opText(op)), expr(r));
 }
 
@@ -534,7 +544,7 @@ QString SqliteEmitter::between(const Expr &e)
         high = expr(hi);
     QString v = expr(x);
     if (x.type == ValueType::Text || lo.type == ValueType::Text)
-        v += QLatin1String(" COLLATE NOCASE");
+        v += chineseOrder();
     return QStringLiteral("(%1 %2BETWEEN %3 AND %4)")
         .arg(v, e.negated ? QLatin1String("NOT ") : QLatin1String(""), low, high);
 }

@@ -31,10 +31,13 @@ const schema::Dataset *schemaDataSet(const WindowKind &k, const QString &dataSet
 }
 
 // The fields a kind's grid may show from a dataset: its columns, and the fields the kind
-// calculates on the client.
+// calculates on the client. A window with a dataset of its own shows its provider's columns.
 bool hasField(const WindowKind &k, const QString &dataSet, const QString &field)
 {
-    if (const schema::Dataset *d = schemaDataSet(k, dataSet); d && d->column(field))
+    const schema::Dataset *d = k.provider.isEmpty()
+        ? schemaDataSet(k, dataSet)
+        : schema::Catalogue::instance().datasetByProvider(k.provider);
+    if (d && d->column(field))
         return true;
     const bool lines = dataSet == k.lines || k.moreLines.contains(dataSet);
     if (lines && k.amount != Amount::None && k.amount != Amount::Column && field == u"cJE")
@@ -64,6 +67,15 @@ TEST(WindowKinds, EveryDataSetAndColumnExists)
                 << name(k) << ": no column " << c.fieldName.toStdString() << " in " << shown.toStdString();
         if (k.family == Family::Document)
             EXPECT_FALSE(k.lines.isEmpty()) << name(k);
+        if (!k.provider.isEmpty())
+            EXPECT_NE(schema::Catalogue::instance().datasetByProvider(k.provider), nullptr)
+                << name(k) << ": no provider " << k.provider.toStdString();
+        if (k.family == Family::TreeList) {
+            EXPECT_FALSE(k.provider.isEmpty()) << name(k) << ": a tree window reads a dataset of its own";
+            ASSERT_EQ(k.treeFields.size(), 3) << name(k);
+            for (const QString &f : k.treeFields)
+                EXPECT_TRUE(hasField(k, k.dataSet, f)) << name(k) << ": no tree field " << f.toStdString();
+        }
     }
 }
 

@@ -2,10 +2,10 @@
 // stays text), pick mode and targets, the item picker's tree, boxes, stock panel and "添加到单据",
 // the staff picker and the tree picker.
 #include "client/basedata/tfrmeemployee.h"
+#include "client/basedata/tsearchmodalfrm.h"
 #include "client/lookups/lookups.h"
 #include "client/lookups/tfrmcomhelp.h"
 #include "client/lookups/tfrmselectitem.h"
-#include "client/lookups/tsearchmodalfrm.h"
 #include "client/shell/datamodules.h"
 #include "client/widgets/datagrid.h"
 #include "client/widgets/datasettree.h"
@@ -302,7 +302,7 @@ TEST_F(Lookups, TreePickerReturnsTheChosenNode)
     const QList<Case> cases{{"itemtype", QStringLiteral("选择上级货品类别"), 31, QStringLiteral("打印耗材")},
                             {"Depart", QStringLiteral("选择上级部门"), 8, QStringLiteral("门市部")}};
     for (const Case &c : cases) {
-        onDialog<lookups::TSearchModalFrm>([&](lookups::TSearchModalFrm &d) {
+        onDialog<basedata::TSearchModalFrm>([&](basedata::TSearchModalFrm &d) {
             EXPECT_EQ(d.windowTitle(), c.caption);
             EXPECT_NE(d.tree()->currentItem(), nullptr) << "the first node is selected";
             QTreeWidgetItem *node = d.tree()->findKey(c.key);
@@ -316,7 +316,7 @@ TEST_F(Lookups, TreePickerReturnsTheChosenNode)
         EXPECT_EQ(node->key.toInt(), c.key);
         EXPECT_EQ(node->text, c.text);
     }
-    onDialog<lookups::TSearchModalFrm>([](lookups::TSearchModalFrm &d) { d.reject(); });
+    onDialog<basedata::TSearchModalFrm>([](basedata::TSearchModalFrm &d) { d.reject(); });
     EXPECT_FALSE(lookups::pickTreeNode(QStringLiteral("itemtype")).has_value());
 }
 

@@ -138,10 +138,13 @@ TEST_F(Routines, CheckReferenceByKind)
     EXPECT_EQ(messages[0].text, QStringLiteral("用户组被【用户管理】引用,不能删除！"));
 
     messages.clear();
-    for (const char *kind : {"HP", "HPLB", "CUST", "CK", "PUR", "ITEMTYPE", "DEPT", "YHZ"})
+    for (const char *kind : {"HP", "HPLB", "CUST", "CK", "PUR", "ITEMTYPE", "DEPT", "YHZ", "YGLB", "HPHSFF"})
         EXPECT_FALSE(CheckReference(QString::fromLatin1(kind), QStringLiteral("987654"))) << kind;
     EXPECT_FALSE(CheckReference(QStringLiteral("HP"), QStringLiteral("1 or 1=1")));
     EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(CheckReference(QStringLiteral("hphsff"), QStringLiteral("1"))) << "the items' costing method";
+    EXPECT_TRUE(CheckReference(QStringLiteral("YGLB"), QStringLiteral("2"))) << "a staff category in use";
+    EXPECT_EQ(messages.size(), 2u);
     EXPECT_THROW(CheckReference(QStringLiteral("NOSUCHKIND"), QStringLiteral("1")), common::Error);
 }
 

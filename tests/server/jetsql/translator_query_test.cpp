@@ -203,7 +203,7 @@ std::vector<QueryCase> queryCases()
          QStringLiteral("select Y.XM, C.MC from YG Y, BM C where Y.BMID = C.ID"), "", "张三|总经办"},
         {"DerivedWarehouseSource",
          QStringLiteral("select MC from (select * from CK where F1 in (1)) C order by MC"), "",
-         "一号仓;二号仓"},
+         "二号仓;一号仓"}, // by pinyin: èr before yī
         {"StockOnHandFromTheJournal",
          QStringLiteral(
              " select mc,sum(flag*sl) as qty From Inv_ItemList a,  CK C  where 1=1  and  a.CKID=C.ID  "

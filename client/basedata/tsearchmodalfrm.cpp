@@ -1,4 +1,4 @@
-#include "client/lookups/tsearchmodalfrm.h"
+#include "client/basedata/tsearchmodalfrm.h"
 
 #include "client/data/clientdataset.h"
 #include "client/shell/datamodules.h"
@@ -12,9 +12,9 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-namespace lookups {
+namespace basedata {
 
-TSearchModalFrm::TSearchModalFrm(const QString &kind, QWidget *parent)
+TSearchModalFrm::TSearchModalFrm(const QString &kind, QWidget *parent, const QString &caption)
     : shell::TFrmRoot(parent)
     , m_kind(kind.toLower())
 {
@@ -47,6 +47,8 @@ TSearchModalFrm::TSearchModalFrm(const QString &kind, QWidget *parent)
     } else {
         throw common::Error(QStringLiteral("没有“%1”这种树。").arg(kind));
     }
+    if (!caption.isEmpty())
+        setWindowTitle(caption);
 
     auto *layout = new QVBoxLayout(this);
     m_tree = new widgets::DataSetTree(this);
@@ -101,4 +103,4 @@ bool TSearchModalFrm::choose()
     return true;
 }
 
-} // namespace lookups
+} // namespace basedata

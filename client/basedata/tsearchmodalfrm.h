@@ -14,7 +14,7 @@ namespace widgets {
 class DataSetTree;
 }
 
-namespace lookups {
+namespace basedata {
 
 // The tree picker ("查找模板"): a category tree, fully expanded with the first node selected;
 // "选中退出" or a double click returns the selected node's key and text. The kind names the tree:
@@ -23,7 +23,9 @@ class TSearchModalFrm : public shell::TFrmRoot
 {
     Q_OBJECT
 public:
-    explicit TSearchModalFrm(const QString &kind, QWidget *parent = nullptr);
+    // A caption replaces the kind's own ("选择货品类别" where an item's category is chosen).
+    explicit TSearchModalFrm(const QString &kind, QWidget *parent = nullptr,
+                             const QString &caption = QString());
 
     // Loads the tree (run at the first show when not run before).
     void showStep();
@@ -47,4 +49,4 @@ private:
     bool m_prepared = false;
 };
 
-} // namespace lookups
+} // namespace basedata
