@@ -18,6 +18,7 @@
 #include <QWebSocketServer>
 
 #include <cstdio>
+#include <malloc.h>
 
 using namespace clientdata;
 
@@ -108,8 +109,11 @@ double datasetWalk(RemoteConnection &cn, int packet, bool withModel)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// Resident memory once the allocator has handed back the pages no longer in use, so that the
+// difference counts what a dataset holds, not what an earlier one left free.
 qint64 residentBytes()
 {
+    malloc_trim(0);
     QFile f(QStringLiteral("/proc/self/statm"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
@@ -150,7 +154,8 @@ int main(int argc, char **argv)
         ds.open();
         const qint64 after = residentBytes();
         std::printf(
-            "memory: %.1f MiB per 100,000 rows (%.0f bytes per row; %.0f bytes per row on the wire)\n",
+            "memory: %.1f MiB per 100,000 rows (%.0f bytes per row, target <= 250; %.0f bytes per row on "
+            "the wire)\n",
             double(after - before) / (1024.0 * 1024.0) * 100000.0 / kRows, double(after - before) / kRows,
             double(wireBytes) / kRows);
         QElapsedTimer t;

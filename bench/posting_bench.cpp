@@ -15,15 +15,18 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QWebSocket>
 
 #include <atomic>
+#include <barrier>
 #include <cstdio>
 #include <functional>
 #include <sqlite3.h>
+#include <variant>
 
 namespace {
 
@@ -101,7 +104,7 @@ QCborMap applyParams(const Receipt &r)
 class Client
 {
 public:
-    explicit Client(const QUrl &url)
+    Client(const QUrl &url, const QString &account)
     {
         QObject::connect(&m_socket, &QWebSocket::binaryMessageReceived,
                          [this](const QByteArray &f) { m_frames << f; });
@@ -110,8 +113,7 @@ public:
         QObject::connect(&m_socket, &QWebSocket::disconnected, &loop, &QEventLoop::quit);
         m_socket.open(url);
         loop.exec();
-        call(QStringLiteral("ConnectAct"),
-             cborMap({{QStringLiteral("DataBaseName"), QStringLiteral("demo")}}));
+        call(QStringLiteral("ConnectAct"), cborMap({{QStringLiteral("DataBaseName"), account}}));
         call(QStringLiteral("Login"),
              cborMap(
                  {{QStringLiteral("code"), QStringLiteral("SYS")}, {QStringLiteral("password"), QString()}}));
@@ -152,7 +154,9 @@ private:
     qint64 m_id = 0;
 };
 
-// The same rows and posting statements straight on SQLite.
+// The same rows and posting statements straight on SQLite, as a well-written program does it:
+// statements prepared once and reused with bound values, one transaction per document, WAL with
+// synchronous=NORMAL.
 class Direct
 {
 public:
@@ -161,87 +165,93 @@ public:
         sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                         nullptr);
         sqlite3_busy_timeout(m_db, 30000);
-        exec("PRAGMA journal_mode=WAL");
-        exec("PRAGMA synchronous=NORMAL");
+        sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     }
-    ~Direct() { sqlite3_close_v2(m_db); }
+    ~Direct()
+    {
+        for (sqlite3_stmt *st : std::as_const(m_cache))
+            sqlite3_finalize(st);
+        sqlite3_close_v2(m_db);
+    }
 
     bool save(const Receipt &r)
     {
-        using posting::numberText;
-        const QString id = numberText(r.id), warehouse = numberText(qint64(r.warehouse));
-        bool ok = exec("BEGIN IMMEDIATE");
+        const QByteArray number = QByteArray("CS") + QByteArray::number(r.id);
+        bool ok = run("BEGIN IMMEDIATE", {});
         for (int i = 0; i < r.lines.size(); ++i) {
             const Line &l = r.lines[i];
-            const QString item = numberText(qint64(l.item));
             ok = ok
-                && exec(QStringLiteral("insert into CGSH (ZBID, HH, CKID, HPID, SL, DJ, DJBH) values (%1, "
-                                       "%2, %3, %4, %5, %6, 'CS%1')")
-                            .arg(id)
-                            .arg(i + 1)
-                            .arg(warehouse, item, numberText(double(l.quantity)), numberText(l.price)));
-            value(QStringLiteral("select CKID from CGSHZB where ID = ") + id);
-            const double s = value(QStringLiteral("select sum(JCS) from HPKC where HPID = ") + item);
-            const double c = value(QStringLiteral("select JQJ from HP where ID = ") + item);
+                && run("insert into CGSH (ZBID, HH, CKID, HPID, SL, DJ, DJBH) values (?, ?, ?, ?, ?, ?, ?)",
+                       {r.id, i + 1, r.warehouse, l.item, double(l.quantity), l.price, number});
+            value("select CKID from CGSHZB where ID = ?", {r.id});
+            const double s = value("select sum(JCS) from HPKC where HPID = ?", {l.item});
+            const double c = value("select JQJ from HP where ID = ?", {l.item});
             const double cost =
                 posting::movingAverageCost(s, c, posting::CostDirection::Add, l.quantity, l.price);
+            ok = ok && run("update HP set JQJ = ? where ID = ?", {cost, l.item});
             ok = ok
-                && exec(QStringLiteral("update HP set JQJ = %1 where ID = %2").arg(numberText(cost), item));
-            ok = ok
-                && exec(QStringLiteral("update HPKC set JCS = JCS + %1 where HPID = %2 and CKID = %3")
-                            .arg(numberText(double(l.quantity)), item, warehouse));
-            ok = ok
-                && exec(QStringLiteral("update HP set JJ = %1 where ID = %2 and JJ <> %1")
-                            .arg(numberText(l.price), item));
+                && run("update HPKC set JCS = JCS + ? where HPID = ? and CKID = ?",
+                       {double(l.quantity), l.item, r.warehouse});
+            ok = ok && run("update HP set JJ = ?1 where ID = ?2 and JJ <> ?1", {l.price, l.item});
         }
         ok = ok
-            && exec(QStringLiteral("insert into CGSHZB (ID, DJBH, GYSID, CKID, CGLX, ZHID, JE) values (%1, "
-                                   "'CS%1', %2, %3, %4, %5, %6)")
-                        .arg(id)
-                        .arg(r.supplier)
-                        .arg(r.warehouse)
-                        .arg(r.kind)
-                        .arg(r.account)
-                        .arg(numberText(r.amount)));
+            && run("insert into CGSHZB (ID, DJBH, GYSID, CKID, CGLX, ZHID, JE) values (?, ?, ?, ?, ?, ?, ?)",
+                   {r.id, number, r.supplier, r.warehouse, r.kind, r.account, r.amount});
         ok = ok
-            && exec(r.kind == 2 ? QStringLiteral("update GYS set QMJE = QMJE + %1 where ID = %2")
-                                      .arg(numberText(r.amount))
-                                      .arg(r.supplier)
-                                : QStringLiteral("update ZH set QMJE = QMJE - %1 where ID = %2")
-                                      .arg(numberText(r.amount))
-                                      .arg(r.account));
-        value(QStringLiteral("select HPID, SL, CKID from CGSH where ZBID = %1 order by HH").arg(id));
-        return exec(ok ? "COMMIT" : "ROLLBACK") && ok;
+            && (r.kind == 2 ? run("update GYS set QMJE = QMJE + ? where ID = ?", {r.amount, r.supplier})
+                            : run("update ZH set QMJE = QMJE - ? where ID = ?", {r.amount, r.account}));
+        value("select HPID, SL, CKID from CGSH where ZBID = ? order by HH", {r.id});
+        return run(ok ? "COMMIT" : "ROLLBACK", {}) && ok;
     }
 
 private:
-    bool exec(const QString &sql)
+    using Value = std::variant<qint64, int, double, QByteArray>;
+
+    // The statement of this text, prepared the first time and reset for reuse after that.
+    sqlite3_stmt *statement(const char *sql, std::initializer_list<Value> values)
     {
-        sqlite3_stmt *st = nullptr;
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
-            return false;
+        sqlite3_stmt *&st = m_cache[sql];
+        if (!st)
+            sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+        int i = 0;
+        for (const Value &v : values) {
+            ++i;
+            if (const auto *n = std::get_if<qint64>(&v))
+                sqlite3_bind_int64(st, i, *n);
+            else if (const auto *k = std::get_if<int>(&v))
+                sqlite3_bind_int64(st, i, *k);
+            else if (const auto *d = std::get_if<double>(&v))
+                sqlite3_bind_double(st, i, *d);
+            else {
+                const QByteArray &t = std::get<QByteArray>(v);
+                sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            }
+        }
+        return st;
+    }
+    bool run(const char *sql, std::initializer_list<Value> values)
+    {
+        sqlite3_stmt *st = statement(sql, values);
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) { }
-        sqlite3_finalize(st);
+        sqlite3_reset(st);
         return rc == SQLITE_DONE;
     }
-    bool exec(const char *sql) { return exec(QString::fromLatin1(sql)); }
-    double value(const QString &sql)
+    double value(const char *sql, std::initializer_list<Value> values)
     {
-        sqlite3_stmt *st = nullptr;
-        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt *st = statement(sql, values);
         double v = 0;
-        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &st, nullptr) == SQLITE_OK) {
-            if (sqlite3_step(st) == SQLITE_ROW)
-                v = sqlite3_column_double(st, 0);
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            v = sqlite3_column_double(st, 0);
             while (sqlite3_step(st) == SQLITE_ROW) { }
         }
-        sqlite3_finalize(st);
+        sqlite3_reset(st);
         return v;
     }
 
     sqlite3 *m_db = nullptr;
+    QHash<const char *, sqlite3_stmt *> m_cache;
 };
 
 // Runs `work(thread)` on `threads` threads while this thread serves the event loop.
@@ -279,8 +289,12 @@ int main(int argc, char **argv)
     settings.port = 0;
     AppServer server(settings);
     store::AccountStore &accounts = server.accounts();
-    accounts.create(QStringLiteral("demo"), QStringLiteral("服务器"), QString(), true);
+    const QString demo = QStringLiteral("demo");
+    accounts.create(demo, QStringLiteral("服务器"), QString(), true);
     accounts.create(QStringLiteral("direct"), QStringLiteral("直接"), QString(), true);
+    auto setOf = [](int k) { return QStringLiteral("set%1").arg(k); };
+    for (int k = 0; k < kClients; ++k)
+        accounts.create(setOf(k), setOf(k), QString(), true);
     server.listen();
     const QUrl url(QStringLiteral("ws://127.0.0.1:%1/datas").arg(server.port()));
     const QString directPath = accounts.accountSetPath(QStringLiteral("direct"));
@@ -289,7 +303,7 @@ int main(int argc, char **argv)
     // one client at a time
     QElapsedTimer timer;
     {
-        Client c(url);
+        Client c(url, demo);
         timer.start();
         for (int n = 1; n <= kSerialDocuments; ++n)
             refused += !c.save(makeReceipt(n));
@@ -303,33 +317,49 @@ int main(int argc, char **argv)
     }
     const qint64 directSerial = timer.nsecsElapsed();
 
-    // 8 clients at once, each with its own connection
+    // 8 clients at once, each with its own connection: on one account set, then each on its own
     const int concurrent = kClients * kDocumentsPerClient;
     auto ids = [](int client, int n) { return 100000 * (client + 1) + n; };
-    timer.start();
+    // the timer starts when every client has connected and logged in
+    std::barrier ready(kClients, [&]() noexcept { timer.start(); });
     onThreads(kClients, [&](int k) {
-        Client c(url);
+        Client c(url, demo);
+        ready.arrive_and_wait(); // logged in: the saves are timed
         for (int n = 0; n < kDocumentsPerClient; ++n)
             refused += !c.save(makeReceipt(ids(k, n)));
     });
     const qint64 serverConcurrent = timer.nsecsElapsed();
-    timer.start();
+    onThreads(kClients, [&](int k) {
+        Client c(url, setOf(k));
+        ready.arrive_and_wait();
+        for (int n = 0; n < kDocumentsPerClient; ++n)
+            refused += !c.save(makeReceipt(ids(k, n)));
+    });
+    const qint64 serverSpread = timer.nsecsElapsed();
     onThreads(kClients, [&](int k) {
         Direct d(directPath);
+        ready.arrive_and_wait();
         for (int n = 0; n < kDocumentsPerClient; ++n)
             refused += !d.save(makeReceipt(ids(k, n)));
     });
     const qint64 directConcurrent = timer.nsecsElapsed();
     server.shutdown();
 
+    const double single = perSecond(kSerialDocuments, serverSerial);
     std::printf("10-line purchase receipts saved, postings included (documents per second)\n");
     std::printf("%-34s %12s %12s %8s\n", "", "server", "SQLite", "ratio");
-    std::printf("%-34s %12.1f %12.1f %8.2f\n", "1 client, one after another",
-                perSecond(kSerialDocuments, serverSerial), perSecond(kSerialDocuments, directSerial),
-                double(serverSerial) / double(directSerial));
-    std::printf("%-34s %12.1f %12.1f %8.2f\n", "8 clients at once", perSecond(concurrent, serverConcurrent),
-                perSecond(concurrent, directConcurrent), double(serverConcurrent) / double(directConcurrent));
-    std::printf("ratio = time through the server / time of the same statements on SQLite directly\n");
+    std::printf("%-34s %12.1f %12.1f %8.2f\n", "1 client, one after another", single,
+                perSecond(kSerialDocuments, directSerial), double(serverSerial) / double(directSerial));
+    std::printf("%-34s %12.1f %12.1f %8.2f\n", "8 clients at once, one account set",
+                perSecond(concurrent, serverConcurrent), perSecond(concurrent, directConcurrent),
+                double(serverConcurrent) / double(directConcurrent));
+    std::printf("%-34s %12.1f\n", "8 clients at once, 8 account sets", perSecond(concurrent, serverSpread));
+    std::printf("ratio = time through the server / time of the same statements on SQLite directly "
+                "(target <= 1.30 for one client)\n");
+    std::printf("8 clients on one account set: %.2f x one client's throughput (target >= 0.90)\n",
+                perSecond(concurrent, serverConcurrent) / single);
+    std::printf("8 clients on 8 account sets:  %.2f x one client's throughput (target >= 1.60)\n",
+                perSecond(concurrent, serverSpread) / single);
     if (refused > 0)
         std::printf("refused saves: %d\n", refused.load());
     return refused > 0 ? 1 : 0;

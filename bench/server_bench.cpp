@@ -8,6 +8,7 @@
 #include "server/store/accountstore.h"
 
 #include <QCborArray>
+#include <QCborStreamReader>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -45,6 +46,52 @@ public:
         if (!reply.ok)
             std::fprintf(stderr, "%s failed: %s\n", qPrintable(method), qPrintable(reply.errorMessage));
         return reply.result;
+    }
+
+    // The rows of an Open or Fetch reply, read as the client dataset reads them: value by value
+    // from the frame, never as a tree. Returns the number of rows; `eof` and `cursor` as sent.
+    qint64 rows(const QString &method, const QCborMap &params, bool *eof, qint64 *cursor = nullptr)
+    {
+        wire::Request r{m_next++, method, params};
+        m_frame.clear();
+        m_socket.sendBinaryMessage(wire::encodeRequest(r));
+        QEventLoop loop;
+        QObject::connect(&m_socket, &QWebSocket::binaryMessageReceived, &loop, &QEventLoop::quit);
+        if (m_frame.isEmpty())
+            loop.exec();
+        qint64 count = 0;
+        QCborStreamReader reader(m_frame);
+        reader.enterContainer();
+        while (reader.hasNext()) {
+            const QString key = QCborValue::fromCbor(reader).toString();
+            if (key != u"result") {
+                reader.next();
+                continue;
+            }
+            reader.enterContainer();
+            while (reader.hasNext()) {
+                const QString k = QCborValue::fromCbor(reader).toString();
+                if (k == u"rows") {
+                    reader.enterContainer();
+                    while (reader.hasNext()) {
+                        reader.enterContainer();
+                        while (reader.hasNext())
+                            QCborValue::fromCbor(reader);
+                        reader.leaveContainer();
+                        ++count;
+                    }
+                    reader.leaveContainer();
+                } else if (k == u"eof") {
+                    *eof = QCborValue::fromCbor(reader).toBool();
+                } else if (k == u"cursor" && cursor) {
+                    *cursor = QCborValue::fromCbor(reader).toInteger();
+                } else {
+                    reader.next();
+                }
+            }
+            reader.leaveContainer();
+        }
+        return count;
     }
 
 private:
@@ -109,21 +156,16 @@ int main(int argc, char **argv)
     // read: through the server in packets of 1,000 rows
     t.restart();
     qint64 served = 0;
-    QCborMap r = client
-                     .call(QStringLiteral("Open"),
-                           params({{QStringLiteral("provider"), QStringLiteral("pCgsh")},
-                                   {QStringLiteral("commandText"), QStringLiteral("select * from CGSH")},
-                                   {QStringLiteral("packetSize"), 1000}}))
-                     .toMap();
-    served += r.value(QStringLiteral("rows")).toArray().size();
-    const qint64 cursor = r.value(QStringLiteral("cursor")).toInteger();
-    bool eof = r.value(QStringLiteral("eof")).toBool();
-    while (!eof) {
-        const QCborMap more =
-            client.call(QStringLiteral("Fetch"), params({{QStringLiteral("cursor"), cursor}})).toMap();
-        served += more.value(QStringLiteral("rows")).toArray().size();
-        eof = more.value(QStringLiteral("eof")).toBool();
-    }
+    bool eof = true;
+    qint64 cursor = 0;
+    served += client.rows(QStringLiteral("Open"),
+                          params({{QStringLiteral("provider"), QStringLiteral("pCgsh")},
+                                  {QStringLiteral("commandText"), QStringLiteral("select * from CGSH")},
+                                  {QStringLiteral("packetSize"), 1000}}),
+                          &eof, &cursor);
+    const double firstPacket = t.nsecsElapsed() / 1e6;
+    while (!eof)
+        served += client.rows(QStringLiteral("Fetch"), params({{QStringLiteral("cursor"), cursor}}), &eof);
     const double servedRead = t.nsecsElapsed() / 1e9;
 
     // write: direct inserts in one transaction
@@ -132,8 +174,8 @@ int main(int argc, char **argv)
         auto c = accounts.openAccountSet(QStringLiteral("bench"));
         engine::Transaction tr(*c);
         for (int i = 0; i < kDelta; ++i)
-            c->execute(QStringLiteral("insert into DQ(ID, MC) values (?, ?)"),
-                       {100000 + i, QStringLiteral("区%1").arg(i)});
+            c->executeCached(QStringLiteral("insert into DQ(ID, MC) values (?, ?)"),
+                             {100000 + i, QStringLiteral("区%1").arg(i)});
         tr.commit();
     }
     const double directWrite = t.nsecsElapsed() / 1e9;
@@ -157,8 +199,9 @@ int main(int argc, char **argv)
     const double servedWrite = t.nsecsElapsed() / 1e9;
 
     std::printf("server throughput against SQLite in this process\n");
-    std::printf("open %d rows:   direct %9.0f rows/s | server %9.0f rows/s | server/direct %.3f\n", kRows,
-                kRows / directRead, served / servedRead, directRead / servedRead);
+    std::printf("open %d rows:   direct %9.0f rows/s | server %9.0f rows/s | server/direct %.3f "
+                "(target >= 0.5; first 1,000 rows after %.1f ms)\n",
+                kRows, kRows / directRead, served / servedRead, directRead / servedRead, firstPacket);
     std::printf(
         "apply %d rows:  direct %9.0f rows/s | server %9.0f rows/s | server/direct %.3f (errors %lld)\n",
         kDelta, kDelta / directWrite, kDelta / servedWrite, directWrite / servedWrite,

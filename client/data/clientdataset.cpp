@@ -5,6 +5,7 @@
 #include "common/wire.h"
 
 #include <QCborArray>
+#include <QCborStreamReader>
 #include <QScopedValueRollback>
 #include <QStringEncoder>
 
@@ -93,6 +94,13 @@ struct ClientDataSet::Delta {
 };
 
 // ---- RecordView ----
+
+QVariant RecordView::value(int fieldIndex) const
+{
+    if (m_values)
+        return m_values[fieldIndex];
+    return m_row >= 0 ? m_ds->m_store.value(m_row, fieldIndex) : QVariant();
+}
 
 QVariant RecordView::value(const Field *field) const
 {
@@ -208,6 +216,11 @@ void ClientDataSet::buildFields(const QCborArray &fields)
             m_fields.append(f.get());
         }
     m_width = int(m_fields.size());
+    std::vector<schema::FieldType> types;
+    types.reserve(size_t(m_width));
+    for (const Field *f : std::as_const(m_fields))
+        types.push_back(f->m_type);
+    m_store.reset(types);
 }
 
 void ClientDataSet::open()
@@ -226,11 +239,11 @@ void ClientDataSet::open()
         p.insert(kCommandText, m_commandText);
     p.insert(QStringLiteral("packetSize"), m_packetRecords > 0 ? m_packetRecords : -1);
     const QScopedValueRollback busy(m_busy, m_busy + 1);
-    const QCborMap r = m_conn->call(QStringLiteral("Open"), p).toMap();
+    const QByteArray frame = m_conn->callFrame(QStringLiteral("Open"), p);
 
     notifyReset(true);
     ++m_disableCount; // views hear of the new rows once, at the reset
-    m_cells.clear();
+    m_store.clear();
     m_status.clear();
     m_original.clear();
     m_longLoaded.clear();
@@ -238,14 +251,15 @@ void ClientDataSet::open()
     m_view.clear();
     m_log.clear();
     m_sums.clear();
-    buildFields(r.value(QStringLiteral("fields")).toArray());
-    m_cursor = r.value(QStringLiteral("cursor")).toInteger();
-    m_allFetched = r.value(QStringLiteral("eof")).toBool() || m_cursor == 0;
-    if (m_allFetched)
-        m_cursor = 0;
+    m_fields.clear();
+    m_width = 0;
     m_state = DataSetState::Browse;
     try {
-        appendRows(r.value(QStringLiteral("rows")).toArray());
+        const QCborMap r = appendReply(frame, true);
+        m_cursor = r.value(QStringLiteral("cursor")).toInteger();
+        m_allFetched = r.value(QStringLiteral("eof")).toBool() || m_cursor == 0;
+        if (m_allFetched)
+            m_cursor = 0;
         if (!m_sortKeys.isEmpty()) {
             while (!m_allFetched)
                 fetchPacket();
@@ -283,7 +297,7 @@ void ClientDataSet::close()
     m_buffer.clear();
     m_editRow = -1;
     m_modified = false;
-    m_cells.clear();
+    m_store.clear();
     m_status.clear();
     m_original.clear();
     m_longLoaded.clear();
@@ -345,10 +359,28 @@ void ClientDataSet::refresh()
 
 int ClientDataSet::newStorageRow()
 {
-    const int row = int(m_status.size());
-    m_cells.resize(m_cells.size() + size_t(m_width));
+    const int row = m_store.appendRow();
     m_status.push_back(Pending);
     return row;
+}
+
+int ClientDataSet::serverColumns() const
+{
+    int n = 0;
+    while (n < m_width && m_fields[n]->m_fromServer)
+        ++n;
+    return n;
+}
+
+void ClientDataSet::appendRow(std::vector<QVariant> &cells, std::vector<int> &shown)
+{
+    calculate(cells.data());
+    const int row = m_store.appendRow();
+    m_store.writeRow(row, cells.data());
+    m_status.push_back(Unchanged);
+    m_natural.push_back(row);
+    if (passes(row))
+        shown.push_back(row);
 }
 
 void ClientDataSet::appendRows(const QCborArray &rows)
@@ -356,29 +388,106 @@ void ClientDataSet::appendRows(const QCborArray &rows)
     const qsizetype n = rows.size();
     if (n == 0)
         return;
-    const int base = int(m_status.size());
-    m_cells.resize(size_t(base + n) * size_t(m_width));
-    m_status.resize(size_t(base + n), Unchanged);
-    int serverColumns = 0;
-    while (serverColumns < m_width && m_fields[serverColumns]->m_fromServer)
-        ++serverColumns;
+    m_store.reserve(n);
+    const int serverCount = serverColumns();
     std::vector<int> shown;
     shown.reserve(size_t(n));
+    std::vector<QVariant> cells(static_cast<size_t>(m_width));
     for (qsizetype i = 0; i < n; ++i) {
-        const int row = base + int(i);
-        QVariant *cells = rowCells(row);
+        std::fill(cells.begin(), cells.end(), QVariant());
         const QCborArray values = rows.at(i).toArray();
-        const int count = std::min(serverColumns, int(values.size()));
+        const int count = std::min(serverCount, int(values.size()));
         for (int c = 0; c < count; ++c) {
             const QCborValue v = values.at(c);
             if (!v.isNull())
-                cells[c] = m_fields[c]->coerce(wire::fromCbor(v));
+                cells[size_t(c)] = m_fields[c]->coerce(wire::fromCbor(v));
         }
-        calculate(cells);
-        m_natural.push_back(row);
-        if (passes(row))
-            shown.push_back(row);
+        appendRow(cells, shown);
     }
+    showAppended(shown);
+}
+
+QCborMap ClientDataSet::appendReply(const QByteArray &frame, bool withFields)
+{
+    QCborStreamReader reader(frame);
+    QCborMap rest;
+    QCborArray lateRows; // rows sent before the fields (never by our server)
+    bool fieldsBuilt = false;
+    const auto fail = [] { throw common::Error(QStringLiteral("服务器的回答无法读取。")); };
+    // keys of a map at the reader, each handed to `entry` with the reader at its value
+    const auto eachKey = [&](const std::function<void(const QString &)> &entry) {
+        if (!reader.isMap() || !reader.enterContainer())
+            fail();
+        while (reader.lastError() == QCborError::NoError && reader.hasNext()) {
+            if (!reader.isString())
+                fail();
+            QString key;
+            for (auto r = reader.readString(); r.status == QCborStreamReader::Ok; r = reader.readString())
+                key += r.data;
+            entry(key);
+        }
+        if (reader.lastError() != QCborError::NoError || !reader.leaveContainer())
+            fail();
+    };
+    std::vector<int> shown;
+    eachKey([&](const QString &top) {
+        if (top != u"result") {
+            const QCborValue v = QCborValue::fromCbor(reader);
+            if (top == u"error")
+                throw common::Error(v[QStringLiteral("message")].toString(),
+                                    int(v[QStringLiteral("code")].toInteger()));
+            return;
+        }
+        eachKey([&](const QString &key) {
+            if (key == u"fields") {
+                buildFields(QCborValue::fromCbor(reader).toArray());
+                fieldsBuilt = true;
+                return;
+            }
+            if (key != u"rows" || (withFields && !fieldsBuilt)) {
+                const QCborValue v = QCborValue::fromCbor(reader);
+                if (key == u"rows")
+                    lateRows = v.toArray();
+                else
+                    rest.insert(key, v);
+                return;
+            }
+            // the rows, one at a time: only one row's values exist as variants at once
+            if (!reader.isArray())
+                fail();
+            if (reader.isLengthKnown())
+                m_store.reserve(qsizetype(reader.length()));
+            if (!reader.enterContainer())
+                fail();
+            const int serverCount = serverColumns();
+            std::vector<QVariant> cells(static_cast<size_t>(m_width));
+            while (reader.lastError() == QCborError::NoError && reader.hasNext()) {
+                std::fill(cells.begin(), cells.end(), QVariant());
+                if (!reader.isArray() || !reader.enterContainer())
+                    fail();
+                for (int c = 0; reader.lastError() == QCborError::NoError && reader.hasNext(); ++c) {
+                    const QCborValue v = QCborValue::fromCbor(reader);
+                    if (c < serverCount && !v.isNull())
+                        cells[size_t(c)] = m_fields[c]->coerce(wire::fromCbor(v));
+                }
+                if (reader.lastError() != QCborError::NoError || !reader.leaveContainer())
+                    fail();
+                appendRow(cells, shown);
+            }
+            if (reader.lastError() != QCborError::NoError || !reader.leaveContainer())
+                fail();
+        });
+    });
+    if (withFields && !fieldsBuilt)
+        buildFields({});
+    showAppended(shown);
+    if (!lateRows.isEmpty())
+        appendRows(lateRows);
+    return rest;
+}
+
+void ClientDataSet::showAppended(const std::vector<int> &shown)
+{
     if (shown.empty())
         return;
     const int first = int(m_view.size());
@@ -387,7 +496,7 @@ void ClientDataSet::appendRows(const QCborArray &rows)
         Q_EMIT rowsAboutToBeInserted(first, last);
     m_view.insert(m_view.end(), shown.begin(), shown.end());
     for (int row : shown)
-        addToSums(rowCells(row), 1);
+        addToSums(row, 1);
     if (!controlsDisabled()) {
         Q_EMIT rowsInserted(first, last);
         if (!m_sums.empty())
@@ -403,12 +512,11 @@ void ClientDataSet::fetchPacket()
     p.insert(QStringLiteral("cursor"), m_cursor);
     p.insert(QStringLiteral("count"), m_packetRecords > 0 ? m_packetRecords : -1);
     const QScopedValueRollback busy(m_busy, m_busy + 1); // till the rows are in
-    const QCborMap r = m_conn->call(QStringLiteral("Fetch"), p).toMap();
+    const QCborMap r = appendReply(m_conn->callFrame(QStringLiteral("Fetch"), p), false);
     if (r.value(QStringLiteral("eof")).toBool()) {
         m_allFetched = true;
         m_cursor = 0;
     }
-    appendRows(r.value(QStringLiteral("rows")).toArray());
 }
 
 bool ClientDataSet::fetchMore()
@@ -450,7 +558,7 @@ bool ClientDataSet::passes(int row) const
         return false;
     if (s == Pending || !m_filtered || !m_hooks.filterRecord)
         return true;
-    return m_hooks.filterRecord(RecordView(this, rowCells(row)));
+    return m_hooks.filterRecord(RecordView(this, row));
 }
 
 void ClientDataSet::rebuildView()
@@ -487,7 +595,7 @@ void ClientDataSet::sortView()
         if (f->isText() && gbk.isValid()) {
             key.text.resize(m_status.size());
             for (int row : m_view)
-                key.text[size_t(row)] = gbk.encode(rowCells(row)[key.index].toString());
+                key.text[size_t(row)] = gbk.encode(m_store.value(row, key.index).toString());
         }
         keys.push_back(std::move(key));
     }
@@ -497,7 +605,8 @@ void ClientDataSet::sortView()
         for (const Key &k : keys) {
             const QByteArray *ka = k.text.empty() ? nullptr : &k.text[size_t(a)];
             const QByteArray *kb = k.text.empty() ? nullptr : &k.text[size_t(b)];
-            const int c = compareValues(rowCells(a)[k.index], rowCells(b)[k.index], ka, kb);
+            const int c = ka ? ka->compare(*kb)
+                             : compareValues(m_store.value(a, k.index), m_store.value(b, k.index), ka, kb);
             if (c != 0)
                 return k.desc ? c > 0 : c < 0;
         }
@@ -513,15 +622,31 @@ int ClientDataSet::positionOf(int row) const
 
 // ---- values ----
 
-const QVariant *ClientDataSet::currentValues() const
+RecordView ClientDataSet::currentRecord() const
 {
     if (m_calcValues)
-        return m_calcValues;
+        return RecordView(this, m_calcValues);
     if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
-        return m_buffer.data();
+        return RecordView(this, m_buffer.data());
     if (m_cur >= 0 && m_cur < int(m_view.size()))
-        return rowCells(m_view[size_t(m_cur)]);
-    return nullptr;
+        return RecordView(this, m_view[size_t(m_cur)]);
+    return RecordView(this, static_cast<const QVariant *>(nullptr));
+}
+
+std::vector<QVariant> ClientDataSet::rowValues(int row) const
+{
+    std::vector<QVariant> out(static_cast<size_t>(m_width));
+    m_store.readRow(row, out.data());
+    return out;
+}
+
+void ClientDataSet::recalculate(int row)
+{
+    if (!m_hooks.onCalcFields)
+        return;
+    std::vector<QVariant> cells = rowValues(row);
+    calculate(cells.data());
+    m_store.writeRow(row, cells.data());
 }
 
 QVariant ClientDataSet::fieldValue(const Field *f) const
@@ -541,12 +666,12 @@ QVariant ClientDataSet::fieldValue(const Field *f) const
     if (f->m_long && f->m_fromServer && !m_longLoaded.count(key)) {
         const QVariant v = fetchLong(f, row);
         self->m_longLoaded.insert(key);
-        self->rowCells(row)[i] = v;
+        self->m_store.setValue(row, i, v);
         if (editing)
             self->m_buffer[size_t(i)] = v;
         return v;
     }
-    return editing ? m_buffer[size_t(i)] : rowCells(row)[i];
+    return editing ? m_buffer[size_t(i)] : m_store.value(row, i);
 }
 
 QVariant ClientDataSet::fetchLong(const Field *f, int row) const
@@ -555,7 +680,8 @@ QVariant ClientDataSet::fetchLong(const Field *f, int row) const
     if (s == Inserted || s == Pending || !m_conn)
         return {};
     const auto orig = m_original.find(row);
-    const QVariant *values = orig != m_original.end() ? orig->second.data() : rowCells(row);
+    const std::vector<QVariant> stored = orig != m_original.end() ? orig->second : rowValues(row);
+    const QVariant *values = stored.data();
     QCborMap key;
     for (Field *g : m_fields)
         if (g->m_fromServer && !g->m_long
@@ -762,7 +888,7 @@ bool ClientDataSet::locate(QStringView fieldName, const QVariant &value)
     fetchAll();
     const QVariant want = f->coerce(value);
     for (size_t pos = 0; pos < m_view.size(); ++pos)
-        if (sameValue(rowCells(m_view[pos])[f->index()], want)) {
+        if (sameValue(m_store.value(m_view[pos], f->index()), want)) {
             moveTo(int(pos));
             m_bof = m_eof = false;
             return true;
@@ -881,10 +1007,10 @@ void ClientDataSet::edit()
     // Memo values are read before the copy, so the buffer holds them.
     for (Field *f : std::as_const(m_fields))
         if (f->m_long && f->m_fromServer && !m_longLoaded.count(qint64(row) * m_width + f->m_index)) {
-            rowCells(row)[f->m_index] = fetchLong(f, row);
+            m_store.setValue(row, f->m_index, fetchLong(f, row));
             m_longLoaded.insert(qint64(row) * m_width + f->m_index);
         }
-    m_buffer.assign(rowCells(row), rowCells(row) + m_width);
+    m_buffer = rowValues(row);
     m_editRow = row;
     m_modified = false;
     setState(DataSetState::Edit);
@@ -903,23 +1029,23 @@ void ClientDataSet::post()
     if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
         return; // the hook posted or cancelled itself
     const int row = m_editRow;
-    QVariant *cells = rowCells(row);
-    addToSums(cells, -1);
+    addToSums(row, -1);
     if (m_state == DataSetState::Insert) {
         m_status[size_t(row)] = Inserted;
         m_log.push_back(row);
     } else {
+        std::vector<QVariant> cells = rowValues(row);
         bool changed = false;
         for (int i = 0; i < m_width && !changed; ++i)
-            changed = !sameValue(cells[i], m_buffer[size_t(i)]);
+            changed = !sameValue(cells[size_t(i)], m_buffer[size_t(i)]);
         if (changed && m_status[size_t(row)] == Unchanged) {
-            m_original.emplace(row, std::vector<QVariant>(cells, cells + m_width));
+            m_original.emplace(row, std::move(cells));
             m_status[size_t(row)] = Modified;
             m_log.push_back(row);
         }
     }
-    std::copy(m_buffer.begin(), m_buffer.end(), cells);
-    addToSums(cells, 1);
+    m_store.writeRow(row, m_buffer.data());
+    addToSums(row, 1);
     leaveEditing();
     if (m_hooks.afterPost)
         m_hooks.afterPost(*this);
@@ -984,7 +1110,7 @@ void ClientDataSet::deleteRecord()
     if (m_hooks.beforeScroll)
         m_hooks.beforeScroll(*this);
     const int pos = m_cur, row = m_view[size_t(pos)];
-    addToSums(rowCells(row), -1);
+    addToSums(row, -1);
     switch (m_status[size_t(row)]) {
     case Inserted:
         m_status[size_t(row)] = Dropped;
@@ -992,7 +1118,7 @@ void ClientDataSet::deleteRecord()
         m_natural.erase(std::find(m_natural.begin(), m_natural.end(), row));
         break;
     case Unchanged:
-        m_original.emplace(row, std::vector<QVariant>(rowCells(row), rowCells(row) + m_width));
+        m_original.emplace(row, rowValues(row));
         m_status[size_t(row)] = Deleted;
         m_log.push_back(row);
         break;
@@ -1055,9 +1181,9 @@ void ClientDataSet::revertRow(int row)
     case Modified:
     case Deleted:
         if (orig != m_original.end())
-            std::copy(orig->second.begin(), orig->second.end(), rowCells(row));
+            m_store.writeRow(row, orig->second.data());
         m_status[size_t(row)] = Unchanged;
-        calculate(rowCells(row));
+        recalculate(row);
         break;
     default: break;
     }
@@ -1167,7 +1293,8 @@ int ClientDataSet::applyDeltas(const QList<ClientDataSet *> &sets, int maxErrors
         Delta d{ds, {}, {}, {}};
         const std::vector<int> log = ds->m_log;
         for (int row : log) {
-            const QVariant *cells = ds->rowCells(row);
+            const std::vector<QVariant> rowCells = ds->rowValues(row);
+            const QVariant *cells = rowCells.data();
             QCborMap wr;
             ChangeKind kind;
             switch (ds->m_status[size_t(row)]) {
@@ -1267,12 +1394,13 @@ int ClientDataSet::applyDeltas(const QList<ClientDataSet *> &sets, int maxErrors
                 continue;
             ClientDataSet *ds = deltas[size_t(d)].ds;
             const int stored = deltas[size_t(d)].rows[size_t(row)];
-            QVariant *cells = ds->rowCells(stored);
+            std::vector<QVariant> cells = ds->rowValues(stored);
             const QCborMap values = c[QStringLiteral("values")].toMap();
             for (auto it = values.begin(); it != values.end(); ++it)
                 if (Field *f = ds->findField(it.key().toString()); f && !f->isCalculated())
-                    cells[f->m_index] = f->coerce(wire::fromCbor(it.value()));
-            ds->calculate(cells);
+                    cells[size_t(f->m_index)] = f->coerce(wire::fromCbor(it.value()));
+            ds->calculate(cells.data());
+            ds->m_store.writeRow(stored, cells.data());
             touched[size_t(d)].push_back(stored);
         }
         for (size_t d = 0; d < deltas.size(); ++d)
@@ -1308,7 +1436,7 @@ int ClientDataSet::applyDeltas(const QList<ClientDataSet *> &sets, int maxErrors
         if (orig != ds->m_original.end())
             err.oldValues = ds->rowMap(orig->second.data(), false, true);
         if (err.kind != ChangeKind::Delete)
-            err.newValues = ds->rowMap(ds->rowCells(stored), false, false);
+            err.newValues = ds->rowMap(ds->rowValues(stored).data(), false, false);
         ReconcileAction action = ReconcileAction::Skip;
         try {
             action = ds->m_hooks.onReconcileError(*ds, err);
@@ -1322,11 +1450,12 @@ int ClientDataSet::applyDeltas(const QList<ClientDataSet *> &sets, int maxErrors
         case ReconcileAction::Abort: aborted = true; break;
         case ReconcileAction::Merge: ds->acceptRow(stored); break;
         case ReconcileAction::Correct: {
-            QVariant *cells = ds->rowCells(stored);
+            std::vector<QVariant> cells = ds->rowValues(stored);
             for (auto it = err.newValues.begin(); it != err.newValues.end(); ++it)
                 if (Field *f = ds->findField(it.key()); f && !f->isCalculated())
-                    cells[f->m_index] = f->coerce(it.value());
-            ds->calculate(cells);
+                    cells[size_t(f->m_index)] = f->coerce(it.value());
+            ds->calculate(cells.data());
+            ds->m_store.writeRow(stored, cells.data());
             touched[size_t(d)].push_back(stored);
             break;
         }
@@ -1411,10 +1540,10 @@ void ClientDataSet::refilter()
     notifyRecordChange();
 }
 
-void ClientDataSet::addToSums(const QVariant *values, double sign)
+void ClientDataSet::addToSums(int row, double sign)
 {
     for (auto &[index, total] : m_sums)
-        total += sign * values[index].toDouble();
+        total += sign * m_store.number(row, index);
 }
 
 void ClientDataSet::recomputeSums()
@@ -1423,7 +1552,7 @@ void ClientDataSet::recomputeSums()
         total = 0;
         for (int row : m_view)
             if (m_status[size_t(row)] != Pending)
-                total += rowCells(row)[index].toDouble();
+                total += m_store.number(row, index);
     }
 }
 
@@ -1438,12 +1567,12 @@ double ClientDataSet::sum(QStringView fieldName)
         double total = 0;
         for (int row : m_view)
             if (m_status[size_t(row)] != Pending)
-                total += rowCells(row)[i].toDouble();
+                total += m_store.number(row, i);
         it = m_sums.emplace(i, total).first;
     }
     double total = it->second;
     if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
-        total += m_buffer[size_t(i)].toDouble() - rowCells(m_editRow)[i].toDouble();
+        total += m_buffer[size_t(i)].toDouble() - m_store.number(m_editRow, i);
     return total;
 }
 
@@ -1495,10 +1624,10 @@ void ClientDataSet::notifyRecordChange()
 RecordView ClientDataSet::record(int pos) const
 {
     if (pos < 0 || pos >= int(m_view.size()))
-        return RecordView(this, nullptr);
+        return RecordView(this, static_cast<const QVariant *>(nullptr));
     if (pos == m_cur && (m_state == DataSetState::Edit || m_state == DataSetState::Insert))
         return RecordView(this, m_buffer.data());
-    return RecordView(this, rowCells(m_view[size_t(pos)]));
+    return RecordView(this, m_view[size_t(pos)]);
 }
 
 QVariant ClientDataSet::valueAt(int pos, int fieldIndex) const

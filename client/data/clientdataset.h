@@ -2,6 +2,7 @@
 
 #include "client/data/datasethooks.h"
 #include "client/data/field.h"
+#include "client/data/rowstore.h"
 #include "client/data/updateerror.h"
 
 #include <QCborMap>
@@ -198,18 +199,25 @@ private:
     struct Delta;
 
     // values
-    const QVariant *currentValues() const;
+    RecordView currentRecord() const;
     QVariant *writableValues();
     QVariant fieldValue(const Field *f) const;
     void setFieldValue(Field *f, const QVariant &v);
     QVariant fetchLong(const Field *f, int row) const;
-    QVariant *rowCells(int row) { return m_cells.data() + size_t(row) * size_t(m_width); }
-    const QVariant *rowCells(int row) const { return m_cells.data() + size_t(row) * size_t(m_width); }
+    std::vector<QVariant> rowValues(int row) const;
     void calculate(QVariant *values);
+    // Calculates a stored row's calculated fields again.
+    void recalculate(int row);
 
     // rows
     void buildFields(const QCborArray &fields);
     void appendRows(const QCborArray &rows);
+    // The rows of an Open or Fetch reply read straight from its frame into the store, so that a
+    // long list is never held as a tree of values; returns the rest of the reply.
+    QCborMap appendReply(const QByteArray &frame, bool withFields);
+    int serverColumns() const; // the leading fields that are columns of the result
+    void appendRow(std::vector<QVariant> &cells, std::vector<int> &shown);
+    void showAppended(const std::vector<int> &shown);
     int newStorageRow();
     bool passes(int row) const;
     void rebuildView();
@@ -223,7 +231,7 @@ private:
     void acceptRow(int row);
     void dropFromLog(int row);
     void recomputeSums();
-    void addToSums(const QVariant *values, double sign);
+    void addToSums(int row, double sign);
     QVariantMap rowMap(const QVariant *values, bool writtenOnly, bool skipLong) const;
     int positionOf(int row) const;
     void checkActive() const;
@@ -250,8 +258,8 @@ private:
     DataSetState m_state = DataSetState::Inactive;
     qint64 m_cursor = 0;
     bool m_allFetched = true;
-    std::vector<QVariant> m_cells; // rows × m_width, in the order they arrived or were added
-    std::vector<quint8> m_status;  // RowStatus per stored row
+    RowStore m_store;             // the rows, in the order they arrived or were added
+    std::vector<quint8> m_status; // RowStatus per stored row
     std::unordered_map<int, std::vector<QVariant>> m_original; // values as read, of changed rows
     std::unordered_set<qint64> m_longLoaded; // row * width + column of memo values read or set
     std::vector<int> m_natural;              // stored rows in their natural order (inserts in place)

@@ -235,17 +235,15 @@ QVariant Field::oldValue() const
 {
     if (m_index < 0)
         return {};
-    const QVariant *cur = nullptr;
     const Bookmark b = m_ds->bookmark();
-    if (b >= 0) {
-        const auto orig = m_ds->m_original.find(int(b));
-        if (orig != m_ds->m_original.end())
-            return orig->second[size_t(m_index)];
-        if (m_ds->m_status[size_t(b)] == ClientDataSet::Pending)
-            return {};
-        cur = m_ds->rowCells(int(b));
-    }
-    return cur ? cur[m_index] : QVariant();
+    if (b < 0)
+        return {};
+    const auto orig = m_ds->m_original.find(int(b));
+    if (orig != m_ds->m_original.end())
+        return orig->second[size_t(m_index)];
+    if (m_ds->m_status[size_t(b)] == ClientDataSet::Pending)
+        return {};
+    return m_ds->m_store.value(int(b), m_index);
 }
 
 QString Field::displayText(const RecordView &row) const
@@ -277,7 +275,7 @@ QString Field::displayText() const
         return m_type == FieldType::Blob ? QStringLiteral("(BLOB)") : value().toString();
     if (m_long)
         value(); // read the memo before the handler sees the row
-    return displayText(RecordView(m_ds, m_ds->currentValues()));
+    return displayText(m_ds->currentRecord());
 }
 
 QString Field::editText(const QVariant &v) const

@@ -4,6 +4,7 @@
 #include "common/wire.h"
 
 #include <QCborArray>
+#include <QCborStreamReader>
 #include <QEventLoop>
 #include <QTimer>
 #include <QUrl>
@@ -148,6 +149,34 @@ void RemoteConnection::onBinary(const QByteArray &frame)
 
 QCborValue RemoteConnection::call(const QString &method, const QCborMap &params)
 {
+    wire::Reply reply;
+    wire::decodeReply(exchange(method, params), reply);
+    if (!reply.ok)
+        throw common::Error(reply.errorMessage, reply.errorCode);
+    return reply.result;
+}
+
+QByteArray RemoteConnection::callFrame(const QString &method, const QCborMap &params)
+{
+    QByteArray frame = exchange(method, params);
+    // only the top level is read here: the error, if there is one
+    QCborStreamReader reader(frame);
+    if (reader.isMap() && reader.enterContainer()) {
+        while (reader.lastError() == QCborError::NoError && reader.hasNext()) {
+            const QCborValue key = QCborValue::fromCbor(reader);
+            if (key.toString() == u"error") {
+                const QCborValue e = QCborValue::fromCbor(reader);
+                throw common::Error(e[QStringLiteral("message")].toString(),
+                                    int(e[QStringLiteral("code")].toInteger()));
+            }
+            reader.next();
+        }
+    }
+    return frame;
+}
+
+QByteArray RemoteConnection::exchange(const QString &method, const QCborMap &params)
+{
     if (!isConnected()) {
         if (!m_autoConnect)
             throw common::Error(kNotConnected);
@@ -194,11 +223,7 @@ QCborValue RemoteConnection::call(const QString &method, const QCborMap &params)
         }
         throw common::Error(kLost);
     }
-    wire::Reply reply;
-    wire::decodeReply(w.frame, reply);
-    if (!reply.ok)
-        throw common::Error(reply.errorMessage, reply.errorCode);
-    return reply.result;
+    return w.frame;
 }
 
 QString RemoteConnection::serverDate() { return call(QStringLiteral("GetServerDate")).toString(); }

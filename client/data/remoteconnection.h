@@ -57,6 +57,9 @@ public:
 
     // A call by method name; returns the reply's result.
     QCborValue call(const QString &method, const QCborMap &params = {});
+    // The same, returning the whole reply frame (its result unread), for a caller that reads a
+    // long result piece by piece. An error reply throws as call() does.
+    QByteArray callFrame(const QString &method, const QCborMap &params = {});
 
     // The server's operations of docs/protocol.md.
     QString serverDate();                     // "YYYY-MM-DD"
@@ -81,6 +84,7 @@ Q_SIGNALS:
 
 private:
     void ensureSocket();
+    QByteArray exchange(const QString &method, const QCborMap &params);
     void onBinary(const QByteArray &frame);
     void onDisconnected();
 

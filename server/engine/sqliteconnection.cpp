@@ -96,13 +96,19 @@ void bindValue(sqlite3 *db, sqlite3_stmt *st, int i, const QVariant &v)
         fail(db);
 }
 
+void bindAll(sqlite3 *db, sqlite3_stmt *st, const QVariantList &params)
+{
+    for (int i = 0; i < params.size(); ++i)
+        bindValue(db, st, i + 1, params[i]);
+}
+
 // Prepares exactly one statement: text after it (other than blanks and a ';') is refused.
-sqlite3_stmt *prepareOne(sqlite3 *db, const QString &sql, const QVariantList &params)
+sqlite3_stmt *prepareOne(sqlite3 *db, const QString &sql, const QVariantList &params, unsigned flags = 0)
 {
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt *st = nullptr;
     const char *tail = nullptr;
-    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st, &tail) != SQLITE_OK)
+    if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), flags, &st, &tail) != SQLITE_OK)
         fail(db);
     if (!st)
         throw common::Error(QStringLiteral("empty statement"));
@@ -112,26 +118,63 @@ sqlite3_stmt *prepareOne(sqlite3 *db, const QString &sql, const QVariantList &pa
             throw common::Error(QStringLiteral("only one statement per call"));
         }
     }
-    for (int i = 0; i < params.size(); ++i) {
-        try {
-            bindValue(db, st, i + 1, params[i]);
-        } catch (...) {
-            sqlite3_finalize(st);
-            throw;
-        }
+    try {
+        bindAll(db, st, params);
+    } catch (...) {
+        sqlite3_finalize(st);
+        throw;
     }
     return st;
 }
 
+} // namespace
+
+// Idle prepared statements of the server's own texts. A statement in use is taken out, so the
+// same text may run nested (a fresh one is prepared then); it comes back reset when done.
+struct SqliteConnection::StatementCache {
+    static constexpr int kCapacity = 256;
+    bool closed = false;
+    QHash<QString, sqlite3_stmt *> idle;
+
+    sqlite3_stmt *take(const QString &sql) { return idle.take(sql); }
+    void give(const QString &sql, sqlite3_stmt *st)
+    {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (closed || idle.contains(sql) || idle.size() >= kCapacity) {
+            sqlite3_finalize(st);
+            return;
+        }
+        idle.insert(sql, st);
+    }
+    void clear()
+    {
+        for (sqlite3_stmt *st : std::as_const(idle))
+            sqlite3_finalize(st);
+        idle.clear();
+    }
+};
+
+namespace {
+
 class SqliteCursor : public Cursor
 {
 public:
-    SqliteCursor(sqlite3 *db, sqlite3_stmt *st, std::shared_ptr<StatementWatch> watch)
+    SqliteCursor(sqlite3 *db, sqlite3_stmt *st, std::shared_ptr<StatementWatch> watch,
+                 std::shared_ptr<SqliteConnection::StatementCache> cache = {}, QString key = {})
         : m_db(db)
         , m_st(st)
         , m_watch(std::move(watch))
+        , m_cache(std::move(cache))
+        , m_key(std::move(key))
     { }
-    ~SqliteCursor() override { sqlite3_finalize(m_st); }
+    ~SqliteCursor() override
+    {
+        if (m_cache)
+            m_cache->give(m_key, m_st);
+        else
+            sqlite3_finalize(m_st);
+    }
 
     bool next() override
     {
@@ -183,6 +226,8 @@ private:
     sqlite3 *m_db;
     sqlite3_stmt *m_st;
     std::shared_ptr<StatementWatch> m_watch;
+    std::shared_ptr<SqliteConnection::StatementCache> m_cache;
+    QString m_key;
     bool m_done = false;
 };
 
@@ -255,7 +300,12 @@ QString quotedName(const QString &name)
 SqliteConnection::SqliteConnection(const QString &path, Open mode, int busyTimeoutMs)
     : m_path(path)
     , m_busyTimeoutMs(busyTimeoutMs)
+    , m_cache(std::make_shared<StatementCache>())
 {
+    // Counting every allocation takes a lock that all connections of the process share: the
+    // threads of different account sets would queue on it.
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    Q_UNUSED(configured);
     if (mode == Open::ExistingOnly && !QFileInfo(path).isFile())
         throw common::Error(QStringLiteral("database file not found: %1").arg(path));
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
@@ -303,6 +353,8 @@ SqliteConnection::SqliteConnection(const QString &path, Open mode, int busyTimeo
 
 SqliteConnection::~SqliteConnection()
 {
+    m_cache->closed = true;
+    m_cache->clear();
     if (m_db) {
         if (!sqlite3_get_autocommit(m_db))
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -344,6 +396,31 @@ void SqliteConnection::execute(const QString &sql, const QVariantList &params)
         fail();
 }
 
+sqlite3_stmt *SqliteConnection::cachedStatement(const QString &sql, const QVariantList &params)
+{
+    sqlite3_stmt *st = m_cache->take(sql);
+    if (!st)
+        return prepareOne(m_db, sql, params, SQLITE_PREPARE_PERSISTENT);
+    try {
+        bindAll(m_db, st, params);
+    } catch (...) {
+        m_cache->give(sql, st);
+        throw;
+    }
+    return st;
+}
+
+void SqliteConnection::executeCached(const QString &sql, const QVariantList &params)
+{
+    SqliteCursor c(m_db, cachedStatement(sql, params), m_watch, m_cache, sql);
+    while (c.next()) { }
+}
+
+std::unique_ptr<Cursor> SqliteConnection::queryCached(const QString &sql, const QVariantList &params)
+{
+    return std::make_unique<SqliteCursor>(m_db, cachedStatement(sql, params), m_watch, m_cache, sql);
+}
+
 void SqliteConnection::executeScript(const QString &sql)
 {
     char *err = nullptr;
@@ -374,7 +451,7 @@ void SqliteConnection::begin()
                 throw common::Error(m_watch->reason());
     }
     try {
-        execute(QStringLiteral("BEGIN IMMEDIATE"));
+        executeCached(QStringLiteral("BEGIN IMMEDIATE"));
     } catch (...) {
         m_writerLock->unlock();
         throw;
@@ -392,28 +469,28 @@ void SqliteConnection::releaseWriterLock()
 
 void SqliteConnection::commit()
 {
-    execute(QStringLiteral("COMMIT"));
+    executeCached(QStringLiteral("COMMIT"));
     releaseWriterLock();
 }
 
 void SqliteConnection::rollback()
 {
     if (!sqlite3_get_autocommit(m_db))
-        execute(QStringLiteral("ROLLBACK"));
+        executeCached(QStringLiteral("ROLLBACK"));
     releaseWriterLock();
 }
 bool SqliteConnection::inTransaction() const { return !sqlite3_get_autocommit(m_db); }
 void SqliteConnection::savepoint(const QString &name)
 {
-    execute(QStringLiteral("SAVEPOINT ") + quotedName(name));
+    executeCached(QStringLiteral("SAVEPOINT ") + quotedName(name));
 }
 void SqliteConnection::release(const QString &name)
 {
-    execute(QStringLiteral("RELEASE ") + quotedName(name));
+    executeCached(QStringLiteral("RELEASE ") + quotedName(name));
 }
 void SqliteConnection::rollbackTo(const QString &name)
 {
-    execute(QStringLiteral("ROLLBACK TO ") + quotedName(name));
+    executeCached(QStringLiteral("ROLLBACK TO ") + quotedName(name));
 }
 
 void sqliteBackup(SqliteConnection &from, const QString &toPath)

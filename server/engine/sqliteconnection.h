@@ -6,6 +6,7 @@
 #include <memory>
 
 struct sqlite3;
+struct sqlite3_stmt;
 class QMutex;
 
 namespace engine {
@@ -50,6 +51,12 @@ public:
     // Refuses every write from now on (the system database as the modules see it).
     void setQueryOnly();
 
+    // The server's own statements, prepared once per connection and reused: the same text runs
+    // again with new values bound. Never for a client's text (it is prepared under the client
+    // guard, which a cached statement would outlive).
+    void executeCached(const QString &sql, const QVariantList &params = {});
+    std::unique_ptr<Cursor> queryCached(const QString &sql, const QVariantList &params = {});
+
     // Runs a script of several statements; for the server's own scripts only, never client text.
     void executeScript(const QString &sql);
 
@@ -63,8 +70,11 @@ public:
     // The longest text or blob a statement may make; longer ones are errors.
     static constexpr int kMaxValueBytes = 256 * 1024 * 1024;
 
+    struct StatementCache;
+
 private:
     void releaseWriterLock();
+    sqlite3_stmt *cachedStatement(const QString &sql, const QVariantList &params);
     [[noreturn]] void fail() const;
 
     sqlite3 *m_db = nullptr;
@@ -74,6 +84,7 @@ private:
     int m_busyTimeoutMs;
     std::shared_ptr<StatementWatch> m_watch;
     bool m_usersWritable = true;
+    std::shared_ptr<StatementCache> m_cache;
 };
 
 // Copies a live database into a new file with SQLite's online backup.

@@ -655,7 +655,8 @@ void Analyzer::computeType(Expr &e)
         switch (e.literal) {
         case LiteralKind::Null: e.type = ValueType::Null; break;
         case LiteralKind::Integer:
-        case LiteralKind::Float: e.type = ValueType::Number; break;
+        case LiteralKind::Float:
+        case LiteralKind::Parameter: e.type = ValueType::Number; break;
         case LiteralKind::Text: e.type = ValueType::Text; break;
         case LiteralKind::Date: e.type = ValueType::Date; break;
         case LiteralKind::Boolean: e.type = ValueType::Boolean; break;

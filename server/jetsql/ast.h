@@ -43,7 +43,9 @@ enum class ExprKind : quint8 {
     Call,     // function(args), count(*) with star set
 };
 
-enum class LiteralKind : quint8 { Null, Integer, Float, Text, Date, Boolean };
+// Parameter: a numeric value bound when the statement runs (`?` in the text, numbered in order);
+// only the server's own statements use them.
+enum class LiteralKind : quint8 { Null, Integer, Float, Text, Date, Boolean, Parameter };
 enum class UnaryOp : quint8 { Neg, Plus, Not };
 enum class BinaryOp : quint8 {
     Add,
@@ -230,6 +232,7 @@ struct Statement {
     std::unique_ptr<Update> update;
     std::unique_ptr<Delete> remove;
     QString firstTable; // the first table named after FROM, or the target, as written
+    int parameters = 0; // `?` marks, numbered from 1 in the order they stand
 };
 
 } // namespace jetsql::ast

@@ -192,6 +192,7 @@ Statement Parser::parse()
     }
     if (peek().type != Token::Type::End)
         fail(peek(), QStringLiteral("end of statement"));
+    st.parameters = m_parameters;
     return st;
 }
 
@@ -761,6 +762,13 @@ ExprPtr Parser::parsePrimary()
     case Token::Type::Text:
     case Token::Type::Date: return parseLiteral();
     case Token::Type::Symbol:
+        if (t.isSymbol(QLatin1StringView("?"))) {
+            next();
+            auto e = Expr::make(ExprKind::Literal, t.pos);
+            e->literal = LiteralKind::Parameter;
+            e->integer = ++m_parameters;
+            return e;
+        }
         if (t.isSymbol(QLatin1StringView("("))) {
             next();
             if (atKeyword(QLatin1StringView("SELECT"))) {

@@ -84,6 +84,7 @@ private:
     size_t m_i = 0;
     const int m_maxDepth;
     int m_depth = 0;
+    int m_parameters = 0;
 };
 
 } // namespace jetsql

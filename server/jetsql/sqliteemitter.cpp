@@ -398,6 +398,7 @@ QString SqliteEmitter::expr(const Expr &e)
         case LiteralKind::Null: return QStringLiteral("NULL");
         case LiteralKind::Integer: return QString::number(e.integer);
         case LiteralKind::Float: return e.text;
+        case LiteralKind::Parameter: return QLatin1Char('?') + QString::number(e.integer);
         case LiteralKind::Text:
         case LiteralKind::Date: return text(e.text);
         case LiteralKind::Boolean: return e.boolean ? QStringLiteral("1") : QStringLiteral("0");

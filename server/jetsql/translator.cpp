@@ -52,6 +52,7 @@ Translation Translator::translate(const QString &jetSql) const
     Translation t;
     t.sql = emitter->write(st);
     t.kind = st.kind;
+    t.parameters = st.parameters;
     // A write names the table it changes: for a joined update that is not the first one named.
     if (st.kind == StatementKind::Update)
         t.firstTable = st.update->targetTable;

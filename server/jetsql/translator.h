@@ -15,7 +15,7 @@ struct Translation {
     StatementKind kind = StatementKind::Other;
     QString
         firstTable; // the first table named after FROM (or the target of INSERT/UPDATE/DELETE), as written
-    QStringList parameters; // empty for now
+    int parameters = 0; // values the statement takes, bound in the order of its `?` marks
 };
 
 // Translates the Jet SQL the client builds into the engine's dialect, with the effect the

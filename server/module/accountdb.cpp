@@ -43,24 +43,41 @@ AccountDb::AccountDb(std::unique_ptr<engine::SqliteConnection> connection, State
 
 AccountDb::~AccountDb() = default;
 
-void AccountDb::check(const QString &text)
+void AccountDb::check(const QString &text, const QVariantList &params)
 {
-    const QString upper = text.toUpper();
-    if (upper.startsWith(QLatin1String("UPDATE")) && !upper.contains(QLatin1String("SET"))) {
+    const QStringView head = QStringView(text).trimmed().left(6);
+    if (head.compare(QLatin1String("UPDATE"), Qt::CaseInsensitive) == 0
+        && !text.contains(QLatin1String("SET"), Qt::CaseInsensitive)) {
         m_log.record(text, m_source, true);
         throw common::Error(QStringLiteral("Not Execute: 更新语句没有 SET，已取消执行。"));
     }
-    m_log.record(text, m_source);
+    if (params.isEmpty())
+        m_log.record(text, m_source);
+    else
+        m_log.recordBound(text, params, {}, m_source);
 }
 
-std::unique_ptr<engine::Cursor> AccountDb::run(const QString &jetSql, jetsql::Translation &t, bool client)
+std::unique_ptr<engine::Cursor> AccountDb::run(const QString &jetSql, jetsql::Translation &t, bool client,
+                                               const QVariantList &params)
 {
-    check(jetSql);
+    check(jetSql, params);
     t = m_translator.translate(jetSql);
-    GuardScope guard(*m_connection, client, m_usersWritable);
+    // values are bound only to the server's own statements; a client's '?' has nothing to stand for
+    if (t.parameters != params.size())
+        throw common::Error(
+            client
+                ? QStringLiteral("语句中不能有参数（?）。")
+                : QStringLiteral("statement takes %1 values, %2 given").arg(t.parameters).arg(params.size()));
+    if (client) {
+        GuardScope guard(*m_connection, true, m_usersWritable);
+        if (t.kind == jetsql::StatementKind::Select)
+            return m_connection->query(t.sql);
+        m_connection->execute(t.sql);
+        return nullptr;
+    }
     if (t.kind == jetsql::StatementKind::Select)
-        return m_connection->query(t.sql);
-    m_connection->execute(t.sql);
+        return m_connection->queryCached(t.sql, params);
+    m_connection->executeCached(t.sql, params);
     return nullptr;
 }
 
@@ -85,35 +102,35 @@ qint64 AccountDb::clientExecute(const QString &jetSql)
 void AccountDb::own(const QString &sql, const QVariantList &params, const QList<int> &hidden)
 {
     m_log.recordBound(sql, params, hidden, m_source);
-    m_connection->execute(sql, params);
+    m_connection->executeCached(sql, params);
 }
 
 std::unique_ptr<engine::Cursor> AccountDb::ownQuery(const QString &sql, const QVariantList &params)
 {
-    return m_connection->query(sql, params);
+    return m_connection->queryCached(sql, params);
 }
 
-void AccountDb::exec(const QString &jetSql)
+void AccountDb::exec(const QString &jetSql, const QVariantList &params)
 {
     jetsql::Translation t;
-    auto rows = run(jetSql, t, false);
+    auto rows = run(jetSql, t, false, params);
     if (rows)
         while (rows->next()) { }
 }
 
-QVariant AccountDb::value(const QString &jetSql)
+QVariant AccountDb::value(const QString &jetSql, const QVariantList &params)
 {
     jetsql::Translation t;
-    auto rows = run(jetSql, t, false);
+    auto rows = run(jetSql, t, false, params);
     if (rows && rows->next() && rows->columnCount() > 0)
         return rows->value(0);
     return {};
 }
 
-QList<QVariantList> AccountDb::rows(const QString &jetSql)
+QList<QVariantList> AccountDb::rows(const QString &jetSql, const QVariantList &params)
 {
     jetsql::Translation t;
-    auto c = run(jetSql, t, false);
+    auto c = run(jetSql, t, false, params);
     QList<QVariantList> out;
     if (!c)
         return out;

@@ -50,13 +50,14 @@ public:
     std::unique_ptr<engine::Cursor> ownQuery(const QString &sql, const QVariantList &params = {});
 
     // PostingContext: the server's own Jet statements (postings).
-    void exec(const QString &jetSql) override;
-    QVariant value(const QString &jetSql) override;
-    QList<QVariantList> rows(const QString &jetSql) override;
+    void exec(const QString &jetSql, const QVariantList &params = {}) override;
+    QVariant value(const QString &jetSql, const QVariantList &params = {}) override;
+    QList<QVariantList> rows(const QString &jetSql, const QVariantList &params = {}) override;
 
 private:
-    void check(const QString &text);
-    std::unique_ptr<engine::Cursor> run(const QString &jetSql, jetsql::Translation &t, bool client);
+    void check(const QString &text, const QVariantList &params = {});
+    std::unique_ptr<engine::Cursor> run(const QString &jetSql, jetsql::Translation &t, bool client,
+                                        const QVariantList &params = {});
 
     std::unique_ptr<engine::SqliteConnection> m_connection;
     StatementLog &m_log;

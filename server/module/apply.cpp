@@ -14,6 +14,8 @@
 
 #include <QCborArray>
 
+#include <optional>
+
 namespace module {
 
 using schema::FieldType;
@@ -288,10 +290,15 @@ QCborMap applyDeltas(AccountDb &db, const PostingRegistry &postings, const QCbor
             try {
                 if (!writer)
                     throw common::Error(setupError);
-                engine::Savepoint row(db.connection(), QStringLiteral("row"));
+                // A row that fails must leave nothing behind only when the others may still be
+                // stored; with no errors allowed, the first failure rolls back the request.
+                std::optional<engine::Savepoint> row;
+                if (maxErrors != 0)
+                    row.emplace(db.connection(), QStringLiteral("row"));
                 QList<RowEvent> rowEvents;
                 const QCborMap values = writer->write(rows[r].toMap(), rowEvents);
-                row.release();
+                if (row)
+                    row->release();
                 events += rowEvents;
                 if (!values.isEmpty()) {
                     QCborMap c;

@@ -46,6 +46,23 @@ Field fromColumn(const schema::Column &c, WriteFlag flag)
 
 QDate parseDate(const QString &text) { return QDate::fromString(text.left(10), Qt::ISODate); }
 
+// "yyyy-MM-dd" (and anything after it) naming a valid date of the years 1 to 9999: the text
+// that formatting the date gives back.
+bool isIsoDate(const QString &text)
+{
+    if (text.size() < 10 || text[4] != u'-' || text[7] != u'-')
+        return false;
+    int digits[8], n = 0;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        digits[n++] = c - u'0';
+    }
+    const int year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+    return year >= 1 && QDate::isValid(year, digits[4] * 10 + digits[5], digits[6] * 10 + digits[7]);
+}
+
 QDateTime parseDateTime(const QString &text)
 {
     if (text.size() >= 19) {
@@ -234,7 +251,11 @@ QCborValue toWire(const Field &field, const QVariant &v)
         return ok ? QCborValue(d) : wire::toCbor(v);
     }
     case FieldType::Date: {
-        const QDate d = parseDate(v.toString());
+        // a stored ISO date goes as it is: formatting it again costs more than the rest of the row
+        const QString text = v.toString();
+        if (isIsoDate(text))
+            return QCborValue(QCborTag(wire::kTagDate), text.size() == 10 ? text : text.left(10));
+        const QDate d = parseDate(text);
         return d.isValid() ? wire::toCbor(QVariant(d)) : QCborValue(v.toString());
     }
     case FieldType::DateTime: {

@@ -47,10 +47,12 @@ class PostingContext
 {
 public:
     virtual ~PostingContext() = default;
-    virtual void exec(const QString &jetSql) = 0;
+    // Values are bound to the statement's `?` marks in order (numbers only): a statement that
+    // keeps its text is translated and prepared once.
+    virtual void exec(const QString &jetSql, const QVariantList &params = {}) = 0;
     // The first column of the first row, or null.
-    virtual QVariant value(const QString &jetSql) = 0;
-    virtual QList<QVariantList> rows(const QString &jetSql) = 0;
+    virtual QVariant value(const QString &jetSql, const QVariantList &params = {}) = 0;
+    virtual QList<QVariantList> rows(const QString &jetSql, const QVariantList &params = {}) = 0;
 };
 
 using PostingHandler = std::function<void(PostingContext &, const RowEvent &)>;

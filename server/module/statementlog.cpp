@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <cstdio>
+
 namespace module {
 
 StatementLog::StatementLog(int maxStatementChars, QObject *parent)
@@ -49,7 +51,11 @@ QString StatementLog::shown(const QString &statement) const
 
 void StatementLog::record(const QString &statement, const QString &source, bool cancelled)
 {
-    append((cancelled ? QStringLiteral("Not Execute: ") : QString()) + this->shown(statement), source);
+    Entry e;
+    e.text = (cancelled ? QStringLiteral("Not Execute: ") : QString()) + this->shown(statement);
+    e.source = source;
+    const qsizetype length = e.text.size();
+    append(std::move(e), length);
 }
 
 QString StatementLog::literal(const QVariant &v)
@@ -72,17 +78,41 @@ QString StatementLog::literal(const QVariant &v)
 void StatementLog::recordBound(const QString &sql, const QVariantList &params, const QList<int> &hidden,
                                const QString &source)
 {
+    Entry e;
+    e.text = sql;
+    e.params = params;
+    e.hidden = hidden;
+    e.bound = true;
+    e.source = source;
+    // every mark stands for at least one character
+    const qsizetype least = std::min<qsizetype>(sql.size() - params.size(), m_maxStatementChars);
+    append(std::move(e), least);
+}
+
+QString StatementLog::bound(const QString &sql, const QVariantList &params, const QList<int> &hidden) const
+{
     QString out;
+    out.reserve(std::min<qsizetype>(sql.size() + 16 * params.size(), m_maxStatementChars + 1));
     qsizetype length = 0; // of the whole statement, when it is cut
     int next = 0;
     QChar quote;
-    for (const QChar c : sql) {
+    qsizetype from = 0; // start of the text not copied yet
+    const auto copy = [&](qsizetype to) {
+        const qsizetype n = to - from;
+        length += n;
+        if (out.size() < m_maxStatementChars)
+            out += QStringView(sql).mid(from, std::min(n, m_maxStatementChars - out.size() + 1));
+    };
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
         if (!quote.isNull()) {
             if (c == quote)
                 quote = QChar();
         } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             quote = c;
         } else if (c == QLatin1Char('?') && next < params.size()) {
+            copy(i);
+            from = i + 1;
             const QVariant &v = params[next];
             // a long text is shown by its head only, and never copied whole
             const bool longText =
@@ -94,40 +124,91 @@ void StatementLog::recordBound(const QString &sql, const QVariantList &params, c
             length += longText ? v.toString().size() + 2 : value.size();
             if (out.size() < m_maxStatementChars)
                 out += value.left(m_maxStatementChars - out.size() + 1);
-            continue;
         }
-        ++length;
-        if (out.size() < m_maxStatementChars)
-            out += c;
     }
+    copy(sql.size());
     if (length > m_maxStatementChars)
         out = out.left(m_maxStatementChars) + QStringLiteral(" …(%1 characters)").arg(length);
-    append(out, source);
+    return out;
 }
 
-void StatementLog::append(const QString &shown, const QString &source)
+QString StatementLog::shownEntry(const Entry &e) const
 {
+    return e.bound ? bound(e.text, e.params, e.hidden) : e.text;
+}
+
+void StatementLog::append(Entry entry, qsizetype shownAtLeast)
+{
+    bool echo;
+    {
+        std::lock_guard lock(m_echoMutex);
+        echo = m_echo;
+    }
+    if (echo) {
+        entry.time = QDateTime::currentDateTime();
+        std::lock_guard lock(m_echoMutex);
+        m_echoQueue.push_back(entry);
+        m_echoWake.notify_one();
+    }
     {
         QMutexLocker lock(&m_mutex);
-        m_text = shown + QStringLiteral("\r\n\r\n") + m_text;
-        if (m_text.size() > kCapacity)
-            m_text.truncate(kCapacity);
-    }
-    if (m_echo) {
-        static QMutex errMutex;
-        QMutexLocker lock(&errMutex);
-        QTextStream(stderr) << QDateTime::currentDateTime().toString(
-            QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
-                            << ' ' << source << ": " << shown << Qt::endl;
+        m_entries.emplace_front(std::move(entry), shownAtLeast);
+        m_chars += shownAtLeast + 4;
+        // entries wholly past the capacity go; the last one kept may be cut in text()
+        while (m_entries.size() > 1 && m_chars - m_entries.back().second - 4 >= kCapacity) {
+            m_chars -= m_entries.back().second + 4;
+            m_entries.pop_back();
+        }
     }
     Q_EMIT changed();
+}
+
+void StatementLog::setEcho(bool on)
+{
+    std::lock_guard lock(m_echoMutex);
+    m_echo = on;
+    if (on && !m_echoThread.joinable())
+        m_echoThread = std::thread([this] { echoLoop(); });
+}
+
+void StatementLog::echoLoop()
+{
+    std::unique_lock lock(m_echoMutex);
+    for (;;) {
+        m_echoWake.wait(lock, [this] { return m_echoStop || !m_echoQueue.empty(); });
+        if (m_echoQueue.empty())
+            return; // stopping, and all is written
+        std::deque<Entry> batch;
+        batch.swap(m_echoQueue);
+        lock.unlock();
+        QByteArray out;
+        for (const Entry &e : batch)
+            out += (e.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QLatin1Char(' ') + e.source
+                    + QStringLiteral(": ") + shownEntry(e) + QLatin1Char('\n'))
+                       .toLocal8Bit();
+        std::fwrite(out.constData(), 1, size_t(out.size()), stderr);
+        std::fflush(stderr);
+        lock.lock();
+    }
+}
+
+StatementLog::~StatementLog()
+{
+    {
+        std::lock_guard lock(m_echoMutex);
+        m_echoStop = true;
+        m_echoWake.notify_one();
+    }
+    if (m_echoThread.joinable())
+        m_echoThread.join();
 }
 
 void StatementLog::clear()
 {
     {
         QMutexLocker lock(&m_mutex);
-        m_text.clear();
+        m_entries.clear();
+        m_chars = 0;
     }
     Q_EMIT changed();
 }
@@ -135,7 +216,16 @@ void StatementLog::clear()
 QString StatementLog::text() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_text;
+    QString text;
+    text.reserve(std::min<qsizetype>(m_chars, kCapacity));
+    for (const auto &[e, least] : m_entries) {
+        text += shownEntry(e);
+        text += QStringLiteral("\r\n\r\n");
+        if (text.size() >= kCapacity)
+            break;
+    }
+    text.truncate(kCapacity);
+    return text;
 }
 
 } // namespace module

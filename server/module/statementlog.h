@@ -1,9 +1,15 @@
 #pragma once
 
+#include <QDateTime>
 #include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace module {
 
@@ -19,8 +25,11 @@ public:
     static constexpr int kCapacity = 10240;
 
     explicit StatementLog(int maxStatementChars = 2000, QObject *parent = nullptr);
+    ~StatementLog() override;
 
-    void setEcho(bool on) { m_echo = on; }
+    // Echo to stderr is written by a thread of its own, so that a slow terminal or pipe never
+    // holds up a statement.
+    void setEcho(bool on);
 
     // Logs a statement before it runs; cancelled ones are marked "Not Execute: ". Passwords in
     // statements that write them are shown as asterisks.
@@ -43,12 +52,31 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void append(const QString &shown, const QString &source);
+    // A statement as recorded; a bound one is written out with its values only when shown.
+    struct Entry {
+        QString text;
+        QVariantList params;
+        QList<int> hidden;
+        bool bound = false;
+        QString source;
+        QDateTime time;
+    };
+    void append(Entry entry, qsizetype shownAtLeast);
+    QString shownEntry(const Entry &e) const;
+    QString bound(const QString &sql, const QVariantList &params, const QList<int> &hidden) const;
+    void echoLoop();
 
     mutable QMutex m_mutex;
-    QString m_text;
-    bool m_echo = false;
+    // newest first; the text is put together only when asked for, not at every statement
+    std::deque<std::pair<Entry, qsizetype>> m_entries; // with the least length it shows with
+    qsizetype m_chars = 0;
     const int m_maxStatementChars;
+
+    std::mutex m_echoMutex;
+    std::condition_variable m_echoWake;
+    std::deque<Entry> m_echoQueue;
+    std::thread m_echoThread;
+    bool m_echo = false, m_echoStop = false;
 };
 
 } // namespace module

@@ -19,12 +19,11 @@ double movingAverageCost(double s, double c, CostDirection direction, double q, 
 
 void updateAverageCost(module::PostingContext &ctx, qint64 item, CostDirection direction, double q, double p)
 {
-    const QString id = numberText(item);
-    const double s = number(ctx.value(QStringLiteral("select sum(JCS) from HPKC where HPID = ") + id));
-    const double c = number(ctx.value(QStringLiteral("select JQJ from HP where ID = ") + id));
+    const double s = number(ctx.value(QStringLiteral("select sum(JCS) from HPKC where HPID = ?"), {item}));
+    const double c = number(ctx.value(QStringLiteral("select JQJ from HP where ID = ?"), {item}));
     const double cost = movingAverageCost(s, c, direction, q, p);
     // The write lock taken at the start of the apply keeps S and C from changing until here.
-    ctx.exec(QStringLiteral("update HP set JQJ = ") + numberText(cost) + QStringLiteral(" where ID = ") + id);
+    ctx.exec(QStringLiteral("update HP set JQJ = ? where ID = ?"), {numberValue(cost), item});
 }
 
 } // namespace posting

@@ -46,9 +46,8 @@ void moveStock(PostingContext &ctx, qint64 item, qint64 warehouse, double delta)
 {
     if (sameAmount(delta, 0))
         return;
-    ctx.exec(QStringLiteral("update HPKC set JCS = JCS %1 %2 where HPID = %3 and CKID = %4")
-                 .arg(delta < 0 ? QStringLiteral("-") : QStringLiteral("+"), numberText(qAbs(delta)),
-                      numberText(item), numberText(warehouse)));
+    ctx.exec(QStringLiteral("update HPKC set JCS = JCS + ? where HPID = ? and CKID = ?"),
+             {numberValue(delta), item, warehouse});
 }
 
 } // namespace
@@ -123,9 +122,9 @@ std::optional<RowValues> DocumentPosting::storedHeader(PostingContext &ctx, qint
 {
     if (m_placeFields.isEmpty())
         return RowValues();
-    const QList<QVariantList> rows =
-        ctx.rows(QStringLiteral("select %1 from %2 where ID = %3")
-                     .arg(m_placeFields.join(u", "), QLatin1String(m_s.header), numberText(id)));
+    const QList<QVariantList> rows = ctx.rows(QStringLiteral("select %1 from %2 where ID = ?")
+                                                  .arg(m_placeFields.join(u", "), QLatin1String(m_s.header)),
+                                              {id});
     if (rows.isEmpty())
         return std::nullopt;
     return rowValues(m_placeFields, rows.first());
@@ -158,10 +157,10 @@ QString DocumentPosting::quantityExpression(const Place &place) const
 
 QList<RowValues> DocumentPosting::storedLines(PostingContext &ctx, qint64 id, bool lastFirst) const
 {
-    const QList<QVariantList> rows =
-        ctx.rows(QStringLiteral("select %1 from %2 where ZBID = %3 order by HH%4")
-                     .arg(m_lineColumns.join(u", "), QLatin1String(m_s.lines), numberText(id),
-                          lastFirst ? QStringLiteral(" desc") : QString()));
+    const QList<QVariantList> rows = ctx.rows(QStringLiteral("select %1 from %2 where ZBID = ? order by HH%3")
+                                                  .arg(m_lineColumns.join(u", "), QLatin1String(m_s.lines),
+                                                       lastFirst ? QStringLiteral(" desc") : QString()),
+                                              {id});
     QList<RowValues> out;
     out.reserve(rows.size());
     for (const QVariantList &r : rows)
@@ -185,8 +184,7 @@ void DocumentPosting::postLine(PostingContext &ctx, FigureBatch &figures, const 
     }
     if (!stockOnly && m_s.costAdjustment) {
         const double cost = number(line.value(direction > 0 ? kPrice : kOldCost));
-        ctx.exec(
-            QStringLiteral("update HP set JQJ = %1 where ID = %2").arg(numberText(cost), numberText(item)));
+        ctx.exec(QStringLiteral("update HP set JQJ = ? where ID = ?"), {numberValue(cost), item});
     }
 }
 
@@ -194,9 +192,9 @@ void DocumentPosting::latestPrice(PostingContext &ctx, const RowValues &line) co
 {
     if (!m_s.latestPrice)
         return;
-    const QString price = numberText(number(line.value(kPrice)));
-    ctx.exec(QStringLiteral("update HP set JJ = %1 where ID = %2 and JJ <> %1")
-                 .arg(price, numberText(identifier(line.value(kItem)))));
+    const QVariant price = numberValue(number(line.value(kPrice)));
+    ctx.exec(QStringLiteral("update HP set JJ = ? where ID = ? and JJ <> ?"),
+             {price, identifier(line.value(kItem)), price});
 }
 
 void DocumentPosting::moveStoredLines(PostingContext &ctx, qint64 id, const Place &place, int leg,
@@ -204,10 +202,11 @@ void DocumentPosting::moveStoredLines(PostingContext &ctx, qint64 id, const Plac
 {
     const int sign = direction * place.signs[leg];
     ctx.exec(
-        QStringLiteral("update %1 J, HPKC K set K.JCS = K.JCS %2 %3 where J.ZBID = %4 and J.HPID = K.HPID "
-                       "and K.CKID = %5")
+        QStringLiteral("update %1 J, HPKC K set K.JCS = K.JCS %2 %3 where J.ZBID = ? and J.HPID = K.HPID "
+                       "and K.CKID = ?")
             .arg(QLatin1String(m_s.lines), sign < 0 ? QStringLiteral("-") : QStringLiteral("+"),
-                 quantityExpression(place), numberText(id), numberText(place.warehouses[leg])));
+                 quantityExpression(place)),
+        {id, place.warehouses[leg]});
 }
 
 void DocumentPosting::takeBackLines(PostingContext &ctx, const RowValues &header) const

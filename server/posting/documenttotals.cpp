@@ -65,13 +65,14 @@ void DocumentTotals::install(module::PostingRegistry &registry, const QList<Docu
         for (auto it = touched.cbegin(); it != touched.cend(); ++it) {
             const Kind &k = kinds[it.key()];
             for (qint64 id : it.value()) {
-                const QList<QVariantList> header = ctx.rows(
-                    QStringLiteral("select JE, DJBH from %1 where ID = %2").arg(k.header, numberText(id)));
+                const QList<QVariantList> header =
+                    ctx.rows(QStringLiteral("select JE, DJBH from %1 where ID = ?").arg(k.header), {id});
                 if (header.isEmpty())
                     continue; // deleted, or lines of a header not written yet
                 const double total = roundDecimals(
-                    number(ctx.value(QStringLiteral("select sum(%1) from %2 D where D.ZBID = %3")
-                                         .arg(k.amount, k.lines, numberText(id)))),
+                    number(ctx.value(
+                        QStringLiteral("select sum(%1) from %2 D where D.ZBID = ?").arg(k.amount, k.lines),
+                        {id})),
                     2);
                 const double je = number(header.first().value(0));
                 if (qAbs(je - total) > 0.0051)

@@ -52,16 +52,17 @@ void FigureBatch::flush(module::PostingContext &ctx)
 {
     for (const Change &c : std::as_const(m_changes)) {
         QStringList sets;
+        QVariantList values;
         for (const auto &[column, delta] : c.columns) {
             if (sameAmount(delta, 0))
                 continue;
-            const QString op = delta < 0 ? QStringLiteral(" - ") : QStringLiteral(" + ");
-            sets << QString(column + QStringLiteral(" = ") + column + op + numberText(qAbs(delta)));
+            sets << QString(column + QStringLiteral(" = ") + column + QStringLiteral(" + ?"));
+            values << numberValue(delta);
         }
         if (sets.isEmpty())
             continue;
-        ctx.exec(QStringLiteral("update %1 set %2 where ID = %3")
-                     .arg(c.table, sets.join(u", "), numberText(c.id)));
+        values << c.id;
+        ctx.exec(QStringLiteral("update %1 set %2 where ID = ?").arg(c.table, sets.join(u", ")), values);
     }
     m_changes.clear();
 }

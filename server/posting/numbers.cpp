@@ -42,6 +42,14 @@ qint64 identifier(const QVariant &v)
     }
 }
 
+QVariant numberValue(double v)
+{
+    // whole numbers of up to 15 digits are their own text; others go through it
+    if (std::fabs(v) < 1e15 && v == std::trunc(v))
+        return QVariant(v == 0 ? 0.0 : v);
+    return QVariant(numberText(v).toDouble());
+}
+
 QString numberText(double v)
 {
     if (!std::isfinite(v) || v == 0)

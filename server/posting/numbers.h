@@ -20,6 +20,11 @@ qint64 identifier(const QVariant &v);
 QString numberText(double v);
 inline QString numberText(qint64 v) { return QString::number(v); }
 
+// A number as a value bound to a statement's `?`: the value its numberText stands for, so that
+// a bound statement computes exactly what the same statement with the number written in did.
+QVariant numberValue(double v);
+inline QVariant numberValue(qint64 v) { return QVariant(v); }
+
 // Rounds to `places` decimals, half away from zero on the number's 15-digit decimal form, as
 // formatting with "0.000" and reading the text back does: R(1.23456) = 1.235, R(2.0005) = 2.001.
 double roundDecimals(double x, int places = 3);

@@ -62,7 +62,7 @@ TEST(Translator, ReportsKindAndWrittenTable)
         const jetsql::Translation tr = t.translate(QString::fromLatin1(c.jet));
         EXPECT_EQ(tr.kind, c.kind);
         EXPECT_EQ(tr.firstTable, QLatin1String(c.table));
-        EXPECT_TRUE(tr.parameters.isEmpty());
+        EXPECT_EQ(tr.parameters, 0);
     }
 }
 
