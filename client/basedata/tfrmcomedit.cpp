@@ -189,7 +189,6 @@ DbControl *TfrmComEdit::addControl(const EditField &f)
         break;
     }
     }
-    }
     QWidget *w = c->widget();
     w->setObjectName(f.fieldName);
     if (!cell)
