@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -317,22 +318,34 @@ void FigureCheck::checkCosts(QList<FigureDifference> &out)
         return std::tie(a.date, a.family, a.document, a.line)
             < std::tie(b.date, b.family, b.document, b.line);
     });
+    // An item's cost before its documents is the one it was given, which only its opening cost
+    // QCJQJ records (when it has one). A receipt on no stock, or onto a stock it clears, makes the
+    // cost its own price whatever came before; a price adjustment sets it. Until one of these, an
+    // item's cost rests on the unknown cost it was given, and it is not checked.
     QHash<qint64, double> stock, cost, latest;
-    QHash<qint64, bool> costed;
+    QHash<qint64, bool> known;
     auto opening = m_db.ownQuery(QStringLiteral("select ID, QCJQJ from HP"));
-    while (opening->next())
-        cost[identifier(opening->value(0))] = number(opening->value(1));
+    while (opening->next()) {
+        const qint64 id = identifier(opening->value(0));
+        cost[id] = number(opening->value(1));
+        known[id] = !sameAmount(cost[id], 0);
+    }
+    QSet<qint64> costed; // items whose cost a document moved
     const auto stored = [](double v) { return numberValue(v).toDouble(); };
     for (const Event &e : events) {
         const DocumentSettings &s = families[e.family];
         if (s.averageCost) {
-            cost[e.item] = stored(movingAverageCost(stock.value(e.item), cost.value(e.item),
-                                                    CostDirection::Add, e.quantity, e.price));
-            costed[e.item] = true;
+            const double before = stock.value(e.item);
+            if (sameAmount(before, 0) || sameAmount(before + e.quantity, 0))
+                known[e.item] = true;
+            cost[e.item] = stored(
+                movingAverageCost(before, cost.value(e.item), CostDirection::Add, e.quantity, e.price));
+            costed.insert(e.item);
         }
         if (s.costAdjustment) {
             cost[e.item] = stored(e.price);
-            costed[e.item] = true;
+            known[e.item] = true;
+            costed.insert(e.item);
         }
         stock[e.item] += e.stockDelta;
         if (s.latestPrice)
@@ -351,7 +364,7 @@ void FigureCheck::checkCosts(QList<FigureDifference> &out)
             out << d;
         };
         // an item no document costed keeps the cost it was given
-        if (costed.value(id) && differs(number(rows->value(1)), cost.value(id)))
+        if (costed.contains(id) && known.value(id) && differs(number(rows->value(1)), cost.value(id)))
             report("JQJ", rows->value(1), cost.value(id));
         // the latest price is only ever set over a price that is there
         if (latest.contains(id) && !rows->value(2).isNull()

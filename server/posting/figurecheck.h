@@ -41,7 +41,10 @@ struct FigureDifference {
 //  - average cost and latest price of items (HP.JQJ, HP.JJ): every document posted again in date
 //    order (one day's documents in the order of their kinds, then of their IDs and lines), from
 //    the item's opening cost. Moving averages depend on the order of postings, so a set whose
-//    documents were entered out of that order shows differences here that are no damage;
+//    documents were entered, changed or deleted out of that order shows differences here that are
+//    no damage (a repair makes them the costs of the documents in date order). An item whose cost
+//    still rests on the cost it was given before its documents (it had stock, or owed some, when
+//    its first receipt came, and no opening cost) is not checked;
 //  - the stock journal against the fully audited documents;
 //  - each document's total against its lines (reported, never changed).
 class FigureCheck
