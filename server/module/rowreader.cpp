@@ -14,7 +14,8 @@
 
 namespace module {
 
-RowReader::RowReader(qint64 maxBufferedBytes, qint64 maxPacketBytes)
+RowReader::RowReader(qint64 maxBufferedBytes, qint64 maxPacketBytes, int maxCursors)
+    : m_maxCursors(maxCursors)
 {
     m_budget.limit = maxBufferedBytes;
     m_budget.maxPacket = maxPacketBytes;
@@ -38,6 +39,10 @@ QCborMap RowReader::open(AccountDb &db, const Provider &provider, const QString 
                          bool readOnly)
 {
     drain();
+    if (m_maxCursors > 0 && m_cursors.size() >= m_maxCursors)
+        throw common::Error(
+            QStringLiteral("too many open cursors (%1): read them to their end or close them first")
+                .arg(m_maxCursors));
     if (readOnly && db.translator().translate(jetSql).kind != jetsql::StatementKind::Select)
         throw common::Error(QStringLiteral("报表只能读取数据。"));
     jetsql::Translation translation;

@@ -16,7 +16,8 @@ namespace module {
 TDatasBb::TDatasBb(ServerContext &context, ConnectionInfo connection)
     : m_ctx(context)
     , m_connection(std::move(connection))
-    , m_reader(context.limits.maxBufferedRowBytes, context.limits.maxMessageBytes)
+    , m_reader(context.limits.maxBufferedRowBytes, context.limits.maxMessageBytes,
+               context.limits.maxOpenCursors)
 { }
 
 TDatasBb::~TDatasBb() = default;

@@ -18,8 +18,8 @@
 
 #include <csignal>
 #include <functional>
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -176,7 +176,7 @@ void dateTimesIn(QCborStreamReader &r, QStringList &out)
 
 struct Hostile {
     const char *name;
-    int item; // of the hardening issue (0: the figure check's operation)
+    int item; // of the hardening issue (0: of the integrity issue)
     std::function<void()> run;
 };
 
@@ -579,7 +579,7 @@ int backups()
 
 const QString kVerify = QStringLiteral("VerifyAccountSet");
 
-std::vector<Hostile> verifyCases()
+std::vector<Hostile> integrityCases()
 {
     return {
         {"VerifyAccountSetRefusesWrongTypesAndHugeValues", 0,
@@ -615,6 +615,24 @@ std::vector<Hostile> verifyCases()
              EXPECT_FALSE(r.ok);
              EXPECT_TRUE(r.errorMessage.contains(QLatin1String("SYS"))) << qPrintable(r.errorMessage);
              EXPECT_EQ(backups(), before);
+         }},
+        {"OpenCursorsAreCapped", 0,
+         [] {
+             auto c = hostile(33, QStringLiteral("SYS"));
+             QCborMap p = open(QStringLiteral("pTmp"), QStringLiteral("select * from AppAction"));
+             p.insert(QStringLiteral("packetSize"), 1);
+             qint64 last = 0;
+             for (int i = 0; i < 1000; ++i) {
+                 const wire::Reply r = c->call(QStringLiteral("Open"), p);
+                 ASSERT_TRUE(r.ok) << i << ": " << qPrintable(r.errorMessage);
+                 last = r.result.toMap().value(QStringLiteral("cursor")).toInteger();
+             }
+             const wire::Reply refused = c->call(QStringLiteral("Open"), p);
+             EXPECT_FALSE(refused.ok);
+             EXPECT_TRUE(refused.errorMessage.contains(QLatin1String("too many open cursors")))
+                 << qPrintable(refused.errorMessage);
+             EXPECT_TRUE(c->call(QStringLiteral("CloseCursor"), map({{QStringLiteral("cursor"), last}})).ok);
+             EXPECT_TRUE(c->call(QStringLiteral("Open"), p).ok) << "a closed cursor makes room";
          }},
         {"RepairsOneAfterAnotherStallNobody", 0,
          [] {
@@ -652,7 +670,7 @@ INSTANTIATE_TEST_SUITE_P(Issue, HostileRequests, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Hostile> &i) {
                              return std::string(i.param.name);
                          });
-INSTANTIATE_TEST_SUITE_P(FigureCheck, HostileRequests, ::testing::ValuesIn(verifyCases()),
+INSTANTIATE_TEST_SUITE_P(Integrity, HostileRequests, ::testing::ValuesIn(integrityCases()),
                          [](const ::testing::TestParamInfo<Hostile> &i) {
                              return std::string(i.param.name);
                          });
