@@ -141,6 +141,7 @@ public:
 protected:
     // The header panel: kinds add their captioned controls in rows and columns.
     QWidget *headerPanel() const { return m_headerPanel; }
+    QToolBar *toolBar() const { return m_toolBar; }
     // An edit; with a lookup, a dialog button beside it (and a double click, F4) opens it, and
     // `helpField` names the field of strZbHelpFields whose lookup opens when the edit is left empty.
     widgets::DbEdit *addEdit(int row, int column, const QString &label, const QString &fieldName,

@@ -4,6 +4,7 @@
 #include "server/posting/documentaudit.h"
 #include "server/posting/documenttotals.h"
 #include "server/posting/families.h"
+#include "server/posting/settlementlimits.h"
 #include "server/posting/stockbasedata.h"
 
 namespace posting {
@@ -13,6 +14,7 @@ void registerAll(module::PostingRegistry &registry)
     for (const DocumentSettings &s : documentFamilies())
         DocumentPosting::install(registry, s);
     DocumentTotals::install(registry, documentFamilies());
+    SettlementLimits::install(registry, documentFamilies());
     DocumentAudit::install(registry, documentFamilies());
     for (const PartnerSettings &s : partnerFamilies())
         PartnerPosting::install(registry, s);
