@@ -44,6 +44,20 @@ const char *const kOtherStockChanges =
     "'出库类(减少库存)') as aCRLX, iif(L.THBZ,'需要', '不需要') as aTH from QTKCBDZB Z, CK C, "
     "QTKCBDLX L, Z inner join C on Z.CKID = C.ID, Z inner join L on Z.QTKCBDLXID = L.ID ";
 
+// The lines of the purchase and sales returns.
+QList<GridColumn> returnLineColumns()
+{
+    return {{.fieldName = "HH", .title = "序号", .width = 40},
+            {.fieldName = "aBH", .title = "货品编号", .width = 90},
+            {.fieldName = "aPM", .width = 170, .readOnly = true},
+            {.fieldName = "aGG", .width = 110},
+            {.fieldName = "aDW", .width = 50, .readOnly = true},
+            {.fieldName = "SL", .width = 80},
+            {.fieldName = "DJ", .width = 90},
+            {.fieldName = "NSL", .width = 60},
+            {.fieldName = "cJE", .title = "价税合计", .width = 100, .readOnly = true}};
+}
+
 } // namespace
 
 // The document registers of the menu and the document forms they open. A document kind names its
@@ -238,15 +252,7 @@ QList<WindowKind> documentKinds()
         {.className = "TfrmPurOut", .family = Family::Document, .caption = "采购退货单", .objectName = "frmPurOut",
          .rightsObject = "mnuCgth", .dataSet = "Cgthzb", .lines = "Cgth",
          .opensFirst = {"Sfkfs", "Ck"}, .tableName = "CGTH",
-         .columns = {{.fieldName = "HH", .title = "序号", .width = 40},
-                     {.fieldName = "aBH", .title = "货品编号", .width = 90},
-                     {.fieldName = "aPM", .width = 170, .readOnly = true},
-                     {.fieldName = "aGG", .width = 110},
-                     {.fieldName = "aDW", .width = 50, .readOnly = true},
-                     {.fieldName = "SL", .width = 80},
-                     {.fieldName = "DJ", .width = 90},
-                     {.fieldName = "NSL", .width = 60},
-                     {.fieldName = "cJE", .title = "价税合计", .width = 100, .readOnly = true}},
+         .columns = returnLineColumns(),
          .required = "DJBH;RQ;AGYSMC;CKID;ATHLX;YWY", .requiredLines = "ABH", .amount = Amount::Taxed,
          .statusTexts = true, .billPrefix = "CT", .counterKey = "CGTH",
          .helpFields = "AGYSBH"},
@@ -284,15 +290,7 @@ QList<WindowKind> documentKinds()
         {.className = "TfrmSalIn", .family = Family::Document, .caption = "销售退货单", .objectName = "frmSalIn",
          .rightsObject = "mnuXsth", .dataSet = "Xsthzb", .lines = "Xsth",
          .opensFirst = {"Sfkfs", "Ck"}, .tableName = "XSTH",
-         .columns = {{.fieldName = "HH", .title = "序号", .width = 40},
-                     {.fieldName = "aBH", .title = "货品编号", .width = 90},
-                     {.fieldName = "aPM", .width = 170, .readOnly = true},
-                     {.fieldName = "aGG", .width = 110},
-                     {.fieldName = "aDW", .width = 50, .readOnly = true},
-                     {.fieldName = "SL", .width = 80},
-                     {.fieldName = "DJ", .width = 90},
-                     {.fieldName = "NSL", .width = 60},
-                     {.fieldName = "cJE", .title = "价税合计", .width = 100, .readOnly = true}},
+         .columns = returnLineColumns(),
          .required = "DJBH;RQ;AKHMC;CKID;ATHLX;YWY", .requiredLines = "ABH", .amount = Amount::Taxed,
          .statusTexts = true, .billPrefix = "XT", .counterKey = "XSTH",
          .helpFields = "AKHBH"},

@@ -22,8 +22,6 @@
 #include "common/wire.h"
 
 #include <QAction>
-
-#include <cmath>
 #include <QApplication>
 #include <QCborArray>
 #include <QCborMap>
@@ -42,6 +40,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace documents {
 
@@ -413,6 +413,24 @@ void TfrmComDj::setUpGrid()
                 deleteLine->setEnabled(!m_grid->isReadOnly());
                 context->exec(m_grid->viewport()->mapToGlobal(p));
             });
+}
+
+widgets::DbEdit *TfrmComDj::addPartnerEdit(int row, int column, const QString &label,
+                                           const QString &nameField, const QString &codeField,
+                                           std::function<void()> pick)
+{
+    widgets::DbEdit *edit = addEdit(row, column, label, nameField, std::move(pick), codeField);
+    auto typed = std::make_shared<bool>(false);
+    connect(edit, &QLineEdit::textEdited, this, [typed] { *typed = true; });
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit, typed, codeField] {
+        if (!*typed || !zbEditing())
+            return;
+        *typed = false;
+        const QString text = edit->text().trimmed();
+        if (!text.isEmpty())
+            shell::guarded(this, [this, text, codeField] { zbField(codeField)->setAsString(text); });
+    });
+    return edit;
 }
 
 widgets::DbEdit *TfrmComDj::addEdit(int row, int column, const QString &label, const QString &fieldName,

@@ -87,19 +87,8 @@ TfrmPayDj::TfrmPayDj(const catalogue::WindowKind &kind, PaySettings settings, QW
     : TfrmComDj(kind, parent)
     , m_pay(std::move(settings))
 {
-    m_partnerEdit = addEdit(
-        0, 0, m_pay.partnerLabel, m_pay.partnerName, [this] { pickPartner(); }, m_pay.partnerCode);
-    // What is typed into the partner's box is taken as its code (or name) when the box is left.
-    auto typed = std::make_shared<bool>(false);
-    connect(m_partnerEdit, &QLineEdit::textEdited, this, [typed] { *typed = true; });
-    connect(m_partnerEdit, &QLineEdit::editingFinished, this, [this, typed] {
-        if (!*typed || !zbEditing())
-            return;
-        *typed = false;
-        const QString text = m_partnerEdit->text().trimmed();
-        if (!text.isEmpty())
-            shell::guarded(this, [this, text] { zbField(m_pay.partnerCode)->setAsString(text); });
-    });
+    m_partnerEdit = addPartnerEdit(0, 0, m_pay.partnerLabel, m_pay.partnerName, m_pay.partnerCode,
+                                   [this] { pickPartner(); });
     addEdit(0, 1, QStringLiteral("单    号:"), QStringLiteral("DJBH"))->setReadOnly(true);
     addEdit(0, 2, QStringLiteral("日    期:"), QStringLiteral("RQ"));
     addLookup(1, 0, m_pay.methodLabel, QStringLiteral("SFKFSID"), QStringLiteral("Sfkfs"),

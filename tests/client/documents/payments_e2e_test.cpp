@@ -40,12 +40,6 @@ struct Payments : Documents {
         f->aAuditExecute();
         return f->header()->field(u"DJBH")->asString();
     }
-    bool save(TfrmComDj &f)
-    {
-        bool saved = false;
-        shell::guarded(nullptr, [&] { saved = f.aSaveExecute(); });
-        return saved;
-    }
     std::unique_ptr<documents::TfrmPayDj> newPayment(double amount)
     {
         auto f = open<documents::TfrmPayDj>("TfrmCgfk");
