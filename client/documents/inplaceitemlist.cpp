@@ -1,6 +1,8 @@
 #include "client/documents/inplaceitemlist.h"
 
 #include "client/data/clientdataset.h"
+#include "client/data/field.h"
+#include "client/shell/pinyininitials.h"
 #include "client/widgets/datagrid.h"
 
 #include <QApplication>
@@ -58,9 +60,14 @@ void InPlaceItemList::filter(const QString &text)
     m_prefix = text.trimmed();
     if (!m_items->isActive())
         return;
-    // Codes that begin with the text, without regard to case.
-    m_items->hooks().filterRecord = [prefix = m_prefix](const clientdata::RecordView &row) {
-        return row.value(u"BH").toString().startsWith(prefix, Qt::CaseInsensitive);
+    // Codes that begin with the text, without regard to case, and names whose pinyin initials do
+    // ("bgz" finds 办公桌 whatever its help code).
+    const int code = m_items->field(u"BH")->index();
+    const clientdata::Field *name = m_items->findField(u"PM");
+    const int nameIndex = name ? name->index() : -1;
+    m_items->hooks().filterRecord = [prefix = m_prefix, code, nameIndex](const clientdata::RecordView &row) {
+        return row.value(code).toString().startsWith(prefix, Qt::CaseInsensitive)
+            || (nameIndex >= 0 && shell::initialsMatch(row.value(nameIndex).toString(), prefix));
     };
     m_items->setFiltered(!m_prefix.isEmpty());
     m_items->refilter();

@@ -16,8 +16,8 @@ namespace documents {
 
 // The in-place item list of a document's lines: typing into the item code column opens it over
 // the cell with what was typed; it lists the active items (QProducts: code, name, specification)
-// whose code begins with the text, and Enter hands back the chosen code. Escape or leaving it
-// closes it without a choice.
+// whose code or whose name's pinyin initials begin with the text, and Enter hands back the chosen
+// code. Escape or leaving it closes it without a choice.
 class InPlaceItemList : public QFrame
 {
     Q_OBJECT

@@ -386,17 +386,26 @@ TEST_F(Documents, AnItemCodeTypedIntoTheGridComesFromTheInPlaceList)
     ASSERT_SERVER_RUNS();
     auto f = open<documents::TfrmPurIn>("TfrmPurIn");
     widgets::DataGrid *grid = f->grid();
-    grid->setFocus();
-    grid->setSelectedColumn(grid->columnOf(u"aBH"));
-    QTest::keyClicks(grid, QStringLiteral("HP000"));
-    documents::InPlaceItemList *list = f->itemList();
-    ASSERT_TRUE(list->isVisible());
-    QTest::keyClick(list->edit(), Qt::Key_3);
-    QTest::keyClick(list->edit(), Qt::Key_Return);
-    EXPECT_FALSE(list->isVisible());
-    EXPECT_EQ(f->lines()->field(u"aBH")->asString(), QStringLiteral("HP0003"));
-    EXPECT_FALSE(f->lines()->field(u"aPM")->asString().isEmpty());
-    EXPECT_EQ(grid->selectedColumn(), grid->columnOf(u"SL"));
+    // By its code, or by the pinyin initials of its name (无线键鼠套装), in either case.
+    struct Case {
+        QString intoGrid;
+        Qt::Key thenInList;
+        QString code;
+    };
+    for (const Case &c : {Case{QStringLiteral("HP000"), Qt::Key_3, QStringLiteral("HP0003")},
+                          Case{QStringLiteral("wX"), Qt::Key_J, QStringLiteral("HP0007")}}) {
+        grid->setFocus();
+        grid->setSelectedColumn(grid->columnOf(u"aBH"));
+        QTest::keyClicks(grid, c.intoGrid);
+        documents::InPlaceItemList *list = f->itemList();
+        ASSERT_TRUE(list->isVisible()) << c.intoGrid.toStdString();
+        QTest::keyClick(list->edit(), c.thenInList);
+        QTest::keyClick(list->edit(), Qt::Key_Return);
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(f->lines()->field(u"aBH")->asString(), c.code) << c.intoGrid.toStdString();
+        EXPECT_FALSE(f->lines()->field(u"aPM")->asString().isEmpty());
+        EXPECT_EQ(grid->selectedColumn(), grid->columnOf(u"SL"));
+    }
     f->aCancelExecute();
 }
 
