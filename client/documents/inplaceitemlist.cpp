@@ -3,6 +3,7 @@
 #include "client/data/clientdataset.h"
 #include "client/data/field.h"
 #include "client/shell/pinyininitials.h"
+#include "client/shell/shellmessages.h"
 #include "client/widgets/datagrid.h"
 
 #include <QApplication>
@@ -36,7 +37,8 @@ InPlaceItemList::InPlaceItemList(ClientDataSet *items, QWidget *parent)
                   {.fieldName = "PM", .title = "货品名称", .width = 160},
                   {.fieldName = "GG", .title = "货品规格", .width = 120}});
     layout->addWidget(m_grid);
-    connect(m_edit, &QLineEdit::textEdited, this, &InPlaceItemList::filter);
+    connect(m_edit, &QLineEdit::textEdited, this,
+            [this](const QString &text) { shell::guarded(this, [&] { filter(text); }); });
     m_edit->installEventFilter(this);
     m_grid->installEventFilter(this);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { choose(); });
@@ -60,6 +62,8 @@ void InPlaceItemList::filter(const QString &text)
     m_prefix = text.trimmed();
     if (!m_items->isActive())
         return;
+    if (!m_prefix.isEmpty())
+        m_items->fetchAll(); // every item is looked at, not only the first packet
     // Codes that begin with the text, without regard to case, and names whose pinyin initials do
     // ("bgz" finds 办公桌 whatever its help code).
     const int code = m_items->field(u"BH")->index();

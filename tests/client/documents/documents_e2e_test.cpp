@@ -384,16 +384,20 @@ TEST_F(Documents, MovingOnWithUnsavedChangesAsksAndCancelStays)
 TEST_F(Documents, AnItemCodeTypedIntoTheGridComesFromTheInPlaceList)
 {
     ASSERT_SERVER_RUNS();
+    // Packets smaller than the demo's items: the list finds items beyond the first one too.
+    ClientDataSet *items = shell::Data().dataSet(u"QProducts");
+    const int packet = items->packetRecords();
+    items->setPacketRecords(4);
     auto f = open<documents::TfrmPurIn>("TfrmPurIn");
     widgets::DataGrid *grid = f->grid();
-    // By its code, or by the pinyin initials of its name (无线键鼠套装), in either case.
+    // By its code, or by the pinyin initials of its name (订书机), in either case.
     struct Case {
         QString intoGrid;
         Qt::Key thenInList;
         QString code;
     };
     for (const Case &c : {Case{QStringLiteral("HP000"), Qt::Key_3, QStringLiteral("HP0003")},
-                          Case{QStringLiteral("wX"), Qt::Key_J, QStringLiteral("HP0007")}}) {
+                          Case{QStringLiteral("dS"), Qt::Key_J, QStringLiteral("HP0020")}}) {
         grid->setFocus();
         grid->setSelectedColumn(grid->columnOf(u"aBH"));
         QTest::keyClicks(grid, c.intoGrid);
@@ -407,6 +411,7 @@ TEST_F(Documents, AnItemCodeTypedIntoTheGridComesFromTheInPlaceList)
         EXPECT_EQ(grid->selectedColumn(), grid->columnOf(u"SL"));
     }
     f->aCancelExecute();
+    items->setPacketRecords(packet);
 }
 
 TEST_F(Documents, ThePriceDialogOffersTheItemsPricesAndTakesOnlyANumber)
