@@ -1,8 +1,7 @@
 #include "client/documents/inplaceitemlist.h"
 
 #include "client/data/clientdataset.h"
-#include "client/data/field.h"
-#include "client/shell/pinyininitials.h"
+#include "client/lookups/tfrmcomhelp.h"
 #include "client/shell/shellmessages.h"
 #include "client/widgets/datagrid.h"
 
@@ -57,26 +56,28 @@ void InPlaceItemList::popUp(const QRect &cell, const QString &typed)
     m_edit->end(false);
 }
 
+void InPlaceItemList::setStatement(const QString &select, const QString &order)
+{
+    m_select = select;
+    m_order = order;
+}
+
 void InPlaceItemList::filter(const QString &text)
 {
     m_prefix = text.trimmed();
-    if (!m_items->isActive())
-        return;
-    if (!m_prefix.isEmpty())
-        m_items->fetchAll(); // every item is looked at, not only the first packet
+    if (m_select.isEmpty())
+        return; // no statement of the form's: the list stays as it was opened
     // Codes that begin with the text, without regard to case, and names whose pinyin initials do
     // ("bgz" finds 办公桌 whatever its help code).
-    const int code = m_items->field(u"BH")->index();
-    const clientdata::Field *name = m_items->findField(u"PM");
-    const int nameIndex = name ? name->index() : -1;
-    m_items->hooks().filterRecord = [prefix = m_prefix, code, nameIndex](const clientdata::RecordView &row) {
-        return row.value(code).toString().startsWith(prefix, Qt::CaseInsensitive)
-            || (nameIndex >= 0 && shell::initialsMatch(row.value(nameIndex).toString(), prefix));
-    };
-    m_items->setFiltered(!m_prefix.isEmpty());
-    m_items->refilter();
-    if (!m_items->isEmpty())
-        m_items->first();
+    const QString condition = m_prefix.isEmpty()
+        ? QString()
+        : lookups::helpCondition(QStringLiteral("BH"), m_prefix, QStringLiteral("PM"));
+    const QString statement = m_select + condition + m_order;
+    if (m_items->isActive() && m_items->commandText() == statement)
+        return;
+    m_items->close();
+    m_items->setCommandText(statement);
+    m_items->open();
 }
 
 void InPlaceItemList::choose()
@@ -90,10 +91,6 @@ void InPlaceItemList::choose()
 
 void InPlaceItemList::close()
 {
-    if (m_items->isActive()) {
-        m_items->setFiltered(false);
-        m_items->hooks().filterRecord = {};
-    }
     hide();
     Q_EMIT closed();
 }
