@@ -93,7 +93,7 @@ int main(int argc, char **argv)
         QStringLiteral("text"));
     const QCommandLineOption size(
         QStringLiteral("size"),
-        QStringLiteral("Size of the main window for --screenshot (default 1200x800)."),
+        QStringLiteral("Size of the main window, or of the window named, for --screenshot (default 1200x800)."),
         QStringLiteral("WxH"));
     const QCommandLineOption page(QStringLiteral("page"),
                                   QStringLiteral("Navigator page shown by --screenshot, 0 to 8 (default 0)."),
@@ -123,8 +123,10 @@ int main(int argc, char **argv)
         o.user = p.isSet(user) ? p.value(user) : envOr("VELTOR_USER", o.user);
         o.password = p.isSet(password) ? p.value(password) : qEnvironmentVariable("VELTOR_PASSWORD");
         const auto m = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(p.value(size));
-        if (m.hasMatch())
+        if (m.hasMatch()) {
             o.size = QSize(m.captured(1).toInt(), m.captured(2).toInt());
+            o.windowSized = true;
+        }
         o.page = p.value(page).toInt();
         return shell::takeScreenshot(o);
     }

@@ -50,6 +50,28 @@ QList<WindowKind> lookupKinds()
         categoryLookup("选择收支类别", ""),
         categoryLookup("选择收支类别 - 支出类", " and SRL = False "),
         categoryLookup("选择收支类别 - 收入类", " and SRL = True "),
+        // The pickers of whole documents a return takes its lines from: the line table in
+        // tableName, the partner code in helpFields.
+        {.className = "TfrmSelectCgsh", .family = Family::Lookup, .caption = "选择收货单",
+         .objectName = "frmSelectCgsh", .dataSet = "CgshHelp", .tableName = "CGSH",
+         .commandText = "select Z.ID, Z.DJBH, Z.RQ, Z.JE, switch(CGLX=1,'现款', CGLX=2,'记帐') as aCGLX, "
+                        "K.BH AS aGYSBH, K.MC AS aGYSMC from CGSHZB Z,GYS K,Z inner join K on Z.GYSID=K.ID "
+                        "where Z.ID > 0 ",
+         .orderText = " order by Z.DJBH",
+         .columns = {{.fieldName = "DJBH", .title = "单号", .width = 110}, {.fieldName = "RQ", .title = "日期", .width = 90},
+                     {.fieldName = "aCGLX", .title = "类型", .width = 60}, {.fieldName = "JE", .title = "金额", .width = 100},
+                     {.fieldName = "aGYSMC", .title = "供应商", .width = 160}},
+         .filters = {{"供应商", "%K.MC"}, {"单号", "%Z.DJBH"}}, .helpFields = "aGYSBH"},
+        {.className = "TfrmSelectXskd", .family = Family::Lookup, .caption = "选择销售单",
+         .objectName = "frmSelectXskd", .dataSet = "XskdHelp", .tableName = "XSKD",
+         .commandText = "select Z.ID, Z.DJBH, Z.RQ, Z.JE, switch(XSLX=1,'现款', XSLX=2,'记帐') as aXSLX, "
+                        "K.BH AS aKHBH, K.MC AS aKHMC from XSKDZB Z,KH K,Z inner join K on Z.KHID=K.ID "
+                        "where Z.ID > 0 ",
+         .orderText = " order by Z.DJBH",
+         .columns = {{.fieldName = "DJBH", .title = "单号", .width = 110}, {.fieldName = "RQ", .title = "日期", .width = 90},
+                     {.fieldName = "aXSLX", .title = "类型", .width = 60}, {.fieldName = "JE", .title = "金额", .width = 100},
+                     {.fieldName = "aKHMC", .title = "客户", .width = 160}},
+         .filters = {{"客户", "%K.MC"}, {"单号", "%Z.DJBH"}}, .helpFields = "aKHBH"},
         {.className = "TfrmSelectItem", .family = Family::Lookup, .caption = "选择货品",
          .objectName = "frmSelectItem", .dataSet = "HpHelp", .opensFirst = {},
          .commandText = "select H.*, 0  as Tmp, 10.12 as aZKCL, iif(H.ZT,'是','否') as aZT, '折扣' as aHPSX,  "

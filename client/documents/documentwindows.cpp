@@ -6,6 +6,8 @@
 #include "client/documents/tfrmcomdj.h"
 #include "client/documents/tfrmpd.h"
 #include "client/documents/tfrmpurin.h"
+#include "client/documents/tfrmpurout.h"
+#include "client/documents/tfrmsalin.h"
 #include "client/documents/tfrmqtkcbd.h"
 #include "client/documents/tfrmsalount.h"
 #include "client/documents/tfrmstockdb.h"
@@ -53,6 +55,8 @@ const QHash<QString, FormFactory> &forms()
     static const QHash<QString, FormFactory> factories{
         {QStringLiteral("TfrmPurIn"), form<TfrmPurIn>()},
         {QStringLiteral("TfrmSalOunt"), form<TfrmSalOunt>()},
+        {QStringLiteral("TfrmPurOut"), form<TfrmPurOut>()},
+        {QStringLiteral("TfrmSalIn"), form<TfrmSalIn>()},
         {QStringLiteral("TfrmStockLl"), stockForm({.personLabel = QStringLiteral("领用人:"),
                                                    .warehouseLabel = QStringLiteral("领用仓:"),
                                                    .price = QStringLiteral("JQJ"),

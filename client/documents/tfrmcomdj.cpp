@@ -840,6 +840,18 @@ void TfrmComDj::ZbOnNewRecord(ClientDataSet &ds)
             f->setValue(0);
 }
 
+// What the clerk knows a header field by: its label, else the caption beside its control.
+QString TfrmComDj::captionOf(widgets::DbControl &c, const Field &f) const
+{
+    const QString label = f.displayLabel();
+    if (!label.isEmpty() && label.compare(f.fieldName(), Qt::CaseInsensitive) != 0)
+        return label;
+    for (const QLabel *l : m_headerPanel->findChildren<QLabel *>())
+        if (l->buddy() == c.widget())
+            return l->text().remove(u':').remove(u'：').remove(u' ');
+    return f.fieldName();
+}
+
 void TfrmComDj::ZbBeforePost(ClientDataSet &ds)
 {
     // 1. Nulls to 0, numbers rounded to their formats.
@@ -857,7 +869,7 @@ void TfrmComDj::ZbBeforePost(ClientDataSet &ds)
             continue;
         widgets::MessageBox::warning(this, QStringLiteral("录入错误"),
                                      warehouse ? QStringLiteral("仓库未录入, 请继续录入!")
-                                               : shell::MustInputFields::message(f->displayLabel()));
+                                               : shell::MustInputFields::message(captionOf(*c, *f)));
         c->widget()->setFocus();
         throw clientdata::Abort();
     }

@@ -182,6 +182,7 @@ protected:
     virtual void itemChanged(const QString &code);
     // Copies an item's values into the current line (the base: HPID, aPM, aGG, aDW).
     virtual void fillLineFromItem(const QVariantMap &item);
+    QString captionOf(widgets::DbControl &c, const clientdata::Field &f) const;
 
     // The running total of kinds that keep header JE current while lines change (TotalField): a
     // line's amount is the product of `factors` (SL × DJ, or JE) rounded to the cent; a changed

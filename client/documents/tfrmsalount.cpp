@@ -34,7 +34,11 @@ TradeSettings TfrmSalOunt::settings()
 }
 
 TfrmSalOunt::TfrmSalOunt(const catalogue::WindowKind &kind, QWidget *parent)
-    : TfrmTradeDj(kind, settings(), parent)
+    : TfrmSalOunt(kind, settings(), parent)
+{ }
+
+TfrmSalOunt::TfrmSalOunt(const catalogue::WindowKind &kind, TradeSettings settings, QWidget *parent)
+    : TfrmTradeDj(kind, std::move(settings), parent)
 {
     auto *customer = new QAction(QStringLiteral("客户资料(&K)"), this);
     customer->setObjectName(QStringLiteral("aCustomer"));

@@ -17,6 +17,7 @@ public:
     void showCustomer();
 
 protected:
+    TfrmSalOunt(const catalogue::WindowKind &kind, TradeSettings settings, QWidget *parent);
     void fillLineFromItem(const QVariantMap &item) override;
     void typeRule() override;
 };

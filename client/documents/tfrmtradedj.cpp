@@ -12,6 +12,7 @@
 #include "client/widgets/dbcontrols.h"
 #include "client/widgets/messagebox.h"
 
+#include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,7 +24,6 @@ using clientdata::DataSetState;
 using clientdata::Field;
 
 namespace {
-const QStringList kTypes{QStringLiteral("现款"), QStringLiteral("挂帐")};
 const QStringList kInvoices{QStringLiteral("收据"), QStringLiteral("普通发票"), QStringLiteral("增值税发票")};
 } // namespace
 
@@ -33,7 +33,7 @@ TfrmTradeDj::TfrmTradeDj(const catalogue::WindowKind &kind, TradeSettings settin
 {
     addEdit(0, 0, QStringLiteral("日    期:"), QStringLiteral("RQ"));
     addEdit(0, 1, QStringLiteral("单    号:"), QStringLiteral("DJBH"))->setReadOnly(true);
-    addList(0, 2, m_trade.typeLabel, m_trade.typeText, kTypes);
+    addList(0, 2, m_trade.typeLabel, m_trade.typeText, m_trade.types);
     m_partnerEdit = addEdit(
         1, 0, m_trade.partnerLabel, m_trade.partnerName, [this] { pickPartner(); }, m_trade.partnerCode);
     // What is typed into the partner's box is taken as its code (or name) when the box is left.
@@ -47,7 +47,8 @@ TfrmTradeDj::TfrmTradeDj(const catalogue::WindowKind &kind, TradeSettings settin
         if (!text.isEmpty())
             shell::guarded(this, [this, text] { zbField(m_trade.partnerCode)->setAsString(text); });
     });
-    addList(1, 1, QStringLiteral("发票类型:"), QStringLiteral("aFPLX"), kInvoices);
+    if (m_trade.invoice)
+        addList(1, 1, QStringLiteral("发票类型:"), QStringLiteral("aFPLX"), kInvoices);
     addEdit(1, 2, QStringLiteral("业 务 员:"), QStringLiteral("YWY"), [this] { pickSalesman(); });
     addLookup(2, 0, m_trade.warehouseLabel, QStringLiteral("CKID"), QStringLiteral("Ck"),
               QStringLiteral("ID"), QStringLiteral("MC"));
@@ -57,6 +58,16 @@ TfrmTradeDj::TfrmTradeDj(const catalogue::WindowKind &kind, TradeSettings settin
     addLookup(2, 2, m_trade.accountLabel, QStringLiteral("ZHID"), QStringLiteral("Zh"), QStringLiteral("ID"),
               QStringLiteral("MC"));
     addEdit(3, 0, QStringLiteral("备    注:"), QStringLiteral("BZ"));
+
+    if (!m_trade.pullPicker.isEmpty()) {
+        auto *pull = new QAction(m_trade.pullText, this);
+        pull->setObjectName(QStringLiteral("aPull"));
+        pull->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+        pull->setShortcutContext(Qt::WindowShortcut);
+        connect(pull, &QAction::triggered, this,
+                [this] { shell::guarded(this, [this] { pullDocument(); }); });
+        addAction(pull);
+    }
 
     m_badge = new QLabel(headerPanel());
     m_badge->setObjectName(QStringLiteral("Badge"));
@@ -87,8 +98,13 @@ void TfrmTradeDj::ZbOnNewRecord(ClientDataSet &ds)
     const QString date = shell::Data().cn().serverDate();
     ds.field(u"RQ")->setAsString(date);
     ds.field(u"CKID")->setValue(0);
-    ds.field(m_trade.typeText)->setAsString(kTypes[0]);
-    ds.field(u"aFPLX")->setAsString(kInvoices[0]);
+    ds.field(m_trade.typeText)->setAsString(m_trade.types.value(0));
+    if (m_trade.invoice)
+        ds.field(u"aFPLX")->setAsString(kInvoices[0]);
+    if (m_trade.methodFromList)
+        if (ClientDataSet *methods = shell::Data().dataSet(u"Sfkfs");
+            methods->isActive() && !methods->isEmpty())
+            ds.field(u"SFKFSID")->setValue(methods->field(u"ID")->value());
     ds.field(u"YWY")->setAsString(QString());
     ds.field(u"CZY")->setAsString(shell::loginState().operatorName);
     const QString prefix = variant() ? variant()->prefix : m_kind.billPrefix;
@@ -124,7 +140,7 @@ void TfrmTradeDj::sZbDataChange(Field *field)
     if (name.compare(m_trade.partnerCode, Qt::CaseInsensitive) == 0) {
         partnerCodeChanged(field->asString().trimmed());
     } else if (name.compare(m_trade.typeText, Qt::CaseInsensitive) == 0) {
-        const int type = int(kTypes.indexOf(field->asString())) + 1;
+        const int type = int(m_trade.types.indexOf(field->asString())) + 1;
         if (type > 0 && zbField(m_trade.typeField)->asInteger() != type)
             zbField(m_trade.typeField)->setValue(type);
         typeRule();
@@ -194,6 +210,8 @@ void TfrmTradeDj::sZbDataChange(Field *field)
 void TfrmTradeDj::MxOnNewRecord(ClientDataSet &ds)
 {
     TfrmComDj::MxOnNewRecord(ds);
+    if (!m_trade.invoice)
+        return; // the lines keep the framework's defaults
     if (Field *rate = ds.findField(u"NSL"))
         rate->setValue(taxRate(int(zbField(u"FPLX") ? zbField(u"FPLX")->asInteger() : 1)));
 }
@@ -208,7 +226,7 @@ void TfrmTradeDj::typeRule() { updateBadge(); }
 
 void TfrmTradeDj::updateBadge()
 {
-    if (!m_badge || !m_zb->isActive() || m_zb->isEmpty()) {
+    if (!m_badge || !m_trade.invoice || !m_zb->isActive() || m_zb->isEmpty()) {
         if (m_badge)
             m_badge->hide();
         return;
@@ -251,6 +269,25 @@ void TfrmTradeDj::pickSalesman()
         if (!zbEditing())
             m_zb->edit();
         zbField(u"YWY")->setAsString(staff->name);
+    }
+}
+
+void TfrmTradeDj::pullDocument()
+{
+    if (FEditMode() == u"V")
+        return;
+    if (zbField(m_trade.partnerCode)->asString().isEmpty()) {
+        widgets::MessageBox::warning(this, QStringLiteral("提醒你"), m_trade.needPartner);
+        m_partnerEdit->setFocus();
+        return;
+    }
+    const QDate date = zbField(u"RQ")->asDate();
+    const QString partner =
+        lookups::pullDocumentLines(m_trade.pullPicker, *m_mx, date.addDays(-30), date, this);
+    if (!partner.isEmpty() && partner != zbField(m_trade.partnerCode)->asString()) {
+        if (!zbEditing())
+            m_zb->edit();
+        zbField(m_trade.partnerCode)->setAsString(partner);
     }
 }
 

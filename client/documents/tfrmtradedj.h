@@ -28,6 +28,15 @@ struct TradeSettings {
     QString needPartner;    // "请先录入供应商资料。" / "请先录入客户资料。"
     QString referCaption;   // "引用采购订单" / "引用销售订单"
     bool supplier = true;
+    // The texts of the type field, by its value from 1: cash and on account, or a return's refund
+    // types ("供应商退现款", "退款转入预付款").
+    QStringList types = {QStringLiteral("现款"), QStringLiteral("挂帐")};
+    bool invoice = true;         // an invoice type that gives the lines' tax rate, and a status badge
+    bool methodFromList = false; // a new document takes the current payment method of the list
+    // Ctrl+Z: the lines of one earlier document through this picker ("TfrmSelectCgsh"), under this
+    // action text ("引用收货单(&Z)").
+    QString pullPicker;
+    QString pullText;
 };
 
 // A purchase or sales document of goods with a partner, a warehouse, a purchase or sales type and
@@ -45,6 +54,9 @@ public:
     // The partner picker of the header (as its dialog button does).
     void pickPartner();
     void pickSalesman();
+    // Ctrl+Z: the lines of an earlier document of the partner, from the 30 days up to this one's
+    // date; a document of another partner makes it this one's partner.
+    void pullDocument();
 
 protected:
     void FormShow() override;

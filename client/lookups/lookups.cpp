@@ -2,6 +2,7 @@
 
 #include "client/basedata/tfrmeemployee.h"
 #include "client/basedata/tsearchmodalfrm.h"
+#include "client/lookups/tfrmselectbill.h"
 #include "client/lookups/tfrmselectitem.h"
 #include "client/shell/shellmessages.h"
 #include "client/widgets/modalrunner.h"
@@ -46,6 +47,16 @@ std::unique_ptr<TfrmSelectItem> itemPicker(const ItemPickOptions &options, QWidg
 }
 
 } // namespace
+
+QString pullDocumentLines(const QString &pickerClass, clientdata::ClientDataSet &lines, const QDate &from,
+                          const QDate &to, QWidget *parent)
+{
+    TfrmSelectBill dialog(*catalogue::kindByClass(pickerClass), parent);
+    dialog.setTarget(&lines);
+    dialog.setDateRange(from, to);
+    dialog.execute();
+    return dialog.takenPartnerCode();
+}
 
 HelpSettings supplierHelpSettings() { return *catalogue::kindByClass(u"TfrmSelectGys"); }
 

@@ -3,6 +3,7 @@
 #include "client/lookups/tfrmcomhelp.h"
 #include "client/shell/windowregistry.h"
 
+#include <QDate>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -68,6 +69,12 @@ struct PickedNode {
     QString text;
 };
 std::optional<PickedNode> pickTreeNode(const QString &kind, QWidget *parent = nullptr);
+
+// The receipt ("TfrmSelectCgsh") or issue ("TfrmSelectXskd") picker over the documents of
+// [from, to], appending the lines of the documents taken to `lines`. The partner code of the last
+// document taken; empty when none was.
+QString pullDocumentLines(const QString &pickerClass, clientdata::ClientDataSet &lines, const QDate &from,
+                          const QDate &to, QWidget *parent = nullptr);
 
 // The settings of the lookups built on TfrmComHelp.
 HelpSettings supplierHelpSettings();

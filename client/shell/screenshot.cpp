@@ -33,10 +33,15 @@ void settle(int ms = 300)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-bool save(QWidget *w, const QString &file)
+bool save(QWidget *w, const QString &file, QSize size = {})
 {
     w->show();
     settle();
+    // after showing: a form sets its own size when it is first shown
+    if (size.isValid()) {
+        w->resize(size);
+        settle();
+    }
     const QPixmap pm = w->grab();
     return !pm.isNull() && pm.save(file, "PNG");
 }
@@ -125,7 +130,7 @@ int takeScreenshot(const ScreenshotOptions &o)
             return 2;
         }
         main->show();
-        return save(window.get(), o.file) ? 0 : 2;
+        return save(window.get(), o.file, o.windowSized ? o.size : QSize()) ? 0 : 2;
     } catch (const common::Error &e) {
         err << e.message() << Qt::endl;
         return 1;

@@ -18,6 +18,7 @@ struct ScreenshotOptions {
     QString user = QStringLiteral("SYS");
     QString password;
     QSize size = QSize(1200, 800); // of the main window
+    bool windowSized = false;      // the size was asked for: a named window takes it too
     int page = 0;                  // the navigator page shown (0 基本资料 … 8 系统管理)
 };
 

@@ -61,6 +61,13 @@ bool isLiteral(const Expr &e, LiteralKind k) { return e.kind == ExprKind::Litera
 // needs no pinyin and keeps NOCASE, the columns' own collation, so indexes serve it.
 QString chineseOrder() { return QLatin1String(" COLLATE ") + QLatin1String(engine::kChineseCollation); }
 
+// Bill numbers are made by the system (a prefix of capitals, then digits), which both orders put
+// alike; they keep the column's own order so that their indexes serve a register's ORDER BY.
+bool billNumber(const Expr &e)
+{
+    return e.kind == ExprKind::Column && e.column && QLatin1String(e.column->name) == QLatin1String("DJBH");
+}
+
 bool isOrdering(BinaryOp op)
 {
     return op == BinaryOp::Lt || op == BinaryOp::Le || op == BinaryOp::Gt || op == BinaryOp::Ge;
@@ -217,7 +224,7 @@ QString SqliteEmitter::select(const Select &s, const std::vector<OrderItem> *ord
 QString SqliteEmitter::orderTerm(const OrderItem &o)
 {
     QString t = expr(*o.expr);
-    if (o.expr->type == ValueType::Text)
+    if (o.expr->type == ValueType::Text && !billNumber(*o.expr))
         t += chineseOrder();
     if (o.descending)
         t += QLatin1String(" DESC");
@@ -525,7 +532,8 @@ QString SqliteEmitter::comparison(BinaryOp op, const Expr &l, const Expr &r)
         return dateComparison(expr(r), mirror(op), d->iso(), d->hasTime());
     QString left = expr(l);
     if (l.type == ValueType::Text || r.type == ValueType::Text)
-        left += isOrdering(op) ? chineseOrder() : QStringLiteral(" COLLATE NOCASE");
+        left += isOrdering(op) && !billNumber(l) && !billNumber(r) ? chineseOrder()
+                                                                   : QStringLiteral(" COLLATE NOCASE");
     return QStringLiteral("(%1 %2 %3)").arg(left, QLatin1String(opText(op)), expr(r));
 }
 

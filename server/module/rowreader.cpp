@@ -37,9 +37,13 @@ int RowReader::packetSize(const QCborMap &params, const char *key)
 QCborMap RowReader::open(AccountDb &db, const Provider &provider, const QString &jetSql, int packet,
                          bool readOnly)
 {
-    drain();
-    if (readOnly && db.translator().translate(jetSql).kind != jetsql::StatementKind::Select)
+    // Reading statements run side by side (a register's list stays open while the lines of its
+    // current document are read); one that may write waits until the others have been read out.
+    const bool select = db.translator().translate(jetSql).kind == jetsql::StatementKind::Select;
+    if (readOnly && !select)
         throw common::Error(QStringLiteral("报表只能读取数据。"));
+    if (!select)
+        drain();
     jetsql::Translation translation;
     auto rows = db.clientQuery(jetSql, translation);
     QCborMap result;

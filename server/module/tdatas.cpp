@@ -300,8 +300,7 @@ QCborValue TDatas::fetchLong(const QCborMap &p)
     const Provider provider = findProvider(requiredText(p, "provider"));
     if (provider.system)
         throw common::Error(QStringLiteral("帐套列表没有备注或图片字段。"), wire::InvalidParams);
-    AccountDb &db = accountDb();
-    drainCursors();
+    AccountDb &db = accountDb(); // a read: open cursors may stay open
     const QString statement = statementFor(provider, p, false);
     const QString tableName = db.translator().translate(statement).firstTable;
     const schema::Table *table = schema::Catalogue::instance().table(tableName);

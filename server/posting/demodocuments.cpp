@@ -12,13 +12,18 @@
 #include <QCborMap>
 #include <QDate>
 
+#include <optional>
+
 namespace posting {
 
 namespace {
 
+using Fields = QList<std::pair<const char *, QVariant>>;
+
 struct DemoLine {
     int item;
     double quantity, price;
+    std::optional<double> book = {}; // a count's book quantity (F1)
 };
 
 struct DemoDocument {
@@ -26,11 +31,12 @@ struct DemoDocument {
     int day;
     QList<std::pair<const char *, QVariant>> header;
     QList<DemoLine> lines;
-    double tax = 0; // NSL of the lines
-    int audits = 0; // audit levels taken
+    double tax = 0;               // NSL of the lines
+    int audits = 0;               // audit levels taken
+    QList<Fields> cashLines = {}; // a cash voucher's lines (category, summary, amount) instead
 };
 
-QCborMap values(const QList<std::pair<const char *, QVariant>> &fields)
+QCborMap values(const Fields &fields)
 {
     QCborMap m;
     for (const auto &[name, v] : fields)
@@ -122,6 +128,28 @@ void addDemoDocuments(module::AccountDb &db, const module::PostingRegistry &post
          {{8, 5, 399}, {9, 8, 259}},
          0,
          0},
+        // the month's count of the shop's warehouse: two short, one over
+        {"pKcpdzb",
+         "pKcpd",
+         "PD",
+         "KCPD",
+         9,
+         {{"CKID", 1}, {"CZY", QStringLiteral("KCPD")}, {"BZ", QStringLiteral("月中盘点")}},
+         {{1, 6, 3150, 7}, {6, 16, 36, 17}, {4, 6, 4280, 6}},
+         0,
+         0},
+        {"pFykzzb",
+         "pFykz",
+         "KZ",
+         "FYKZ",
+         10,
+         {{"SFKFSID", 1}, {"ZHID", 1}, {"JSR", QStringLiteral("王强")}, {"BZ", QStringLiteral("本月杂费")}},
+         {},
+         0,
+         0,
+         {{{"SRZCLBID", 1}, {"ZY", QStringLiteral("打印纸、墨盒")}, {"JE", 386.5}},
+          {{"SRZCLBID", 4}, {"ZY", QStringLiteral("办公室水电")}, {"JE", 1264.8}},
+          {{"SRZCLBID", 6}, {"ZY", QStringLiteral("客户送货快递费")}, {"JE", 218}}}},
     };
     QHash<QString, int> numbers; // the last number of each counter this month
     for (const DemoDocument &d : documents) {
@@ -140,22 +168,27 @@ void addDemoDocuments(module::AccountDb &db, const module::PostingRegistry &post
         int hh = 0;
         for (const DemoLine &l : d.lines) {
             total += l.quantity * l.price * (d.tax / 100 + 1);
-            lines.append(insertOf(values({{"ZBID", id},
-                                          {"HH", ++hh},
-                                          {"HPID", l.item},
-                                          {"SL", l.quantity},
-                                          {"DJ", l.price},
-                                          {"NSL", d.tax},
-                                          {"RQ", rq},
-                                          {"DJBH", billNo},
-                                          {"CKID", warehouse}})));
+            Fields line{{"ZBID", id},    {"HH", ++hh}, {"HPID", l.item}, {"SL", l.quantity},
+                        {"DJ", l.price}, {"RQ", rq},   {"DJBH", billNo}, {"CKID", warehouse}};
+            if (l.book)
+                line.append({"F1", *l.book});
+            else
+                line.append({"NSL", d.tax});
+            lines.append(insertOf(values(line)));
         }
-        QList<std::pair<const char *, QVariant>> header{{"ID", id},
-                                                        {"DJBH", billNo},
-                                                        {"RQ", rq},
-                                                        {"JE", roundDecimals(total, 2)},
-                                                        {"CZY", QStringLiteral("系统管理员")},
-                                                        {"uFlag", 0}};
+        for (Fields line : d.cashLines) {
+            for (const auto &[name, v] : line)
+                if (QLatin1String(name) == QLatin1String("JE"))
+                    total += v.toDouble();
+            line += Fields{{"ZBID", id}, {"HH", ++hh}, {"RQ", rq}};
+            lines.append(insertOf(values(line)));
+        }
+        Fields header{{"ID", id},
+                      {"DJBH", billNo},
+                      {"RQ", rq},
+                      {"JE", roundDecimals(total, 2)},
+                      {"CZY", QStringLiteral("系统管理员")},
+                      {"uFlag", 0}};
         header += d.header;
         QCborMap lineDelta, headerDelta;
         lineDelta.insert(QStringLiteral("provider"), QLatin1String(d.lineProvider));

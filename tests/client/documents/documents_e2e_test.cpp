@@ -13,7 +13,7 @@
 #include "client/shell/shellmessages.h"
 #include "client/widgets/datagrid.h"
 #include "client/widgets/dbcontrols.h"
-#include "tests/client/basedata/basedatafixture.h"
+#include "tests/client/documents/documentsfixture.h"
 
 #include <QAction>
 #include <QLabel>
@@ -21,100 +21,7 @@
 
 #include <cmath>
 
-using clientdata::ClientDataSet;
-using documents::TfrmComDj;
-
 namespace {
-
-double round3(double x) { return std::round(x * 1000) / 1000; }
-
-struct Documents : BaseDataTest {
-    void SetUp() override
-    {
-        BaseDataTest::SetUp();
-        // A dialog no test step expects fails the test instead of waiting for a user.
-        widgets::setModalRunner([](QDialog &d) {
-            ADD_FAILURE() << "unexpected dialog " << d.windowTitle().toStdString();
-            return int(QDialog::Rejected);
-        });
-    }
-
-    template <class T>
-    std::unique_ptr<T> open(const char *className, const QString &mode = QStringLiteral("A"))
-    {
-        const catalogue::WindowKind *kind = catalogue::kindByClass(QString::fromLatin1(className));
-        if (mode == u"A")
-            TfrmComDj::openHeaderFor(*kind, 0);
-        auto form = std::make_unique<T>(*kind);
-        form->setEditMode(mode);
-        form->show();
-        QApplication::processEvents();
-        return form;
-    }
-    // Types into a header edit as a user does, then leaves it.
-    static void type(TfrmComDj &f, const char *field, const QString &text)
-    {
-        auto *edit = dynamic_cast<QLineEdit *>(f.control(QString::fromLatin1(field))->widget());
-        ASSERT_NE(edit, nullptr) << field;
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QInputMethodEvent input;
-        input.setCommitString(text);
-        QApplication::sendEvent(edit, &input);
-        f.grid()->setFocus();
-        QApplication::processEvents();
-    }
-    static void choose(TfrmComDj &f, const char *field, const QString &text)
-    {
-        auto *list = dynamic_cast<widgets::DbComboList *>(f.control(QString::fromLatin1(field)));
-        ASSERT_NE(list, nullptr) << field;
-        ASSERT_TRUE(list->chooseText(text)) << field;
-    }
-    static void chooseKey(TfrmComDj &f, const char *field, qint64 key)
-    {
-        auto *combo = dynamic_cast<widgets::DbLookupCombo *>(f.control(QString::fromLatin1(field)));
-        ASSERT_NE(combo, nullptr) << field;
-        ASSERT_TRUE(combo->chooseKey(key)) << field;
-    }
-    // One line: item by code, quantity, price (the grid's cells as the user fills them).
-    static void line(TfrmComDj &f, const QString &code, double quantity, std::optional<double> price = {})
-    {
-        ClientDataSet *mx = f.lines();
-        if (mx->recordCount() != 1 || !mx->field(u"aBH")->asString().isEmpty()
-            || mx->state() != clientdata::DataSetState::Insert)
-            f.aInsertExecute();
-        mx->field(u"aBH")->setAsString(code);
-        mx->field(u"SL")->setValue(quantity);
-        if (price)
-            mx->field(u"DJ")->setValue(*price);
-        mx->post();
-    }
-    static double number(const QString &sql) { return value(sql).toDouble(); }
-    static double stock(int item, int warehouse)
-    {
-        return number(
-            QStringLiteral("select JCS from HPKC where HPID = %1 and CKID = %2").arg(item).arg(warehouse));
-    }
-    static double totalStock(int item)
-    {
-        return number(QStringLiteral("select sum(JCS) from HPKC where HPID = %1").arg(item));
-    }
-    static double cost(int item)
-    {
-        return number(QStringLiteral("select JQJ from HP where ID = %1").arg(item));
-    }
-    void setAuditLevels(int n)
-    {
-        shell::ExecSQLText(QStringLiteral("update CompanyInfo set fAuditNum = %1").arg(n));
-    }
-    void TearDown() override
-    {
-        if (!IsSkipped())
-            setAuditLevels(1);
-        BaseDataTest::TearDown();
-    }
-};
 
 TEST_F(Documents, ANewPurchaseReceiptHasItsDefaults)
 {

@@ -61,6 +61,23 @@ TEST_F(ChineseOrder, ComparisonsOrderByPinyinAndEqualityIgnoresCaseOnly)
             << c.where;
 }
 
+// Bill numbers are the system's own (capitals, then digits), ordered alike either way: a
+// register's ORDER BY on them keeps the column's order, so the index serves it instead of a sort
+// of every document through the collator.
+TEST_F(ChineseOrder, BillNumbersOrderByTheirIndex)
+{
+    const QString sql =
+        fx.translator()
+            .translate(QStringLiteral("select Z.* from CGSHZB Z where Z.ID > 0 order by Z.DJBH"))
+            .sql;
+    EXPECT_FALSE(sql.contains(QLatin1String(engine::kChineseCollation))) << qPrintable(sql);
+    const QString plan = fx.native(QStringLiteral("explain query plan ") + sql);
+    EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << qPrintable(plan);
+    EXPECT_TRUE(fx.translator()
+                    .translate(QStringLiteral("select MC from DQ order by MC"))
+                    .sql.contains(QLatin1String(engine::kChineseCollation)));
+}
+
 // ASCII texts skip the collator; the table they go through must give the collator's own order.
 TEST(ChineseCollation, AsciiTextsCompareAsTheCollatorDoes)
 {
