@@ -597,9 +597,9 @@ void TfrmComDj::FormShow()
         IniRecord();
     // 12. The in-place item list over the item code column.
     ClientDataSet *items = shell::Data().dataSet(u"QProducts");
+    const QString itemsSelect = QStringLiteral("SELECT BH,PM,GG from Hp ") + m_itemFilter;
     if (!items->isActive()) {
-        items->setCommandText(QStringLiteral("SELECT BH,PM,GG from Hp ") + m_itemFilter
-                              + QStringLiteral(" order by BH"));
+        items->setCommandText(itemsSelect + QStringLiteral(" order by BH"));
         items->open();
     }
     if (!m_itemList) {
@@ -618,6 +618,7 @@ void TfrmComDj::FormShow()
         });
         connect(m_itemList, &InPlaceItemList::closed, m_grid, [this] { m_grid->setFocus(); });
     }
+    m_itemList->setStatement(itemsSelect, QStringLiteral(" order by BH"));
     SetModify(actionEnabled(Action::New) || m_zb->state() == DataSetState::Insert);
     // 13.
     SetButton();
