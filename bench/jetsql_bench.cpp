@@ -3,6 +3,7 @@
 //   translate/sqlite   translation without the cache, per statement, over the hand-written run
 //   cached/sqlite      a cache hit over the hand-written run
 //   run/sqlite         the translated statement's own prepare and run over the hand-written one
+// Then the Chinese collation (jet_zh) against SQLite's built-in collations on 50,000 rows.
 
 #include "server/engine/sqliteconnection.h"
 #include "server/jetsql/translator.h"
@@ -209,6 +210,45 @@ int main()
                    .arg(translate / sqlite, 17, 'f', 3)
                    .arg(cached / sqlite, 14, 'f', 4)
                    .arg(run / sqlite, 11, 'f', 2);
+        out.flush();
+    }
+
+    // The Chinese collation's own cost: 50,000 names and codes ordered with it against SQLite's
+    // built-in collations, and the single-character ranges that find names by pinyin initials.
+    conn.executeScript(QStringLiteral(
+        "create temp table NAMES(MC text, BH text);"
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 50000) "
+        "insert into NAMES select substr(c, 1 + i % 100, 1) || substr(c, 1 + (i * 7) % 100, 1) || "
+        "substr(c, 1 + (i * 13) % 97, 1), printf('C%06d', (i * 7919) % 50000) from n, (select "
+        "'张王李赵刘陈杨黄周吴徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭曾肖田董潘袁蔡蒋余于杜叶程魏苏吕丁任"
+        "沈姚卢姜崔钟谭陆汪范金石廖贾夏韦付方白邹孟熊秦邱江尹薛闫段雷侯龙史陶黎贺顾毛郝龚邵万钱严覃武戴莫孔'"
+        " as c);"));
+    struct Order {
+        const char *name;
+        const char *withCollation, *without;
+    };
+    const Order orders[] = {
+        {"order 50,000 Chinese names", "SELECT MC FROM NAMES ORDER BY MC COLLATE jet_zh",
+         "SELECT MC FROM NAMES ORDER BY MC"},
+        {"order 50,000 codes", "SELECT BH FROM NAMES ORDER BY BH COLLATE jet_zh",
+         "SELECT BH FROM NAMES ORDER BY BH COLLATE NOCASE"},
+        {"first character in a group",
+         "SELECT count(*) FROM NAMES WHERE substr(MC, 1, 1) BETWEEN '八' AND '簿' COLLATE jet_zh",
+         "SELECT count(*) FROM NAMES WHERE substr(MC, 1, 1) BETWEEN '八' AND '簿'"},
+    };
+    out << QStringLiteral("\n%1 %2 %3 | %4\n")
+               .arg(QStringLiteral("Chinese collation"), -27)
+               .arg(QStringLiteral("jet_zh"), 11)
+               .arg(QStringLiteral("built-in"), 11)
+               .arg(QStringLiteral("jet_zh/built-in"), 16);
+    for (const Order &o : orders) {
+        const double with = timeOf(9, 2, [&] { runOnce(db, o.withCollation); });
+        const double without = timeOf(9, 2, [&] { runOnce(db, o.without); });
+        out << QStringLiteral("%1 %2 %3 | %4\n")
+                   .arg(QLatin1String(o.name), -27)
+                   .arg(QStringLiteral("%1 ms").arg(with / 1000, 0, 'f', 1), 11)
+                   .arg(QStringLiteral("%1 ms").arg(without / 1000, 0, 'f', 1), 11)
+                   .arg(with / without, 16, 'f', 2);
         out.flush();
     }
     return 0;

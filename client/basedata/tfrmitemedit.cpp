@@ -173,6 +173,15 @@ QString TfrmItemEdit::itemId() const
 
 // ---- the row ----
 
+void TfrmItemEdit::showStep(const QString &mode)
+{
+    TfrmComEdit::showStep(mode);
+    if (!isAddMode()) { // a new row has shown its own already
+        loadPrices();
+        loadStock();
+    }
+}
+
 void TfrmItemEdit::dsOnNewRecord(ClientDataSet &ds)
 {
     TfrmComEdit::dsOnNewRecord(ds); // costing method 1, in use, material and product

@@ -22,6 +22,9 @@ public:
     explicit TfrmItemEdit(clientdata::ClientDataSet *ds, QWidget *parent = nullptr);
     ~TfrmItemEdit() override;
 
+    // An existing item shows its prices and stock from the start, not only after a scroll.
+    void showStep(const QString &mode) override;
+
     // The price of every price kind, in their order: column 0 the kind's name, column 1 the price.
     QTableWidget *priceTable() const { return m_prices; }
     widgets::DataGrid *stockGrid() const { return m_stockGrid; }

@@ -306,11 +306,13 @@ void TTreeModelFrm::installHooks()
         } catch (const common::Error &e) {
             // The row goes back to being edited, with the code it had.
             shell::showError(this, e.message());
+            const QVariant codeBefore = m_codeBefore; // editing again must not take the refused code
             shell::guarded(this, [&] {
                 ds.edit();
+                m_codeBefore = codeBefore;
                 ds.field(m_settings.codeField.isEmpty() ? m_settings.kind.treeFields.value(0)
                                                         : m_settings.codeField)
-                    ->setValue(m_codeBefore);
+                    ->setValue(codeBefore);
             });
             focusField(m_settings.codeField.isEmpty() ? m_settings.nameField : m_settings.codeField);
             return;
@@ -594,8 +596,13 @@ bool TTreeModelFrm::save()
     bool ok = true;
     try {
         WaitCursor wait;
-        if (isEditing())
+        if (isEditing()) {
             m_ds->post();
+            if (isEditing()) { // the server refused the row and it is being edited again: said once
+                updateButtons();
+                return false;
+            }
+        }
         if (m_ds->changeCount() > 0 && m_ds->applyUpdates(-1) > 0) {
             m_ds->cancelUpdates();
             ok = false;

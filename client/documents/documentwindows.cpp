@@ -1,19 +1,20 @@
 #include "client/documents/documentwindows.h"
 
+#include "client/basedata/editdialogs.h"
 #include "client/data/clientdataset.h"
 #include "client/documents/tfrmcashdj.h"
 #include "client/documents/tfrmchtj.h"
 #include "client/documents/tfrmcomdj.h"
+#include "client/documents/tfrmpaydj.h"
 #include "client/documents/tfrmpd.h"
 #include "client/documents/tfrmpurin.h"
 #include "client/documents/tfrmpurout.h"
-#include "client/documents/tfrmsalin.h"
 #include "client/documents/tfrmqtkcbd.h"
+#include "client/documents/tfrmsalin.h"
 #include "client/documents/tfrmsalount.h"
 #include "client/documents/tfrmstockdb.h"
 #include "client/documents/tfrmstockdj.h"
 #include "client/documents/tfrmyhckqkedit.h"
-#include "client/basedata/editdialogs.h"
 #include "client/shell/datamodules.h"
 #include "client/shell/shellroutines.h"
 #include "client/shell/sqlroutines.h"
@@ -35,19 +36,17 @@ template <class T> FormFactory form()
         [](const catalogue::WindowKind &kind, QWidget *parent) -> TfrmComDj * { return new T(kind, parent); };
 }
 
-FormFactory stockForm(StockSettings settings)
+// A form whose class takes the settings of its kind.
+template <class T, class Settings> FormFactory configured(Settings settings)
 {
     return [settings](const catalogue::WindowKind &kind, QWidget *parent) -> TfrmComDj * {
-        return new TfrmStockDj(kind, settings, parent);
+        return new T(kind, settings, parent);
     };
 }
 
-FormFactory cashForm(CashSettings settings)
-{
-    return [settings](const catalogue::WindowKind &kind, QWidget *parent) -> TfrmComDj * {
-        return new TfrmCashDj(kind, settings, parent);
-    };
-}
+FormFactory stockForm(StockSettings settings) { return configured<TfrmStockDj>(std::move(settings)); }
+FormFactory cashForm(CashSettings settings) { return configured<TfrmCashDj>(std::move(settings)); }
+FormFactory payForm(PaySettings settings) { return configured<TfrmPayDj>(std::move(settings)); }
 
 const QHash<QString, FormFactory> &forms()
 {
@@ -56,35 +55,42 @@ const QHash<QString, FormFactory> &forms()
         {QStringLiteral("TfrmPurIn"), form<TfrmPurIn>()},
         {QStringLiteral("TfrmSalOunt"), form<TfrmSalOunt>()},
         {QStringLiteral("TfrmPurOut"), form<TfrmPurOut>()},
+        {QStringLiteral("TfrmCgfk"), payForm(TfrmPayDj::paymentSettings())},
+        {QStringLiteral("TfrmXssk"), payForm(TfrmPayDj::receiptSettings())},
         {QStringLiteral("TfrmSalIn"), form<TfrmSalIn>()},
-        {QStringLiteral("TfrmStockLl"), stockForm({.personLabel = QStringLiteral("领用人:"),
-                                                   .warehouseLabel = QStringLiteral("领用仓:"),
-                                                   .price = QStringLiteral("JQJ"),
-                                                   .runningTotal = true,
-                                                   .variantField = V::Czy})},
-        {QStringLiteral("TfrmStockTl"), stockForm({.personLabel = QStringLiteral("退料人:"),
-                                                   .warehouseLabel = QStringLiteral("退料仓:"),
-                                                   .price = QStringLiteral("JQJ"),
-                                                   .runningTotal = true,
-                                                   .referencePicker = true})},
-        {QStringLiteral("TfrmProductIn"), stockForm({.personLabel = QStringLiteral("经手人:"),
-                                                     .warehouseLabel = QStringLiteral("货品仓:"),
-                                                     .variantField = V::BillType,
-                                                     .batchNumber = true,
-                                                     .unit = false,
-                                                     .referencePicker = true})},
+        {QStringLiteral("TfrmStockLl"),
+         stockForm({.personLabel = QStringLiteral("领用人:"),
+                    .warehouseLabel = QStringLiteral("领用仓:"),
+                    .price = QStringLiteral("JQJ"),
+                    .runningTotal = true,
+                    .variantField = V::Czy})},
+        {QStringLiteral("TfrmStockTl"),
+         stockForm({.personLabel = QStringLiteral("退料人:"),
+                    .warehouseLabel = QStringLiteral("退料仓:"),
+                    .price = QStringLiteral("JQJ"),
+                    .runningTotal = true,
+                    .referencePicker = true})},
+        {QStringLiteral("TfrmProductIn"),
+         stockForm({.personLabel = QStringLiteral("经手人:"),
+                    .warehouseLabel = QStringLiteral("货品仓:"),
+                    .variantField = V::BillType,
+                    .batchNumber = true,
+                    .unit = false,
+                    .referencePicker = true})},
         {QStringLiteral("TFrmpd"), form<TFrmpd>()},
         {QStringLiteral("TfrmStockdb"), form<TfrmStockdb>()},
         {QStringLiteral("TfrmQtkcbd"), form<TfrmQtkcbd>()},
         {QStringLiteral("TfrmChtj"), form<TfrmChtj>()},
-        {QStringLiteral("TfrmFykz"), cashForm({.methodLabel = QStringLiteral("付款方式:"),
-                                               .accountLabel = QStringLiteral("付款来源:"),
-                                               .categories = lookups::CategoryKind::Expense,
-                                               .categoryTitle = QStringLiteral("费用类别")})},
-        {QStringLiteral("TfrmQtsr"), cashForm({.methodLabel = QStringLiteral("收款方式:"),
-                                               .accountLabel = QStringLiteral("收款去向:"),
-                                               .categories = lookups::CategoryKind::Income,
-                                               .categoryTitle = QStringLiteral("收入类别")})},
+        {QStringLiteral("TfrmFykz"),
+         cashForm({.methodLabel = QStringLiteral("付款方式:"),
+                   .accountLabel = QStringLiteral("付款来源:"),
+                   .categories = lookups::CategoryKind::Expense,
+                   .categoryTitle = QStringLiteral("费用类别")})},
+        {QStringLiteral("TfrmQtsr"),
+         cashForm({.methodLabel = QStringLiteral("收款方式:"),
+                   .accountLabel = QStringLiteral("收款去向:"),
+                   .categories = lookups::CategoryKind::Income,
+                   .categoryTitle = QStringLiteral("收入类别")})},
     };
     return factories;
 }
@@ -122,9 +128,9 @@ bool openNewDocument(const catalogue::WindowKind &registerKind, QWidget *parent)
 
 void registerWindows(shell::WindowRegistry &registry)
 {
-    basedata::registerEditDialog(QStringLiteral("YHCKQK"), [](clientdata::ClientDataSet *ds, QWidget *parent) {
-        return new TfrmYhckqkEdit(ds, parent);
-    });
+    basedata::registerEditDialog(
+        QStringLiteral("YHCKQK"),
+        [](clientdata::ClientDataSet *ds, QWidget *parent) { return new TfrmYhckqkEdit(ds, parent); });
     for (auto it = forms().cbegin(); it != forms().cend(); ++it) {
         const FormFactory create = it.value();
         // A form opened by its class name alone (not by a register or a drill-down, which position

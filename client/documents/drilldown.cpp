@@ -92,6 +92,11 @@ bool openDocumentReadOnly(const catalogue::WindowKind &formKind, qint64 id, QWid
         } wait;
         TfrmComDj::openHeaderFor(formKind, id);
     }
+    // a document since deleted (or an ID of another kind) opens no empty form
+    if (shell::Data().dataSet(formKind.dataSet)->isEmpty()) {
+        cannotOpen(parent);
+        return false;
+    }
     shell::ShowModalForm(
         [&formKind](QWidget *p) -> QWidget * {
             TfrmComDj *f = createDocumentForm(formKind, p);

@@ -1,6 +1,8 @@
 #include "client/documents/inplaceitemlist.h"
 
 #include "client/data/clientdataset.h"
+#include "client/lookups/tfrmcomhelp.h"
+#include "client/shell/shellmessages.h"
 #include "client/widgets/datagrid.h"
 
 #include <QApplication>
@@ -34,7 +36,8 @@ InPlaceItemList::InPlaceItemList(ClientDataSet *items, QWidget *parent)
                   {.fieldName = "PM", .title = "货品名称", .width = 160},
                   {.fieldName = "GG", .title = "货品规格", .width = 120}});
     layout->addWidget(m_grid);
-    connect(m_edit, &QLineEdit::textEdited, this, &InPlaceItemList::filter);
+    connect(m_edit, &QLineEdit::textEdited, this,
+            [this](const QString &text) { shell::guarded(this, [&] { filter(text); }); });
     m_edit->installEventFilter(this);
     m_grid->installEventFilter(this);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { choose(); });
@@ -53,19 +56,28 @@ void InPlaceItemList::popUp(const QRect &cell, const QString &typed)
     m_edit->end(false);
 }
 
+void InPlaceItemList::setStatement(const QString &select, const QString &order)
+{
+    m_select = select;
+    m_order = order;
+}
+
 void InPlaceItemList::filter(const QString &text)
 {
     m_prefix = text.trimmed();
-    if (!m_items->isActive())
+    if (m_select.isEmpty())
+        return; // no statement of the form's: the list stays as it was opened
+    // Codes that begin with the text, without regard to case, and names whose pinyin initials do
+    // ("bgz" finds 办公桌 whatever its help code).
+    const QString condition = m_prefix.isEmpty()
+        ? QString()
+        : lookups::helpCondition(QStringLiteral("BH"), m_prefix, QStringLiteral("PM"));
+    const QString statement = m_select + condition + m_order;
+    if (m_items->isActive() && m_items->commandText() == statement)
         return;
-    // Codes that begin with the text, without regard to case.
-    m_items->hooks().filterRecord = [prefix = m_prefix](const clientdata::RecordView &row) {
-        return row.value(u"BH").toString().startsWith(prefix, Qt::CaseInsensitive);
-    };
-    m_items->setFiltered(!m_prefix.isEmpty());
-    m_items->refilter();
-    if (!m_items->isEmpty())
-        m_items->first();
+    m_items->close();
+    m_items->setCommandText(statement);
+    m_items->open();
 }
 
 void InPlaceItemList::choose()
@@ -79,10 +91,6 @@ void InPlaceItemList::choose()
 
 void InPlaceItemList::close()
 {
-    if (m_items->isActive()) {
-        m_items->setFiltered(false);
-        m_items->hooks().filterRecord = {};
-    }
     hide();
     Q_EMIT closed();
 }

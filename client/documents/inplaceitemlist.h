@@ -16,14 +16,19 @@ namespace documents {
 
 // The in-place item list of a document's lines: typing into the item code column opens it over
 // the cell with what was typed; it lists the active items (QProducts: code, name, specification)
-// whose code begins with the text, and Enter hands back the chosen code. Escape or leaving it
-// closes it without a choice.
+// whose code or whose name's pinyin initials begin with the text, and Enter hands back the chosen
+// code. Escape or leaving it closes it without a choice. Each keystroke asks the server for the
+// matching items (their first packet): with tens of thousands of items, fetching them all into the
+// client would cost far more than one keystroke may take.
 class InPlaceItemList : public QFrame
 {
     Q_OBJECT
 public:
     InPlaceItemList(clientdata::ClientDataSet *items, QWidget *parent);
 
+    // The form's statement of the items, up to its conditions (" where ..."), and its order clause:
+    // the typed text's condition goes between the two.
+    void setStatement(const QString &select, const QString &order);
     // Shows the list over `cell` (in the parent's coordinates) with the typed text.
     void popUp(const QRect &cell, const QString &typed);
     QLineEdit *edit() const { return m_edit; }
@@ -47,6 +52,7 @@ private:
     QLineEdit *m_edit;
     widgets::DataGrid *m_grid;
     QString m_prefix;
+    QString m_select, m_order;
 };
 
 } // namespace documents

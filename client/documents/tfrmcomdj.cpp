@@ -22,8 +22,6 @@
 #include "common/wire.h"
 
 #include <QAction>
-
-#include <cmath>
 #include <QApplication>
 #include <QCborArray>
 #include <QCborMap>
@@ -42,6 +40,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace documents {
 
@@ -415,6 +415,24 @@ void TfrmComDj::setUpGrid()
             });
 }
 
+widgets::DbEdit *TfrmComDj::addPartnerEdit(int row, int column, const QString &label,
+                                           const QString &nameField, const QString &codeField,
+                                           std::function<void()> pick)
+{
+    widgets::DbEdit *edit = addEdit(row, column, label, nameField, std::move(pick), codeField);
+    auto typed = std::make_shared<bool>(false);
+    connect(edit, &QLineEdit::textEdited, this, [typed] { *typed = true; });
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit, typed, codeField] {
+        if (!*typed || !zbEditing())
+            return;
+        *typed = false;
+        const QString text = edit->text().trimmed();
+        if (!text.isEmpty())
+            shell::guarded(this, [this, text, codeField] { zbField(codeField)->setAsString(text); });
+    });
+    return edit;
+}
+
 widgets::DbEdit *TfrmComDj::addEdit(int row, int column, const QString &label, const QString &fieldName,
                                     std::function<void()> lookup, const QString &helpField)
 {
@@ -579,9 +597,9 @@ void TfrmComDj::FormShow()
         IniRecord();
     // 12. The in-place item list over the item code column.
     ClientDataSet *items = shell::Data().dataSet(u"QProducts");
+    const QString itemsSelect = QStringLiteral("SELECT BH,PM,GG from Hp ") + m_itemFilter;
     if (!items->isActive()) {
-        items->setCommandText(QStringLiteral("SELECT BH,PM,GG from Hp ") + m_itemFilter
-                              + QStringLiteral(" order by BH"));
+        items->setCommandText(itemsSelect + QStringLiteral(" order by BH"));
         items->open();
     }
     if (!m_itemList) {
@@ -600,6 +618,7 @@ void TfrmComDj::FormShow()
         });
         connect(m_itemList, &InPlaceItemList::closed, m_grid, [this] { m_grid->setFocus(); });
     }
+    m_itemList->setStatement(itemsSelect, QStringLiteral(" order by BH"));
     SetModify(actionEnabled(Action::New) || m_zb->state() == DataSetState::Insert);
     // 13.
     SetButton();

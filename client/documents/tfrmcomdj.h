@@ -141,10 +141,15 @@ public:
 protected:
     // The header panel: kinds add their captioned controls in rows and columns.
     QWidget *headerPanel() const { return m_headerPanel; }
+    QToolBar *toolBar() const { return m_toolBar; }
     // An edit; with a lookup, a dialog button beside it (and a double click, F4) opens it, and
     // `helpField` names the field of strZbHelpFields whose lookup opens when the edit is left empty.
     widgets::DbEdit *addEdit(int row, int column, const QString &label, const QString &fieldName,
                              std::function<void()> lookup = {}, const QString &helpField = {});
+    // A partner's edit: it shows the name; a code (or name) typed into it is taken as the partner
+    // code `codeField` when the box is left; its button opens `pick`.
+    widgets::DbEdit *addPartnerEdit(int row, int column, const QString &label, const QString &nameField,
+                                    const QString &codeField, std::function<void()> pick);
     widgets::DbComboList *addList(int row, int column, const QString &label, const QString &fieldName,
                                   const QStringList &items);
     widgets::DbLookupCombo *addLookup(int row, int column, const QString &label, const QString &fieldName,

@@ -34,19 +34,8 @@ TfrmTradeDj::TfrmTradeDj(const catalogue::WindowKind &kind, TradeSettings settin
     addEdit(0, 0, QStringLiteral("日    期:"), QStringLiteral("RQ"));
     addEdit(0, 1, QStringLiteral("单    号:"), QStringLiteral("DJBH"))->setReadOnly(true);
     addList(0, 2, m_trade.typeLabel, m_trade.typeText, m_trade.types);
-    m_partnerEdit = addEdit(
-        1, 0, m_trade.partnerLabel, m_trade.partnerName, [this] { pickPartner(); }, m_trade.partnerCode);
-    // What is typed into the partner's box is taken as its code (or name) when the box is left.
-    auto typed = std::make_shared<bool>(false);
-    connect(m_partnerEdit, &QLineEdit::textEdited, this, [typed] { *typed = true; });
-    connect(m_partnerEdit, &QLineEdit::editingFinished, this, [this, typed] {
-        if (!*typed || !zbEditing())
-            return;
-        *typed = false;
-        const QString text = m_partnerEdit->text().trimmed();
-        if (!text.isEmpty())
-            shell::guarded(this, [this, text] { zbField(m_trade.partnerCode)->setAsString(text); });
-    });
+    m_partnerEdit = addPartnerEdit(1, 0, m_trade.partnerLabel, m_trade.partnerName, m_trade.partnerCode,
+                                   [this] { pickPartner(); });
     if (m_trade.invoice)
         addList(1, 1, QStringLiteral("发票类型:"), QStringLiteral("aFPLX"), kInvoices);
     addEdit(1, 2, QStringLiteral("业 务 员:"), QStringLiteral("YWY"), [this] { pickSalesman(); });

@@ -310,7 +310,6 @@ void DataGrid::updateEditTriggers()
 void DataGrid::setFitToWidth(bool on)
 {
     m_fitToWidth = on;
-    setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     applyWidths();
 }
 
@@ -371,6 +370,15 @@ void DataGrid::applyFit()
     if (total <= 0)
         return;
     m_fitting = true;
+    if (total >= available) {
+        // Too wide to share: squeezed columns would show only "…", so they keep their widths and
+        // the grid scrolls sideways.
+        for (int c : shown)
+            m_header->resizeSection(c, m_widths.value(c, 64));
+        m_fitting = false;
+        m_footer->update();
+        return;
+    }
     int used = 0;
     for (int k = 0; k < shown.size(); ++k) {
         const int c = shown[k];
@@ -388,7 +396,7 @@ void DataGrid::onSectionResized(int logical, int oldSize, int newSize)
     m_footer->update();
     if (m_fitting || logical < 0 || logical >= m_widths.size())
         return;
-    if (newSize == 0)
+    if (newSize == 0 || oldSize == 0) // hidden or shown again: no width of the user's
         return;
     if (m_fitToWidth) {
         // The user widened or narrowed a column: it takes that share of the width, the others
@@ -397,7 +405,9 @@ void DataGrid::onSectionResized(int logical, int oldSize, int newSize)
         qint64 total = 0;
         for (int c : visibleColumns())
             total += m_widths.value(c, 64);
-        if (available > 0 && total > 0)
+        if (available > 0 && total >= available)
+            m_widths[logical] = newSize; // not stretched: the width is the column's own
+        else if (available > 0 && total > 0)
             m_widths[logical] = std::max(int(qint64(newSize) * total / available), 8);
         applyFit();
     } else {

@@ -70,7 +70,7 @@ public:
     bool rowSelect() const { return m_rowSelect; }
     void setReadOnly(bool on); // no cell editing, no edit buttons
     bool isReadOnly() const { return m_readOnly; }
-    void setFitToWidth(bool on); // column widths scaled to fill the window's width
+    void setFitToWidth(bool on); // columns widened to fill the window's width, never narrowed
     bool fitToWidth() const { return m_fitToWidth; }
     void setFixedColor(const QColor &c); // the title area
     void setTitleFont(const QFont &f);

@@ -60,6 +60,9 @@ void addDemoDocuments(module::AccountDb &db, const module::PostingRegistry &post
     // them audited.
     const QDate today = QDate::currentDate();
     const auto date = [&](int day) { return QDate(today.year(), today.month(), std::min(day, today.day())); };
+    // the first receipt of the month, on account: the payment below settles part of it
+    const qint64 firstReceipt =
+        QString(today.toString(QStringLiteral("yyyyMM")) + QStringLiteral("0001")).toLongLong();
     const QList<DemoDocument> documents{
         {"pCgshzb",
          "pCgsh",
@@ -150,6 +153,16 @@ void addDemoDocuments(module::AccountDb &db, const module::PostingRegistry &post
          {{{"SRZCLBID", 1}, {"ZY", QStringLiteral("打印纸、墨盒")}, {"JE", 386.5}},
           {{"SRZCLBID", 4}, {"ZY", QStringLiteral("办公室水电")}, {"JE", 1264.8}},
           {{"SRZCLBID", 6}, {"ZY", QStringLiteral("客户送货快递费")}, {"JE", 218}}}},
+        {"pCgfkzb",
+         "pCgfk",
+         "CF",
+         "CGFK",
+         12,
+         {{"GYSID", 1}, {"FKLX", 1}, {"SFKFSID", 4}, {"ZHID", 2}, {"PH", QStringLiteral("ZZ20261201")}},
+         {},
+         0,
+         0,
+         {{{"DDID", firstReceipt}, {"JE", 30000}}}},
     };
     QHash<QString, int> numbers; // the last number of each counter this month
     for (const DemoDocument &d : documents) {

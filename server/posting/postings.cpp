@@ -5,6 +5,7 @@
 #include "server/posting/documenttotals.h"
 #include "server/posting/families.h"
 #include "server/posting/figurecheck.h"
+#include "server/posting/settlementlimits.h"
 #include "server/posting/stockbasedata.h"
 
 namespace posting {
@@ -14,6 +15,7 @@ void registerAll(module::PostingRegistry &registry)
     for (const DocumentSettings &s : documentFamilies())
         DocumentPosting::install(registry, s);
     DocumentTotals::install(registry, documentFamilies());
+    SettlementLimits::install(registry, documentFamilies());
     DocumentAudit::install(registry, documentFamilies());
     for (const PartnerSettings &s : partnerFamilies())
         PartnerPosting::install(registry, s);

@@ -291,20 +291,34 @@ TEST_F(Documents, MovingOnWithUnsavedChangesAsksAndCancelStays)
 TEST_F(Documents, AnItemCodeTypedIntoTheGridComesFromTheInPlaceList)
 {
     ASSERT_SERVER_RUNS();
+    // Packets smaller than the demo's items: the list finds items beyond the first one too.
+    ClientDataSet *items = shell::Data().dataSet(u"QProducts");
+    const int packet = items->packetRecords();
+    items->setPacketRecords(4);
     auto f = open<documents::TfrmPurIn>("TfrmPurIn");
     widgets::DataGrid *grid = f->grid();
-    grid->setFocus();
-    grid->setSelectedColumn(grid->columnOf(u"aBH"));
-    QTest::keyClicks(grid, QStringLiteral("HP000"));
-    documents::InPlaceItemList *list = f->itemList();
-    ASSERT_TRUE(list->isVisible());
-    QTest::keyClick(list->edit(), Qt::Key_3);
-    QTest::keyClick(list->edit(), Qt::Key_Return);
-    EXPECT_FALSE(list->isVisible());
-    EXPECT_EQ(f->lines()->field(u"aBH")->asString(), QStringLiteral("HP0003"));
-    EXPECT_FALSE(f->lines()->field(u"aPM")->asString().isEmpty());
-    EXPECT_EQ(grid->selectedColumn(), grid->columnOf(u"SL"));
+    // By its code, or by the pinyin initials of its name (订书机), in either case.
+    struct Case {
+        QString intoGrid;
+        Qt::Key thenInList;
+        QString code;
+    };
+    for (const Case &c : {Case{QStringLiteral("HP000"), Qt::Key_3, QStringLiteral("HP0003")},
+                          Case{QStringLiteral("dS"), Qt::Key_J, QStringLiteral("HP0020")}}) {
+        grid->setFocus();
+        grid->setSelectedColumn(grid->columnOf(u"aBH"));
+        QTest::keyClicks(grid, c.intoGrid);
+        documents::InPlaceItemList *list = f->itemList();
+        ASSERT_TRUE(list->isVisible()) << c.intoGrid.toStdString();
+        QTest::keyClick(list->edit(), c.thenInList);
+        QTest::keyClick(list->edit(), Qt::Key_Return);
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(f->lines()->field(u"aBH")->asString(), c.code) << c.intoGrid.toStdString();
+        EXPECT_FALSE(f->lines()->field(u"aPM")->asString().isEmpty());
+        EXPECT_EQ(grid->selectedColumn(), grid->columnOf(u"SL"));
+    }
     f->aCancelExecute();
+    items->setPacketRecords(packet);
 }
 
 TEST_F(Documents, ThePriceDialogOffersTheItemsPricesAndTakesOnlyANumber)

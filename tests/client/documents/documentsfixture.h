@@ -8,6 +8,7 @@
 #include "client/documents/documentwindows.h"
 #include "client/documents/tfrmcomdj.h"
 #include "client/shell/datamodules.h"
+#include "client/shell/shellmessages.h"
 #include "client/shell/sqlroutines.h"
 #include "client/widgets/dbcontrols.h"
 #include "client/widgets/modalrunner.h"
@@ -91,6 +92,13 @@ struct Documents : BaseDataTest {
         if (price)
             mx->field(u"DJ")->setValue(*price);
         mx->post();
+    }
+    // Saves as the toolbar button does: a refusal is shown (and recorded), not thrown.
+    bool save(TfrmComDj &f)
+    {
+        bool saved = false;
+        shell::guarded(nullptr, [&] { saved = f.aSaveExecute(); });
+        return saved;
     }
     static double number(const QString &sql) { return value(sql).toDouble(); }
     static double stock(int item, int warehouse)

@@ -21,14 +21,6 @@ struct Returns : Documents {
                           .arg(QLatin1String(column), QLatin1String(table))
                           .arg(id));
     }
-    bool save(TfrmComDj &f)
-    {
-        bool saved = false;
-        shell::guarded(nullptr, [&] { saved = f.aSaveExecute(); });
-        EXPECT_TRUE(saved) << (messages.empty() ? std::string("no message")
-                                                : messages.back().text.toStdString());
-        return saved;
-    }
 };
 
 TEST_F(Returns, ANewReturnHasItsDefaults)

@@ -39,15 +39,6 @@ struct StockAndCash : Documents {
             .arg(f.header()->field(u"DJBH")->asString())
             .arg(item);
     }
-    // Saves as the toolbar button does: a refusal is shown, not thrown.
-    bool save(TfrmComDj &f)
-    {
-        bool saved = false;
-        shell::guarded(nullptr, [&] { saved = f.aSaveExecute(); });
-        EXPECT_TRUE(saved) << (messages.empty() ? std::string("no message")
-                                                : messages.back().text.toStdString());
-        return saved;
-    }
 };
 
 // Each register opens its document in its own variant: caption, bill prefix, and the field the

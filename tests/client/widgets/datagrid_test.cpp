@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -312,24 +313,33 @@ TEST_F(DataGridTest, ContextMenuStoresTheLayoutInTheIniFileAndTellsTheWindow)
     EXPECT_EQ(told.last().at(0).toString(), QStringLiteral("打印表格"));
 }
 
-TEST_F(DataGridTest, FitToWidthSharesTheWidthByTheColumnsWidths)
+TEST_F(DataGridTest, FitToWidthWidensColumnsByTheirWidthsButNeverNarrowsThem)
 {
     QList<GridColumn> cols = {col("BH", QString(), 100), col("MC", QString(), 300),
                               col("JE", QString(), 100)};
     goods(3);
-    openGrid(cols, -1, QSize(400, 200));
+    openGrid(cols, -1, QSize(800, 200));
     grid->setFitToWidth(true);
     grid->show();
     const int width = grid->viewport()->width();
     EXPECT_EQ(grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(2), width);
     EXPECT_NEAR(grid->columnWidth(1), width * 3 / 5, 2);
-    grid->resize(800, 200);
-    QApplication::processEvents();
-    EXPECT_EQ(grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(2), grid->viewport()->width());
-    EXPECT_NEAR(grid->columnWidth(0), grid->viewport()->width() / 5, 2);
     grid->setColumnVisible(1, false);
     EXPECT_EQ(grid->columnWidth(0) + grid->columnWidth(2), grid->viewport()->width());
     EXPECT_NEAR(grid->columnWidth(0), grid->viewport()->width() / 2, 2);
+    grid->setColumnVisible(1, true);
+
+    // Narrower than its columns: they keep their widths and the grid scrolls sideways.
+    grid->resize(400, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->columnWidth(0), 100);
+    EXPECT_EQ(grid->columnWidth(1), 300);
+    EXPECT_EQ(grid->columnWidth(2), 100);
+    EXPECT_GT(grid->horizontalScrollBar()->maximum(), 0);
+    grid->resize(800, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(2), grid->viewport()->width());
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(DataGridTest, EllipsisButtonRaisesTheEventWithItsColumn)

@@ -295,9 +295,51 @@ protected:
         return line;
     }
 
-    // Saves `after` in place of `before` and replays it.
+    // Whether saving `after` in place of `before` would settle a receipt or an issue beyond its
+    // amount, which the server refuses.
+    bool overSettles(const Doc &before, const Doc &after)
+    {
+        QString table, column;
+        if (after.headerProvider == u"pCgfkzb")
+            table = QStringLiteral("CGSHZB"), column = QStringLiteral("YFJE");
+        else if (after.headerProvider == u"pXsskzb")
+            table = QStringLiteral("XSKDZB"), column = QStringLiteral("YSJE");
+        else
+            return false;
+        const auto settles = [](const Doc &d, qint64 id) {
+            double sum = 0;
+            for (const QCborMap &l : d.lines)
+                if (l.value(QStringLiteral("DDID")).toInteger() == id)
+                    sum += l.value(QStringLiteral("JE")).toDouble();
+            return sum;
+        };
+        for (const QCborMap &l : after.lines) {
+            const qint64 id = l.value(QStringLiteral("DDID")).toInteger();
+            const QCborArray row =
+                client->rows(QStringLiteral("select JE, %1 from %2 where ID = %3").arg(column, table).arg(id))
+                    .at(0)
+                    .toArray();
+            const double settled = row.at(1).toDouble() - settles(before, id) + settles(after, id);
+            if (settled > row.at(0).toDouble() + 0.005)
+                return true;
+        }
+        return false;
+    }
+
+    // Saves `after` in place of `before` and replays it; a save the server must refuse is tried
+    // and refused, and leaves `before` as it was.
     void save(const Doc &before, Doc after, bool headerFirst = false)
     {
+        if (overSettles(before, after)) {
+            const wire::Reply r = client->ws().call(
+                QStringLiteral("Apply"),
+                map({{QStringLiteral("maxErrors"), 0},
+                     {QStringLiteral("deltas"), PostingClient::deltasFor(before, after, headerFirst)}}));
+            EXPECT_FALSE(r.ok) << "an over-settlement was stored";
+            EXPECT_TRUE(r.errorMessage.contains(QStringLiteral("超过"))) << qPrintable(r.errorMessage);
+            ++m_refused;
+            return;
+        }
         client->save(PostingClient::deltasFor(before, after, headerFirst));
         replay->save(before, after);
         const qsizetype i = indexOf(before);
@@ -407,6 +449,7 @@ protected:
     QList<Doc> docs;
     QList<Kind> m_kinds;
     qint64 m_lastId = 1000;
+    int m_refused = 0; // over-settlements tried and refused
 };
 
 TEST_F(GeneratedSequence, FiguresMatchTheDocumentsAndReturnToTheirOpeningValues)
@@ -420,6 +463,7 @@ TEST_F(GeneratedSequence, FiguresMatchTheDocumentsAndReturnToTheirOpeningValues)
         step();
     ASSERT_FALSE(HasFailure());
     expectFiguresMatch(opening, "after the sequence");
+    EXPECT_GT(m_refused, 0) << "the sequence never tried to settle more than a document's amount";
     expectCheckAgrees("after the sequence");
 
     // the replay goes on from the costs the repair wrote
