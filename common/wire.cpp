@@ -5,6 +5,10 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace wire {
 
 namespace {
@@ -43,6 +47,21 @@ bool parseMap(const QByteArray &frame, QCborMap &out, QString *why)
     return true;
 }
 } // namespace
+
+qint64 toInteger(const QCborValue &v, qint64 fallback)
+{
+    if (v.isInteger())
+        return v.toInteger();
+    if (!v.isDouble() || std::isnan(v.toDouble()))
+        return fallback;
+    // 2^63 is the first double past the range; every double below it converts exactly
+    const double d = v.toDouble();
+    if (d >= 9223372036854775808.0)
+        return std::numeric_limits<qint64>::max();
+    if (d <= -9223372036854775808.0)
+        return std::numeric_limits<qint64>::min();
+    return qint64(d);
+}
 
 QCborValue toCbor(const QVariant &v)
 {
@@ -154,11 +173,12 @@ bool decodeReply(const QByteArray &frame, Reply &out, QString *why)
     QCborMap m;
     if (!parseMap(frame, m, why))
         return false;
-    out.id = m.value(kId).toInteger();
+    out.id = toInteger(m.value(kId));
     if (m.contains(kError)) {
         const QCborMap e = m.value(kError).toMap();
         out.ok = false;
-        out.errorCode = int(e.value(kCode).toInteger());
+        out.errorCode = int(std::clamp<qint64>(toInteger(e.value(kCode)), std::numeric_limits<int>::min(),
+                                               std::numeric_limits<int>::max()));
         out.errorMessage = e.value(kMessage).toString();
         return true;
     }

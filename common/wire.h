@@ -30,6 +30,11 @@ constexpr quint64 kTagDate = 1004;
 QCborValue toCbor(const QVariant &v);
 QVariant fromCbor(const QCborValue &v);
 
+// A value read as an integer: an integer as it is, a double cut toward zero and held to the range
+// of qint64 (QCborValue::toInteger casts one outside it, which is undefined), anything else (NaN
+// included) the fallback.
+qint64 toInteger(const QCborValue &v, qint64 fallback = 0);
+
 struct Request {
     qint64 id = 0;
     QString method;

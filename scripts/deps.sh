@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-websockets-dev libqt6svg6-dev qt6-translations-l10n
     libsqlite3-dev libgtest-dev libxlsxwriter-dev libminizip-dev libicu-dev
     fonts-wqy-zenhei xvfb xauth poppler-utils openssl
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()

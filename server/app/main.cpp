@@ -11,6 +11,7 @@
 #include "server/module/rpcserver.h"
 #include "server/module/statementlog.h"
 #include "server/posting/demodocuments.h"
+#include "server/posting/figurecheck.h"
 #include "server/posting/postings.h"
 #include "server/store/accountstore.h"
 #include "server/window/tfrmmains.h"
@@ -69,7 +70,7 @@ bool wantsHeadless(int argc, char **argv)
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
         if (a == "--headless" || a == "--help" || a == "-h" || a == "--version" || a == "-v" || a == "--init"
-            || a == "--new-account-set" || a == "--list-account-sets")
+            || a == "--new-account-set" || a == "--list-account-sets" || a == "--verify" || a == "--repair")
             return true;
         if (a == "--config" && i + 1 < argc)
             config = QString::fromLocal8Bit(argv[i + 1]);
@@ -84,6 +85,35 @@ int fail(const QString &message)
 {
     QTextStream(stderr) << "appserver: " << message << Qt::endl;
     return 1;
+}
+
+// --verify and --repair: every difference on stdout, one a line; 0 when none is (left) there.
+int verifyAccountSets(const store::AccountStore &accounts, const QStringList &codes, bool repair)
+{
+    jetsql::registerSqliteSupport();
+    const jetsql::Translator translator;
+    module::StatementLog log;
+    QTextStream out(stdout);
+    int left = 0;
+    for (const QString &code : codes) {
+        module::AccountDb db(accounts.openAccountSet(code), log, translator, QStringLiteral("verify"));
+        posting::FigureCheck check(db);
+        if (repair) {
+            const QString backup = posting::FigureCheck::backupPath(db.connection().path());
+            engine::sqliteBackup(db.connection(), backup);
+            out << code << ": backed up to " << backup << Qt::endl;
+            for (const posting::FigureDifference &d : check.repair())
+                if (d.kind != posting::FigureDifference::Kind::Total)
+                    out << code << ": repaired " << d.describe() << Qt::endl;
+        }
+        const QList<posting::FigureDifference> found = check.run();
+        for (const posting::FigureDifference &d : found)
+            out << code << ": " << d.describe() << Qt::endl;
+        out << code << ": " << found.size() << (found.size() == 1 ? " difference" : " differences")
+            << Qt::endl;
+        left += int(found.size());
+    }
+    return left == 0 ? 0 : 1;
 }
 
 } // namespace
@@ -109,7 +139,7 @@ int main(int argc, char **argv)
         "tls-cert, tls-key, headless and the limits listed in the README; default: appserver.ini beside\n"
         "the program), then from the options below.\n"
         "Administration: --init, --new-account-set CODE NAME [--demo] [--company NAME], "
-        "--list-account-sets."));
+        "--list-account-sets, --verify [CODE...], --repair [CODE...]."));
     p.addHelpOption();
     p.addVersionOption();
     const QCommandLineOption configOpt(QStringLiteral("config"), QStringLiteral("Settings file."),
@@ -144,8 +174,16 @@ int main(int argc, char **argv)
     const QCommandLineOption listOpt(
         QStringLiteral("list-account-sets"),
         QStringLiteral("List the account sets (code, name, company), then exit."));
+    const QCommandLineOption verifyOpt(
+        QStringLiteral("verify"),
+        QStringLiteral(
+            "Recompute every kept figure of the account sets named (all without a name) from their\n"
+            "documents and list each difference; exit 0 only when there is none."));
+    const QCommandLineOption repairOpt(
+        QStringLiteral("repair"),
+        QStringLiteral("As --verify, then back the account set up and write the recomputed figures."));
     p.addOptions({configOpt, listenOpt, portOpt, dataOpt, certOpt, keyOpt, headlessOpt, initOpt, newOpt,
-                  demoOpt, companyOpt, listOpt});
+                  demoOpt, companyOpt, listOpt, verifyOpt, repairOpt});
     p.addPositionalArgument(QStringLiteral("NAME"),
                             QStringLiteral("The account-set name for --new-account-set."));
     p.process(app);
@@ -190,6 +228,16 @@ int main(int argc, char **argv)
             for (const auto &a : accounts.list())
                 out << a.code << '\t' << a.name << '\t' << a.companyName << Qt::endl;
             return 0;
+        }
+        if (p.isSet(verifyOpt) || p.isSet(repairOpt)) {
+            if (!accounts.isInitialised())
+                return fail(
+                    QStringLiteral("no system database in %1 (run --init first)").arg(accounts.dataDir()));
+            QStringList codes = p.positionalArguments();
+            if (codes.isEmpty())
+                for (const auto &a : accounts.list())
+                    codes << a.code;
+            return verifyAccountSets(accounts, codes, p.isSet(repairOpt));
         }
         accounts.init();
     } catch (const common::Error &e) {

@@ -100,6 +100,7 @@ QString ServerSettings::loadLimits(const QSettings &s)
         {"max-connections", &l.maxConnections},
         {"max-connections-per-address", &l.maxConnectionsPerAddress},
         {"max-queued-requests", &l.maxQueuedRequests},
+        {"max-open-cursors", &l.maxOpenCursors},
         {"max-expression-depth", &l.maxExpressionDepth},
         {"log-statement-length", &l.logStatementChars},
         {"login-delay-ms", &l.loginDelayMs},

@@ -267,7 +267,7 @@ private:
 
 QCborMap applyDeltas(AccountDb &db, const PostingRegistry &postings, const QCborMap &params)
 {
-    const qint64 maxErrors = params.value(QStringLiteral("maxErrors")).toInteger(0);
+    const qint64 maxErrors = wire::toInteger(params.value(QStringLiteral("maxErrors")));
     const QCborArray deltas = params.value(QStringLiteral("deltas")).toArray();
     QCborArray errors, changed;
     QList<RowEvent> events; // of the rows written

@@ -14,7 +14,8 @@
 
 namespace module {
 
-RowReader::RowReader(qint64 maxBufferedBytes, qint64 maxPacketBytes)
+RowReader::RowReader(qint64 maxBufferedBytes, qint64 maxPacketBytes, int maxCursors)
+    : m_maxCursors(maxCursors)
 {
     m_budget.limit = maxBufferedBytes;
     m_budget.maxPacket = maxPacketBytes;
@@ -37,6 +38,10 @@ int RowReader::packetSize(const QCborMap &params, const char *key)
 QCborMap RowReader::open(AccountDb &db, const Provider &provider, const QString &jetSql, int packet,
                          bool readOnly)
 {
+    if (m_maxCursors > 0 && m_cursors.size() >= m_maxCursors)
+        throw common::Error(
+            QStringLiteral("too many open cursors (%1): read them to their end or close them first")
+                .arg(m_maxCursors));
     // Reading statements run side by side (a register's list stays open while the lines of its
     // current document are read); one that may write waits until the others have been read out.
     const bool select = db.translator().translate(jetSql).kind == jetsql::StatementKind::Select;

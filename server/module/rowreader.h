@@ -27,7 +27,8 @@ struct RowBudget {
 class RowReader
 {
 public:
-    explicit RowReader(qint64 maxBufferedBytes = 0, qint64 maxPacketBytes = 0);
+    // maxCursors: cursors kept open at once (0: no limit); an Open past it is refused.
+    explicit RowReader(qint64 maxBufferedBytes = 0, qint64 maxPacketBytes = 0, int maxCursors = 0);
     ~RowReader();
 
     // A packet size (or Fetch count) parameter: absent or null is -1 (all rows); anything but an
@@ -48,6 +49,7 @@ private:
     QHash<qint64, std::shared_ptr<RowCursor>> m_cursors;
     QHash<qint64, QString> m_closed; // cursors closed while draining: why
     qint64 m_next = 1;
+    int m_maxCursors = 0;
 };
 
 // Filters set with SetFilter, by dataset name.

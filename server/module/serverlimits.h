@@ -23,8 +23,10 @@ struct ServerLimits {
     qint64 maxUnsentBytes = 256 * 1024 * 1024;
     // How long the statements of one call may run; 0: no limit.
     int statementTimeoutMs = 60 * 1000;
-    // Rows a connection holds in memory for its open cursors.
+    // Rows a connection holds in memory for its open cursors, and how many cursors it may keep
+    // open (each holds an engine statement, rows read ahead and fields however few the rows are).
     qint64 maxBufferedRowBytes = 256 * 1024 * 1024;
+    int maxOpenCursors = 1000;
     // Nesting of one statement's expressions, sub-queries and joins.
     int maxExpressionDepth = 256;
     // Memory of the shared translation cache.

@@ -55,7 +55,8 @@ const QString kAdministrator = QStringLiteral("SYS");
 TDatas::TDatas(ServerContext &context, ConnectionInfo connection)
     : m_ctx(context)
     , m_connection(std::move(connection))
-    , m_reader(context.limits.maxBufferedRowBytes, context.limits.maxMessageBytes)
+    , m_reader(context.limits.maxBufferedRowBytes, context.limits.maxMessageBytes,
+               context.limits.maxOpenCursors)
 { }
 
 TDatas::~TDatas()

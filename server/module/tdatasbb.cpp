@@ -16,7 +16,8 @@ namespace module {
 TDatasBb::TDatasBb(ServerContext &context, ConnectionInfo connection)
     : m_ctx(context)
     , m_connection(std::move(connection))
-    , m_reader(context.limits.maxBufferedRowBytes, context.limits.maxMessageBytes)
+    , m_reader(context.limits.maxBufferedRowBytes, context.limits.maxMessageBytes,
+               context.limits.maxOpenCursors)
 { }
 
 TDatasBb::~TDatasBb() = default;
@@ -103,13 +104,13 @@ QCborValue TDatasBb::call(const QString &method, const QCborMap &p)
     }
     if (method == QLatin1String("Fetch")) {
         const QCborValue count = p.value(QStringLiteral("count"));
-        return m_reader.fetch(p.value(QStringLiteral("cursor")).toInteger(),
+        return m_reader.fetch(wire::toInteger(p.value(QStringLiteral("cursor"))),
                               count.isUndefined() || count.isNull()
                                   ? std::nullopt
                                   : std::optional<int>(RowReader::packetSize(p, "count")));
     }
     if (method == QLatin1String("CloseCursor")) {
-        m_reader.close(p.value(QStringLiteral("cursor")).toInteger());
+        m_reader.close(wire::toInteger(p.value(QStringLiteral("cursor"))));
         return QCborValue(QCborValue::Null);
     }
     if (method == QLatin1String("SetFilter")) {

@@ -8,6 +8,7 @@
 #include "server/module/fields.h"
 #include "server/module/posting.h"
 #include "server/posting/numbers.h"
+#include "server/posting/stockjournal.h"
 
 #include <QCborArray>
 
@@ -141,12 +142,12 @@ public:
         }
         db.exec(QStringLiteral("update %1 set uFlag = %2 where ID = %3")
                     .arg(QLatin1String(m_s.header), numberText(next), numberText(id)));
-        if (!m_s.stock.isEmpty() && m_s.lines) {
+        if (StockJournal::kept(m_s)) {
             // The journal holds exactly the fully audited state: its rows of this document go on
             // every change of level and come back when the last level is reached.
             db.own(QStringLiteral("delete from \"Inv_Itemlist\" where \"DJBH\" = ?"), {billNo});
             if (next == levels)
-                writeJournal(db, id, billNo, [&](const char *name) { return at(name); });
+                writeJournal(db, id);
         }
         t.commit();
         QCborMap result;
@@ -163,37 +164,12 @@ private:
         return q.join(u", ");
     }
 
-    template <class At>
-    void writeJournal(module::AccountDb &db, qint64 id, const QString &billNo, At at) const
+    void writeJournal(module::AccountDb &db, qint64 id) const
     {
-        const JournalSettings &j = m_s.journal;
-        const QString billType = j.billType ? at(j.billType).toString() : billNo.left(2);
-        // The quantity that moved: a count in its counting variant posts counted minus book.
-        QString quantity = QStringLiteral("D.SL");
-        if (m_s.quantity == LineQuantity::CountedLessBook) {
-            const QString variant = at("CZY").toString().trimmed().toUpper();
-            if (variant != u"KCCS" && variant != u"KCTZ")
-                quantity = QStringLiteral("(D.SL - D.F1)");
-        }
-        for (const StockLeg &leg : m_s.stock) {
-            QString flag = QString::number(leg.sign);
-            if (leg.sign == 0) // by the document's direction: 1 out, anything else in
-                flag = QStringLiteral("iif(M.CRLX = 1, -1, 1)");
-            const QString partner =
-                j.partner ? QStringLiteral("M.") + QLatin1String(j.partner) : QStringLiteral("null");
-            const QString employee =
-                j.employee ? QStringLiteral("M.") + QLatin1String(j.employee) : QStringLiteral("null");
-            const QString cashType =
-                j.cashType ? QStringLiteral("M.") + QLatin1String(j.cashType) : QStringLiteral("null");
-            db.exec(
-                QStringLiteral("insert into Inv_Itemlist(RQ, BillType, Flag, DJBH, HPID, HH, SL, DJ, JE, "
-                               "CustVendID, Employee, CKID, F1) select D.RQ, %1, %2, M.DJBH, D.HPID, D.HH, "
-                               "%3, D.DJ, %3 * D.DJ, %4, %5, M.%6, %7 from %8 M, %9 D where M.ID = D.ZBID "
-                               "and M.ID = %10 and %3 <> 0")
-                    .arg(textLiteral(billType), flag, quantity, partner, employee,
-                         QLatin1String(leg.warehouse), cashType, QLatin1String(m_s.header),
-                         QLatin1String(m_s.lines), numberText(id)));
-        }
+        for (int leg = 0; leg < m_s.stock.size(); ++leg)
+            db.exec(QStringLiteral("insert into Inv_Itemlist(%1) ").arg(StockJournal::columns())
+                        + StockJournal::select(m_s, leg, QStringLiteral("M.ID = ?")),
+                    {id});
     }
 
     const DocumentSettings m_s;

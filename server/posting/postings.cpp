@@ -4,6 +4,7 @@
 #include "server/posting/documentaudit.h"
 #include "server/posting/documenttotals.h"
 #include "server/posting/families.h"
+#include "server/posting/figurecheck.h"
 #include "server/posting/settlementlimits.h"
 #include "server/posting/stockbasedata.h"
 
@@ -19,6 +20,7 @@ void registerAll(module::PostingRegistry &registry)
     for (const PartnerSettings &s : partnerFamilies())
         PartnerPosting::install(registry, s);
     StockBaseData::install(registry);
+    FigureCheck::install(registry);
 }
 
 } // namespace posting

@@ -45,18 +45,26 @@ AppServerProcess::AppServerProcess(const QByteArray &settings, std::function<voi
     ini.close();
     m_proc.setProcessChannelMode(QProcess::MergedChannels);
     m_outputFile = m_dir.filePath(QStringLiteral("appserver.log"));
-    m_proc.setStandardOutputFile(m_outputFile);
     if (childSetup)
         m_proc.setChildProcessModifier(childSetup);
+    start();
+}
+
+void AppServerProcess::start()
+{
+    m_port = 0;
+    const qsizetype from = output().size(); // an earlier run's lines are in the file too
+    m_proc.setStandardOutputFile(m_outputFile, QIODevice::Append);
     m_proc.start(executable(),
-                 {QStringLiteral("--data"), m_dir.path(), QStringLiteral("--config"), config,
-                  QStringLiteral("--headless"), QStringLiteral("--port"), QStringLiteral("0")});
+                 {QStringLiteral("--data"), m_dir.path(), QStringLiteral("--config"),
+                  m_dir.filePath(QStringLiteral("appserver.ini")), QStringLiteral("--headless"),
+                  QStringLiteral("--port"), QStringLiteral("0")});
     const QRegularExpression listening(QStringLiteral("listening on wss?://[^:]+:(\\d+)"));
     QElapsedTimer t;
     t.start();
     m_proc.waitForStarted(10000);
     while (t.elapsed() < 20000 && m_proc.state() != QProcess::NotRunning) {
-        const auto m = listening.match(QString::fromUtf8(output()));
+        const auto m = listening.match(QString::fromUtf8(output().mid(from)));
         if (m.hasMatch()) {
             m_port = quint16(m.captured(1).toUInt());
             return;
@@ -64,6 +72,15 @@ AppServerProcess::AppServerProcess(const QByteArray &settings, std::function<voi
         m_proc.waitForFinished(50);
     }
     ADD_FAILURE() << "the appserver did not start: " << output().toStdString();
+}
+
+void AppServerProcess::killAndRestart()
+{
+    if (m_proc.state() != QProcess::NotRunning) {
+        m_proc.kill();
+        m_proc.waitForFinished(10000);
+    }
+    start();
 }
 
 QByteArray AppServerProcess::output() const

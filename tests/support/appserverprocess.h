@@ -20,6 +20,9 @@ public:
     ~AppServerProcess();
 
     quint16 serverPort() const { return m_port; }
+    // Ends the server with SIGKILL (no clean-up of any kind) and starts it again on the same data
+    // folder, on a new port.
+    void killAndRestart();
     QString dataPath() const { return m_dir.path(); }
     qint64 processId() const { return m_proc.processId(); }
     QProcess &process() { return m_proc; }
@@ -34,6 +37,8 @@ public:
     static QString dataDir();
 
 private:
+    void start();
+
     QTemporaryDir m_dir;
     QProcess m_proc;
     QString m_outputFile;

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -37,6 +38,22 @@ int run(const QStringList &args, QString *out = nullptr)
     if (out)
         *out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
     return p.exitCode();
+}
+
+// A statement run straight on an account set's file; the first column of its first row.
+double sql(const QString &file, const QString &statement)
+{
+    sqlite3 *db = nullptr;
+    double v = 0;
+    if (sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, statement.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK
+            && sqlite3_step(st) == SQLITE_ROW)
+            v = sqlite3_column_double(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return v;
 }
 
 } // namespace
@@ -82,4 +99,43 @@ TEST(AppServer, ANewerInstanceReplacesTheRunningOneAndSignalsEndItCleanly)
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_TRUE(
         QString::fromUtf8(second->readAllStandardOutput()).contains(QStringLiteral("appserver stopped")));
+}
+
+TEST(AppServer, VerifyReportsAFigureChangedBehindItsBackAndRepairMendsIt)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("data"));
+    const QString file = data + QStringLiteral("/demo/QxData.db");
+    ASSERT_EQ(run({QStringLiteral("--data"), data, QStringLiteral("--new-account-set"),
+                   QStringLiteral("demo"), QStringLiteral("演示"), QStringLiteral("--demo")}),
+              0);
+    ASSERT_EQ(run({QStringLiteral("--data"), data, QStringLiteral("--new-account-set"), QStringLiteral("A01"),
+                   QStringLiteral("甲")}),
+              0);
+    const QStringList verify{QStringLiteral("--data"), data, QStringLiteral("--verify")};
+    QString out;
+    EXPECT_EQ(run(verify, &out), 0) << qPrintable(out);
+    EXPECT_TRUE(out.contains(QLatin1String("demo: 0 differences"))) << qPrintable(out);
+    EXPECT_TRUE(out.contains(QLatin1String("A01: 0 differences"))) << qPrintable(out);
+
+    const QString stock = QStringLiteral("select JCS from HPKC where HPID = 1 and CKID = 1");
+    const double before = sql(file, stock);
+    sql(file, QStringLiteral("update HPKC set JCS = JCS + 2.5 where HPID = 1 and CKID = 1"));
+    const QString line = QStringLiteral("demo: HPKC.JCS [HPID=1, CKID=1]: stored %1, recomputed %2")
+                             .arg(QString::number(before + 2.5, 'g', 15), QString::number(before, 'g', 15));
+    EXPECT_EQ(run(verify + QStringList{QStringLiteral("demo")}, &out), 1);
+    EXPECT_TRUE(out.contains(line)) << qPrintable(out);
+    EXPECT_TRUE(out.contains(QLatin1String("demo: 1 difference\n"))) << qPrintable(out);
+    EXPECT_NE(run(verify + QStringList{QStringLiteral("nosuchset")}, &out), 0);
+
+    EXPECT_EQ(run({QStringLiteral("--data"), data, QStringLiteral("--repair"), QStringLiteral("demo")}, &out),
+              0)
+        << qPrintable(out);
+    EXPECT_TRUE(out.contains(QStringLiteral("demo: repaired ") + line.mid(6))) << qPrintable(out);
+    EXPECT_TRUE(out.contains(QLatin1String("demo: 0 differences"))) << qPrintable(out);
+    const auto backup = QRegularExpression(QStringLiteral("backed up to (\\S+)")).match(out);
+    ASSERT_TRUE(backup.hasMatch()) << qPrintable(out);
+    EXPECT_EQ(sql(backup.captured(1), stock), before + 2.5) << "the backup is taken before the repair";
+    EXPECT_EQ(sql(file, stock), before);
+    EXPECT_EQ(run(verify, &out), 0) << qPrintable(out);
 }

@@ -19,6 +19,7 @@
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -175,7 +176,7 @@ void dateTimesIn(QCborStreamReader &r, QStringList &out)
 
 struct Hostile {
     const char *name;
-    int item; // of the hardening issue
+    int item; // of the hardening issue (0: of the integrity issue)
     std::function<void()> run;
 };
 
@@ -568,6 +569,92 @@ std::vector<Hostile> cases()
     };
 }
 
+// The backups the figure check's repairs made in the demo account set.
+int backups()
+{
+    return int(QDir(HostileEnvironment::server().dataPath() + QStringLiteral("/demo/backup"))
+                   .entryList(QDir::Files)
+                   .size());
+}
+
+const QString kVerify = QStringLiteral("VerifyAccountSet");
+
+std::vector<Hostile> integrityCases()
+{
+    return {
+        {"VerifyAccountSetRefusesWrongTypesAndHugeValues", 0,
+         [] {
+             auto c = hostile(30, QStringLiteral("SYS"));
+             const int before = backups();
+             for (const QCborValue &v :
+                  {QCborValue(QStringLiteral("true")), QCborValue(1), QCborValue(0.5),
+                   QCborValue(QCborArray{true}), QCborValue(map({{QStringLiteral("repair"), true}})),
+                   QCborValue(QString(1 << 20, QLatin1Char('x'))),
+                   QCborValue(std::numeric_limits<qint64>::min()), QCborValue(QByteArray(1 << 20, '\x01')),
+                   QCborValue(QCborSimpleType(99))}) {
+                 const wire::Reply r = c->call(kVerify, map({{QStringLiteral("repair"), v}}));
+                 EXPECT_EQ(r.errorCode, wire::InvalidParams) << qPrintable(r.errorMessage.left(200));
+             }
+             EXPECT_EQ(backups(), before) << "nothing was repaired";
+             // names it does not know are left alone, however many
+             QCborMap many;
+             for (int i = 0; i < 20000; ++i)
+                 many.insert(QStringLiteral("k%1").arg(i), i);
+             const wire::Reply r = c->call(kVerify, many);
+             ASSERT_TRUE(r.ok) << qPrintable(r.errorMessage);
+             EXPECT_TRUE(r.result.toMap().value(QStringLiteral("count")).isInteger());
+             EXPECT_FALSE(r.result.toMap().value(QStringLiteral("repaired")).toBool());
+         }},
+        {"VerifyAccountSetNeedsTheAdministrator", 0,
+         [] {
+             const int before = backups();
+             EXPECT_EQ(hostile(31)->call(kVerify, map({{QStringLiteral("repair"), true}})).errorCode,
+                       wire::NotLoggedIn);
+             const wire::Reply r = hostile(31, QStringLiteral("WB"), QStringLiteral("wb"))
+                                       ->call(kVerify, map({{QStringLiteral("repair"), true}}));
+             EXPECT_FALSE(r.ok);
+             EXPECT_TRUE(r.errorMessage.contains(QLatin1String("SYS"))) << qPrintable(r.errorMessage);
+             EXPECT_EQ(backups(), before);
+         }},
+        {"OpenCursorsAreCapped", 0,
+         [] {
+             auto c = hostile(33, QStringLiteral("SYS"));
+             QCborMap p = open(QStringLiteral("pTmp"), QStringLiteral("select * from AppAction"));
+             p.insert(QStringLiteral("packetSize"), 1);
+             qint64 last = 0;
+             for (int i = 0; i < 1000; ++i) {
+                 const wire::Reply r = c->call(QStringLiteral("Open"), p);
+                 ASSERT_TRUE(r.ok) << i << ": " << qPrintable(r.errorMessage);
+                 last = r.result.toMap().value(QStringLiteral("cursor")).toInteger();
+             }
+             const wire::Reply refused = c->call(QStringLiteral("Open"), p);
+             EXPECT_FALSE(refused.ok);
+             EXPECT_TRUE(refused.errorMessage.contains(QLatin1String("too many open cursors")))
+                 << qPrintable(refused.errorMessage);
+             EXPECT_TRUE(c->call(QStringLiteral("CloseCursor"), map({{QStringLiteral("cursor"), last}})).ok);
+             EXPECT_TRUE(c->call(QStringLiteral("Open"), p).ok) << "a closed cursor makes room";
+         }},
+        {"RepairsOneAfterAnotherStallNobody", 0,
+         [] {
+             auto c = hostile(32, QStringLiteral("SYS"));
+             const int before = backups();
+             for (int i = 0; i < 6; ++i)
+                 c->post(kVerify, map({{QStringLiteral("repair"), true}}));
+             expectServedPromptly(); // while they run
+             for (int i = 0; i < 6; ++i) {
+                 QByteArray frame;
+                 ASSERT_TRUE(c->readFrame(frame));
+                 wire::Reply r;
+                 ASSERT_TRUE(wire::decodeReply(frame, r));
+                 EXPECT_TRUE(r.ok && r.result.toMap().value(QStringLiteral("repaired")).toBool())
+                     << qPrintable(r.errorMessage);
+             }
+             EXPECT_EQ(backups(), before + 6)
+                 << "each repair backs the account set up under a name of its own";
+         }},
+    };
+}
+
 class HostileRequests : public ::testing::TestWithParam<Hostile>
 { };
 
@@ -580,6 +667,10 @@ TEST_P(HostileRequests, TheServerSurvivesAndServesAnotherClientWithinASecond)
 }
 
 INSTANTIATE_TEST_SUITE_P(Issue, HostileRequests, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<Hostile> &i) {
+                             return std::string(i.param.name);
+                         });
+INSTANTIATE_TEST_SUITE_P(Integrity, HostileRequests, ::testing::ValuesIn(integrityCases()),
                          [](const ::testing::TestParamInfo<Hostile> &i) {
                              return std::string(i.param.name);
                          });

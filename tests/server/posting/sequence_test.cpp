@@ -404,6 +404,27 @@ protected:
         }
     }
 
+    // The server's own check finds stock, balances and settled amounts as the documents give
+    // them. The average cost and the latest price it recomputes in the order of the documents'
+    // dates; these documents have none and were changed and deleted after later ones, so those
+    // two may differ, and a repair makes them what the check recomputes.
+    void expectCheckAgrees(const char *when)
+    {
+        const auto verify = [this](bool repair) {
+            return client->ws()
+                .ok(QStringLiteral("VerifyAccountSet"), map({{QStringLiteral("repair"), repair}}))
+                .toMap();
+        };
+        for (const QCborValue &v : verify(false).value(QStringLiteral("differences")).toArray()) {
+            const QString figure = v.toMap().value(QStringLiteral("figure")).toString();
+            EXPECT_TRUE(figure == u"HP.JQJ" || figure == u"HP.JJ")
+                << when << ": " << qPrintable(figure) << " "
+                << qPrintable(v.toMap().value(QStringLiteral("row")).toString());
+        }
+        EXPECT_EQ(verify(true).value(QStringLiteral("left")).toInteger(), 0) << when;
+        EXPECT_EQ(verify(false).value(QStringLiteral("count")).toInteger(), 0) << when;
+    }
+
     void expectFiguresMatch(const Figures &opening, const char *when)
     {
         Figures expected = opening;
@@ -443,10 +464,14 @@ TEST_F(GeneratedSequence, FiguresMatchTheDocumentsAndReturnToTheirOpeningValues)
     ASSERT_FALSE(HasFailure());
     expectFiguresMatch(opening, "after the sequence");
     EXPECT_GT(m_refused, 0) << "the sequence never tried to settle more than a document's amount";
+    expectCheckAgrees("after the sequence");
 
+    // the replay goes on from the costs the repair wrote
+    replay = std::make_unique<CostReplay>(snapshot(*client));
     while (!docs.isEmpty())
         remove(g.between(0, int(docs.size()) - 1));
     expectFiguresMatch(opening, "after deleting everything");
+    expectCheckAgrees("after deleting everything");
 }
 
 } // namespace

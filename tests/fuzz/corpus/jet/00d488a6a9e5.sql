@@ -1,0 +1,1 @@
+select JJ from HP where ID = 2

@@ -1,0 +1,1 @@
+update HP where ID = 1

@@ -1,0 +1,1 @@
+select QMJE from ZH where ID = 2

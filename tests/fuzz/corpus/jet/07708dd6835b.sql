@@ -1,0 +1,1 @@
+update CHTJ J, HP K set K.JQJ = J.JDJ where J.ZBID = 16 and J.HPID = K.ID

@@ -1,0 +1,1 @@
+select BH from HP where PM like 'BO*' or BH like 'b00_'

@@ -1,0 +1,1 @@
+select ZHID, sum(iif(RQ < #2008-01-15#, JEA - JEB, 0)) as QCJE_1, iif(isnull(QCJE_1), 0, QCJE_1) as QCJE, sum(iif(RQ >= #2008-01-15#, JEA, 0)) as JEB_1, iif(isnull(JEB_1), 0, JEB_1) as JEB, sum(iif(RQ >= #2008-01-15#, JEB, 0)) as JEC_1, iif(isnull(JEC_1), 0, JEC_1) as JEC from (

@@ -1,0 +1,1 @@
+select a.*,b.mc from AppUserGroup a,bm b where a.bmid=b.id

@@ -1,0 +1,1 @@
+select ID, QCJQJ from HP

@@ -1,0 +1,1 @@
+select ID, YFJE from CGSHZB where YFJE <> 0

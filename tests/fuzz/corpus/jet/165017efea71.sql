@@ -1,0 +1,1 @@
+select K.*,D.MC as aDQMC from KH K left outer join DQ D on K.DQID=D.ID order by K.BH

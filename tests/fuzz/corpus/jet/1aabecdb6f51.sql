@@ -1,0 +1,1 @@
+update HP set JJ = 8, JJJ = JJ where ID = 1

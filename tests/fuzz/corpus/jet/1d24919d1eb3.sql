@@ -1,0 +1,1 @@
+select MC from (select * from CK where F1 in (1)) C order by MC

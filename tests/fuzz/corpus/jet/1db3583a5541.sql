@@ -1,0 +1,1 @@
+insert into CGSHZB (ID, DJBH, GYSID, JE, YFJE, CGLX, BZ) values(-2, '期初应付', 2, 150, 0, 0, '供应商期初应付款')

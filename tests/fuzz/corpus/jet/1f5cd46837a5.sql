@@ -1,0 +1,1 @@
+select RQ, SL, JE, CustVendID, F1 from Inv_Itemlist where DJBH = 'CS2008010003'

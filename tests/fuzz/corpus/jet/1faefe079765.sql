@@ -1,0 +1,1 @@
+select M.*,D.YFJE as YJE   from CGSHZB M left outer join  ( select a.DDID ,sum(a.JE) as YFJE from CGFK a,CGFKZB b where a.ZBID=b.ID and b.uFlag=1 group by DDID  )D on M.ID=D.DDID   where CGLX = 2 and GYSID = 1 and val(Format(M.JE, '0.00')) > val(Format(D.YFJE, '0.00'))   and M.uFlag = 1   order by ID 

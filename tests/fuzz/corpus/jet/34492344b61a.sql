@@ -1,0 +1,1 @@
+insert into HPKC (CKID, HPID, QCS, JCS) select 4, ID, 0, 0 from HP

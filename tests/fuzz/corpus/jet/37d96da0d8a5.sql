@@ -1,0 +1,1 @@
+update HPKC set JCS = JCS + ? where HPID = ? and CKID = ?

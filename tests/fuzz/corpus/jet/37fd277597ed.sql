@@ -1,0 +1,1 @@
+update XSKDZB set RQ = #2/3/2008# where ID = 8

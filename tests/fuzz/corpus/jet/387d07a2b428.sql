@@ -1,0 +1,1 @@
+select top 2 DJBH from CGSHZB where ID > 0 order by DJBH desc

@@ -1,0 +1,1 @@
+select * from yg_pict

@@ -1,0 +1,1 @@
+update KH set ZT = true where ID = 1

@@ -1,0 +1,1 @@
+insert into XSKDZB (ID, DJBH, RQ, KHID) values (20, 'XS2008019999', '2008-1-5', 1)

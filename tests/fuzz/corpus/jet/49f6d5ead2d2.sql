@@ -1,0 +1,1 @@
+ insert into Inv_Itemlist(RQ,BillType,Flag,DJBH,HPID,HH,SL,DJ,JE,CustVendID,Employee,CKID,F1)  select D.RQ,'CS',1,M.DJBH,D.HPID,D.HH,D.SL,D.DJ,D.SL*D.DJ,M.GYSID,M.YWY,M.CKID,M.CGLX    from CGSHZB M,CGSH D     where M.ID=D.ZBID   and M.DJBH='CS2008010003'

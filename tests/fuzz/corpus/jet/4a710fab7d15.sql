@@ -1,0 +1,1 @@
+select HPID, JCS from HPKC where CKID = 4 order by HPID

@@ -1,0 +1,1 @@
+ select Y.*, C.MC as aBMMC  from YG Y,  BM C  where   Y.BMID = C.ID  and day(CSRQ) = 5 and Month(CSRQ) = 3 order by XM 

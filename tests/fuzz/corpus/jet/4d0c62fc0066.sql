@@ -1,0 +1,1 @@
+select iif(ID > 1, 'a') from HP

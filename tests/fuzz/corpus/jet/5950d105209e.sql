@@ -1,0 +1,1 @@
+select ID from CK order by ID

@@ -1,0 +1,1 @@
+select ID, ZT from KH order by ID

@@ -1,0 +1,1 @@
+delete CGSH.* from CGSH where ZBID = 6

@@ -1,0 +1,1 @@
+select RQ, Flag, HH, SL, JE from Inv_Itemlist where BillType = 'QB' order by HH

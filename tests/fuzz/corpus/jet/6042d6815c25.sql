@@ -1,0 +1,1 @@
+select HPID, CKID, JCS from HPKC where JCS <> 0 order by HPID, CKID

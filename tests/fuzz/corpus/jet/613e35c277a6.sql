@@ -1,0 +1,1 @@
+select switch(1) from CK

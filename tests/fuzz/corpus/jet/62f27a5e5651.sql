@@ -1,0 +1,1 @@
+select BH from KH where ZT = -1 and not (ZT <> true)

@@ -1,0 +1,1 @@
+update CGFK J, CGSHZB S set S.YFJE = S.YFJE - J.JE where J.ZBID = 7 and J.DDID = S.ID

@@ -1,0 +1,1 @@
+update CGSH J, HP K set K.JJ = J.DJ, K.JQJ = K.JQJ + J.SL where J.ZBID = 5 and J.HPID = K.ID

@@ -1,0 +1,1 @@
+select count(*) from HP where PM = 'BOLT' or ucase(PM) = 'Bolt'

@@ -1,0 +1,1 @@
+update CGSH J, HPKC K set K.JCS = 1, J.SL = 2 where J.HPID = K.HPID

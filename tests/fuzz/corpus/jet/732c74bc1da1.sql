@@ -1,0 +1,1 @@
+select count(*), sum(SL), avg(SL), min(SL), max(SL) from CGSH

@@ -1,0 +1,1 @@
+update HP set JQJ = ? where ID = ?

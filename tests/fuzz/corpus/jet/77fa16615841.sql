@@ -1,0 +1,1 @@
+select *,iif(SRL,'收入类','支出类') as aSRL from SRZCLB order by BH

@@ -1,0 +1,2 @@
+select Z.*
+from Gz_MonthZb Z

@@ -1,0 +1,1 @@
+update CGSH J, HPKC K set K.JCS = K.JCS - J.SL where J.ZBID = 5 and J.HPID = K.HPID

@@ -1,0 +1,1 @@
+select *,iif(YHL,'银行存款类','现金类') as aYHL from ZH

@@ -1,0 +1,5 @@
+select Z.*,
+C.MC as aCKMC 
+from KCPDZB Z,CK C,
+Z inner join C on Z.CKID = C.ID 
+order by Z.DJBH

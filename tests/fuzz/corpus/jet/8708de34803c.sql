@@ -1,0 +1,1 @@
+select PM from HP where BH like 'A00[!1]'

@@ -1,0 +1,1 @@
+ select M.*, c.HaverefSL, H.BH as aBH, H.PM as aPM,  H.DW as aDW, H.GG as aGG  FROM ( XSDD  as M LEFT JOIN HP  H ON M.HPID=H.ID )   LEFT JOIN (select SRCNO,SRCSEQ,sum(SL) as HaverefSL from XSKD group by SRCNO,SRCSEQ) C    on  (C.SRCNO=M.DJBH and C.SRCSEQ=M.HH)  where M.ZBID in (11) and (c.HaverefSL is null or (M.SL-c.HaverefSL)>0) order by M.HH

@@ -1,0 +1,1 @@
+update ZH set QMJE = QMJE - iif(1 = 1, 300, 0) where ID = 2

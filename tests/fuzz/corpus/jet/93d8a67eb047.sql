@@ -1,0 +1,1 @@
+select year(RQ), month(RQ), day(RQ), datediff('d', RQ, #2008-02-01#), dateadd('m', 1, #2008-01-31#), weekday(#2008-01-06#) from XSKDZB where ID = 8

@@ -1,0 +1,1 @@
+select * from AppLog order by RQ desc,uName,SJ

@@ -1,0 +1,1 @@
+delete M.* from CGSH M, CGSHZB Z where M.ZBID = Z.ID and Z.GYSID = 2

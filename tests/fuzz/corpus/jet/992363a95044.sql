@@ -1,0 +1,1 @@
+select MC,JCS from CK,HPKC

@@ -1,0 +1,1 @@
+select iif(isnull(max(XH)), 1, max(XH)+1) from CJ

@@ -1,0 +1,1 @@
+select RQ from XSKDZB where ID = 8

@@ -1,0 +1,1 @@
+insert into Cgshzb (ID) values (1)

@@ -1,0 +1,1 @@
+select '采购收货' as LX, ZHID, RQ, ID, DJBH, 0.000 as JEA, JE as JEB, JE as JYJE from CGSHZB where CGLX = 1 and uFlag=1 and RQ <= #2008-01-31# union all select '销售开单' as LX, ZHID, RQ, ID, DJBH, JE as JEA, 0 as JEB, JE as JYJE from XSKDZB where XSLX = 1 and RQ <= #2008-01-31#

@@ -1,0 +1,1 @@
+delete * from CK where ID = 3

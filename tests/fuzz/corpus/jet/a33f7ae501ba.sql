@@ -1,0 +1,2 @@
+SELECT A.MC  AS ParentName, B.*
+FROM  BM AS B LEFT JOIN  BM AS A ON B.ParentCode=A.ID

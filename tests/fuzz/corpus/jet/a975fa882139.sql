@@ -1,0 +1,1 @@
+select * from HP where RQ = #2008-13-45#

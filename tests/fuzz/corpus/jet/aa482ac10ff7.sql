@@ -1,0 +1,1 @@
+select DJBH, JE, BZ from CGSHZB where ID = -2

@@ -1,0 +1,1 @@
+select M.*, H.BH as aBH, H.PM as aPM, H.DW as aDW , H.GG as aGG from CGSH M, HP H, M inner join H on M.HPID=H.ID where ZBID = 5  order by M.HH

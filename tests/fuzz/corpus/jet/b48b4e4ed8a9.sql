@@ -1,0 +1,1 @@
+select Z.ID, Z.MC, Z.YHZH, Z.QCJE + J.QCJE as JEA, J.JEB, J.JEC, JEA + JEB - JEC as JED from ZH Z, (

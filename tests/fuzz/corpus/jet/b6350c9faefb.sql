@@ -1,0 +1,1 @@
+select ID, JJ, JQJ from HP order by ID

@@ -1,0 +1,1 @@
+select MC,SJ from SJZL,HPSJ

@@ -1,0 +1,1 @@
+select * from Act_QXSys

@@ -1,0 +1,1 @@
+select now(1) from CK

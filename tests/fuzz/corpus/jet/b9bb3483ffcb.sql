@@ -1,0 +1,1 @@
+ select M.LX, M.ZBID, M.RQ, M.DJBH, K.BH AS ABH, K.MC,H.BH,H.PM,M.SL1 as SL, M.DJ, M.NSL,  val(format(M.SL1 * M.DJ, '0.00')) as JEA,  val(format(M.SL1 * M.DJ * M.NSL / 100, '0.00')) as JEB,  JEA + JEB as JEC  from (

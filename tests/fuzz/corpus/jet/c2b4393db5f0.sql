@@ -1,0 +1,1 @@
+update HPKC set JCS = JCS --2 where HPID = 1 and CKID = 1

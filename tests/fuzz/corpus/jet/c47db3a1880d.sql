@@ -1,0 +1,1 @@
+select M.*, (select HH from XSDD where XSDD.ZBID=M.ZBID and XSDD.HH=M.HH) as TMP, (select sum(SL) from XSKD where SRCNO=M.DJBH and SRCSEQ=M.HH) as aYTSL, iif(M.SL > aYTSL, M.SL - aYTSL, 0) as aMTSL, H.BH as aBH, H.PM as aPM, H.DW as aDW , H.GG as aGG from XSDD M, HP H, M inner join H on M.HPID=H.ID where ZBID = 11 order by M.HH

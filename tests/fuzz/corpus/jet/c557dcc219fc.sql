@@ -1,0 +1,1 @@
+select ID from HP; delete from HP

@@ -1,0 +1,1 @@
+select BH from GYS where not ZT union all select BH from KH where ZT = false

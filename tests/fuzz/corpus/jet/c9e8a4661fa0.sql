@@ -1,0 +1,1 @@
+select 7 / 2, 7 \ 2, 7 mod 3, 2^3, 5 --2, -2^2, 'a' & null & 3, 'x' + 'y', len('abc'), mid('abcdef', 2, 3), left('abc', 2), right('abc', 2), ucase('ab'), trim('  a  ') from CK where ID = 1

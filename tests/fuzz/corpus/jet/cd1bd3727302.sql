@@ -1,0 +1,1 @@
+ insert into Inv_Itemlist(RQ,BillType,Flag,DJBH,HPID,HH,SL,DJ,JE,CKID)  select D.RQ,'QB',iif(L.RKL,1, -1),M.DJBH,D.HPID,D.HH,D.SL,D.DJ,D.SL*D.DJ,M.CKID    from QTKCBDZB M,QTKCBD D, QTKCBDLX L , M inner join D on M.ID=D.ZBID,  M inner join L on M.QTKCBDLXID = L.ID  where M.DJBH='QB2008010001'

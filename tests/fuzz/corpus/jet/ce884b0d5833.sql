@@ -1,0 +1,1 @@
+select HPID, SL * DJ as JE1 from CGSH where JE1 > 12 order by HPID

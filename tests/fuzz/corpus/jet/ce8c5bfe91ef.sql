@@ -1,0 +1,1 @@
+select MC from GYS where ID in (select GYSID from CGSHZB where JE > 55) union select MC from KH where exists (select * from XSKDZB where KHID = KH.ID) order by MC

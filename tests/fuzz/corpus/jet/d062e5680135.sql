@@ -1,0 +1,1 @@
+select distinct CKID from CGSH order by CKID

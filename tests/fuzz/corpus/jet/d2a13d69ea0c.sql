@@ -1,0 +1,1 @@
+select BH, -JJ as JQJ from HP order by JQJ

@@ -1,0 +1,1 @@
+select JJ, JJJ from HP where ID = 1

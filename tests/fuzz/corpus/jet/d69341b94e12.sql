@@ -1,0 +1,1 @@
+select ID, JQJ, JJ from HP order by ID

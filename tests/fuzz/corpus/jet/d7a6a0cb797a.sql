@@ -1,0 +1,1 @@
+update QTKCBD J, HPKC K set K.JCS = K.JCS - (J.SL - J.THSL) where J.ZBID = 15 and J.HPID = K.HPID and K.CKID = 1

@@ -1,0 +1,1 @@
+update HP H set H.JJ = H.JJ * 2 where H.ID = 2

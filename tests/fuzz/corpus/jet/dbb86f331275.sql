@@ -1,0 +1,1 @@
+select * from CK C, HPKC K where C.ID = K.CKID and K.HPID = 2 and K.JCS > 0 order by C.ID

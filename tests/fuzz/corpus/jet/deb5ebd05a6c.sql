@@ -1,0 +1,1 @@
+update HP set JJ = 1 where

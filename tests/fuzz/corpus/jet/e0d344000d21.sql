@@ -1,0 +1,1 @@
+select *,QMJE-YXJE as aSJJE from GYS G order by BH

@@ -1,0 +1,1 @@
+select [PM], 'it''s' as T from [HP] where [BH] = "A001";

@@ -1,0 +1,1 @@
+select DJBH, RQ+SKQX as aSKQX, RQ - 1 as QT, #2008-03-01# - RQ as TS, RQ - SKQX as BACK from XSKDZB where ID = 8

@@ -1,0 +1,1 @@
+select a + 1 as b, b + 1 as a from HP

@@ -1,0 +1,1 @@
+update HP set JJ = ? where ID = ? and JJ <> ?

@@ -1,0 +1,1 @@
+select * from Sjzl order by XH

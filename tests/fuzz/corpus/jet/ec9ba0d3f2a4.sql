@@ -1,0 +1,1 @@
+select HPID, CKID, JCS from HPKC order by HPID, CKID

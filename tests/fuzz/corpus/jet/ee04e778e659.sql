@@ -1,0 +1,1 @@
+select iif(isnull(max(ID)), 1, max(ID)+1) from CGSHZB where ID > 0

@@ -1,0 +1,1 @@
+select switch(ID=1,'one',ID=2,'two'), nz(null, 5), iif(isnull(null), 'n', 'v'), iif(null, 'a', 'b'), iif('abc' = 'ABC', 1, 0) from CK where ID = 3

@@ -1,0 +1,1 @@
+select JQJ from HP where ID = ?

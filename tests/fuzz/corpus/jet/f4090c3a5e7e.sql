@@ -1,0 +1,1 @@
+select fAuditNum from CompanyInfo

@@ -1,0 +1,1 @@
+select switch(1 = 1, 'a', 2) from CK

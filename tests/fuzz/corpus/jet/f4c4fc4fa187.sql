@@ -1,0 +1,1 @@
+select HPID, sum(SL) as S from CGSH group by HPID having sum(SL) > 4 order by HPID

@@ -1,0 +1,1 @@
+select JCS from HPKC where HPID = 1 and CKID = 1

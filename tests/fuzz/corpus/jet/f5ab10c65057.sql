@@ -1,0 +1,1 @@
+select sum(JCS) from HPKC where HPID = ?

@@ -1,0 +1,1 @@
+select ID from CK where ID = 1 --2 order by ID

@@ -1,0 +1,1 @@
+update CGSH J inner join HPKC K on J.HPID = K.HPID set K.JCS = K.JCS + J.SL where J.ZBID = 5 and K.CKID = 2

@@ -1,0 +1,1 @@
+ select mc,sum(flag*sl) as qty From Inv_ItemList a,  CK C  where 1=1  and  a.CKID=C.ID  and hpid =1 and RQ <= #2008-01-31#  group by mc 

@@ -1,0 +1,1 @@
+select (select count(*) from CGSH), (select count(*) from CGSHZB)

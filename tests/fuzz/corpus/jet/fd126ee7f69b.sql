@@ -1,0 +1,1 @@
+delete from "Inv_Itemlist" where "DJBH" = ?

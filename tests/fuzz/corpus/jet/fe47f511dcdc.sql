@@ -1,0 +1,1 @@
+select Y.XM, C.MC from YG Y, BM C where Y.BMID = C.ID

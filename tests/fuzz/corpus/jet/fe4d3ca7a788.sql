@@ -1,0 +1,3 @@
+select M.*,
+L.BH as aBH, L.MC as aMC 
+from FYKZ M, SRZCLB L, M inner join L on M.SRZCLBID=L.ID
