@@ -3,6 +3,7 @@
 // totals follow), and saving that change; each against the same work done on the client datasets
 // alone in this run. Also the time the line totals take to follow one edited cell, against one
 // frame at 60 Hz. Prints the times and the ratios measured in this run.
+#include "bench/benchlogin.h"
 #include "client/catalogue/windowkind.h"
 #include "client/data/clientdataset.h"
 #include "client/data/remoteconnection.h"
@@ -83,19 +84,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no appserver could be started\n");
         return 1;
     }
-    widgets::MessageBox::setResponder([](const widgets::MessageBox::Shown &s) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(s.text));
-        return true;
-    });
     shell::DataModules modules;
-    clientdata::RemoteConnection &cn = modules.data().cn();
-    cn.setHost(QStringLiteral("127.0.0.1"));
-    cn.setPort(server.serverPort());
-    cn.connectToServer();
-    cn.connectAct(QStringLiteral("demo"));
-    const auto who = cn.login(QStringLiteral("SYS"), QString());
-    shell::loginState().operatorCode = who.code;
-    shell::loginState().operatorName = who.name;
+    benchLogIn(modules, server.serverPort());
 
     const catalogue::WindowKind *kind = catalogue::kindByClass(u"TfrmPurIn");
     const QString lineQuery = QStringLiteral(

@@ -7,6 +7,7 @@
 //     names' initials on the server) against a search by the code box (a LIKE on the code column);
 //   - the item list window (货品资料) opened, against its statement written by hand for SQLite.
 // Prints the times and the ratios measured in this run.
+#include "bench/benchlogin.h"
 #include "client/basedata/tfrmhp.h"
 #include "client/data/clientdataset.h"
 #include "client/data/remoteconnection.h"
@@ -171,19 +172,8 @@ int main(int argc, char **argv)
     }
     std::printf("%d items (and 16 of the demo), made in %.1f s; median of %d rounds\n\n", kItems,
                 made.elapsed() / 1000.0, kRounds);
-    widgets::MessageBox::setResponder([](const widgets::MessageBox::Shown &s) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(s.text));
-        return true;
-    });
     shell::DataModules modules;
-    clientdata::RemoteConnection &cn = modules.data().cn();
-    cn.setHost(QStringLiteral("127.0.0.1"));
-    cn.setPort(server.serverPort());
-    cn.connectToServer();
-    cn.connectAct(QStringLiteral("demo"));
-    const auto who = cn.login(QStringLiteral("SYS"), QString());
-    shell::loginState().operatorCode = who.code;
-    shell::loginState().operatorName = who.name;
+    benchLogIn(modules, server.serverPort());
 
     sqlite3 *db = nullptr;
     const QByteArray path = (server.dataPath() + QStringLiteral("/demo/QxData.db")).toUtf8();

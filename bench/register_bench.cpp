@@ -2,6 +2,7 @@
 // as the client opens it: one month's receipts read in full, and the first screen of "every date";
 // against the hand-written SQLite query of the same rows, run in this process on the same file.
 // Prints the times and the ratios measured in this run.
+#include "bench/benchlogin.h"
 #include "client/catalogue/windowkind.h"
 #include "client/data/clientdataset.h"
 #include "client/data/remoteconnection.h"
@@ -163,19 +164,8 @@ int main(int argc, char **argv)
     }
     std::printf("%d receipts, %d lines, made in %.1f s\n", kDocuments, kDocuments * kLinesPerDocument,
                 made.elapsed() / 1000.0);
-    widgets::MessageBox::setResponder([](const widgets::MessageBox::Shown &s) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(s.text));
-        return true;
-    });
     shell::DataModules modules;
-    clientdata::RemoteConnection &cn = modules.data().cn();
-    cn.setHost(QStringLiteral("127.0.0.1"));
-    cn.setPort(server.serverPort());
-    cn.connectToServer();
-    cn.connectAct(QStringLiteral("demo"));
-    const auto who = cn.login(QStringLiteral("SYS"), QString());
-    shell::loginState().operatorCode = who.code;
-    shell::loginState().operatorName = who.name;
+    benchLogIn(modules, server.serverPort());
 
     sqlite3 *direct = nullptr;
     const QByteArray path = (server.dataPath() + QStringLiteral("/demo/QxData.db")).toUtf8();

@@ -15,7 +15,7 @@ class DataGrid;
 namespace documents {
 
 // The in-place item list of a document's lines: typing into the item code column opens it over
-// the cell with what was typed; it lists the active items (QProducts: code, name, specification)
+// the cell with what was typed; it lists the active items (code, name, model)
 // whose code or whose name's pinyin initials begin with the text, and Enter hands back the chosen
 // code. Escape or leaving it closes it without a choice. Each keystroke asks the server for the
 // matching items (their first packet): with tens of thousands of items, fetching them all into the

@@ -58,6 +58,24 @@ void DbControl::refresh(bool force)
     readField();
 }
 
+bool DbControl::storeText(const QString &text)
+{
+    Field *f = field();
+    if (!f)
+        return true;
+    m_writing = true;
+    try {
+        f->setAsString(text);
+    } catch (const common::Error &e) {
+        m_writing = false;
+        showError(widget(), e.message());
+        widget()->setFocus();
+        return false;
+    }
+    m_writing = false;
+    return true;
+}
+
 bool DbControl::ensureEditing()
 {
     if (!m_ds || !m_ds->isActive())
@@ -116,19 +134,8 @@ bool DbEdit::writeField()
 {
     if (!m_dirty)
         return true;
-    Field *f = field();
-    if (!f)
-        return true;
-    m_writing = true;
-    try {
-        f->setAsString(text());
-    } catch (const common::Error &e) {
-        m_writing = false;
-        showError(this, e.message());
-        setFocus();
+    if (!storeText(text()))
         return false;
-    }
-    m_writing = false;
     m_dirty = false;
     readField();
     return true;
@@ -424,19 +431,8 @@ bool DbPickList::writeField()
 {
     if (!m_dirty)
         return true;
-    Field *f = field();
-    if (!f)
-        return true;
-    m_writing = true;
-    try {
-        f->setAsString(currentText());
-    } catch (const common::Error &e) {
-        m_writing = false;
-        showError(this, e.message());
-        setFocus();
+    if (!storeText(currentText()))
         return false;
-    }
-    m_writing = false;
     m_dirty = false;
     readField();
     return true;
@@ -500,19 +496,8 @@ bool DbMemo::writeField()
 {
     if (!m_dirty)
         return true;
-    Field *f = field();
-    if (!f)
-        return true;
-    m_writing = true;
-    try {
-        f->setAsString(toPlainText());
-    } catch (const common::Error &e) {
-        m_writing = false;
-        showError(this, e.message());
-        setFocus();
+    if (!storeText(toPlainText()))
         return false;
-    }
-    m_writing = false;
     m_dirty = false;
     return true;
 }

@@ -42,6 +42,8 @@ protected:
     void bind(clientdata::ClientDataSet *ds, const QString &fieldName, QObject *context);
     // Puts the dataset into edit mode unless it is editing or inserting; false when it cannot.
     bool ensureEditing();
+    // Writes a typed text into the field; a refusal is shown and the control keeps the focus.
+    bool storeText(const QString &text);
     // Soft refreshes (a field or the row changed) leave a value being typed alone.
     virtual bool hasPendingInput() const { return false; }
     bool m_writing = false;
