@@ -44,8 +44,8 @@ const char *const kOtherStockChanges =
     "'出库类(减少库存)') as aCRLX, iif(L.THBZ,'需要', '不需要') as aTH from QTKCBDZB Z, CK C, "
     "QTKCBDLX L, Z inner join C on Z.CKID = C.ID, Z inner join L on Z.QTKCBDLXID = L.ID ";
 
-// The lines of the purchase and sales returns.
-QList<GridColumn> returnLineColumns()
+// The lines of goods with a price and tax: the returns and the orders.
+QList<GridColumn> goodsLineColumns()
 {
     return {{.fieldName = "HH", .title = "序号", .width = 40},
             {.fieldName = "aBH", .title = "货品编号", .width = 90},
@@ -218,8 +218,14 @@ QList<WindowKind> documentKinds()
 
         // The document forms.
         {.className = "TfrmCgdd", .family = Family::Document, .caption = "采购订单", .objectName = "frmCgdd",
-         .rightsObject = "mnuCgdd", .planned = true, .dataSet = "Cgddzb", .lines = "Cgdd", .tableName = "CGDD",
-         .requiredLines = "ABH", .amount = Amount::Taxed, .billPrefix = "CD", .counterKey = "CGDD"},
+         .rightsObject = "mnuCgdd", .dataSet = "Cgddzb", .lines = "Cgdd", .tableName = "CGDD",
+         .columns = goodsLineColumns()
+             + QList<GridColumn>{{.fieldName = "aSHSL", .title = "已收货数量", .width = 80, .readOnly = true},
+                                 {.fieldName = "aMSSL", .title = "未收货数量", .width = 80, .readOnly = true},
+                                 {.fieldName = "SRCNO", .title = "引用单据", .visible = false}},
+         .required = "DJBH;RQ;AGYSMC;YWY", .requiredLines = "ABH", .amount = Amount::Taxed,
+         .statusTexts = true, .billPrefix = "CD", .counterKey = "CGDD", .helpFields = "AGYSBH",
+         .headerToLines = "ID,ZBID;RQ,RQ;DJBH,DJBH"},
         {.className = "TfrmPurIn", .family = Family::Document, .caption = "采购入库单", .objectName = "frmPurIn",
          .rightsObject = "mnuCgsh", .dataSet = "Cgshzb", .lines = "Cgsh",
          .opensFirst = {"Sfkfs", "Ck"}, .tableName = "CGSH",
@@ -252,13 +258,18 @@ QList<WindowKind> documentKinds()
         {.className = "TfrmPurOut", .family = Family::Document, .caption = "采购退货单", .objectName = "frmPurOut",
          .rightsObject = "mnuCgth", .dataSet = "Cgthzb", .lines = "Cgth",
          .opensFirst = {"Sfkfs", "Ck"}, .tableName = "CGTH",
-         .columns = returnLineColumns(),
+         .columns = goodsLineColumns(),
          .required = "DJBH;RQ;AGYSMC;CKID;ATHLX;YWY", .requiredLines = "ABH", .amount = Amount::Taxed,
          .statusTexts = true, .billPrefix = "CT", .counterKey = "CGTH",
          .helpFields = "AGYSBH"},
         {.className = "TfrmXsdd", .family = Family::Document, .caption = "销售订单", .objectName = "frmXsdd",
-         .rightsObject = "mnuXsdd", .planned = true, .dataSet = "Xsddzb", .lines = "Xsdd", .tableName = "XSDD",
-         .requiredLines = "ABH", .amount = Amount::Taxed, .billPrefix = "XD", .counterKey = "XSDD"},
+         .rightsObject = "mnuXsdd", .dataSet = "Xsddzb", .lines = "Xsdd", .tableName = "XSDD",
+         .columns = goodsLineColumns()
+             + QList<GridColumn>{{.fieldName = "aYTSL", .title = "已发货数量", .width = 80, .readOnly = true},
+                                 {.fieldName = "aMTSL", .title = "未发货数量", .width = 80, .readOnly = true}},
+         .required = "DJBH;RQ;AKHMC;YWY", .requiredLines = "ABH", .amount = Amount::Taxed,
+         .statusTexts = true, .billPrefix = "XD", .counterKey = "XSDD", .helpFields = "AKHBH",
+         .headerToLines = "ID,ZBID; RQ,RQ;DJBH,DJBH"},
         {.className = "TfrmSalOunt", .family = Family::Document, .caption = "销售出库单",
          .objectName = "frmSalOunt", .rightsObject = "mnuXskd", .dataSet = "Xskdzb",
          .lines = "Xskd", .opensFirst = {"Sfkfs", "Ck"}, .tableName = "XSKD",
@@ -290,7 +301,7 @@ QList<WindowKind> documentKinds()
         {.className = "TfrmSalIn", .family = Family::Document, .caption = "销售退货单", .objectName = "frmSalIn",
          .rightsObject = "mnuXsth", .dataSet = "Xsthzb", .lines = "Xsth",
          .opensFirst = {"Sfkfs", "Ck"}, .tableName = "XSTH",
-         .columns = returnLineColumns(),
+         .columns = goodsLineColumns(),
          .required = "DJBH;RQ;AKHMC;CKID;ATHLX;YWY", .requiredLines = "ABH", .amount = Amount::Taxed,
          .statusTexts = true, .billPrefix = "XT", .counterKey = "XSTH",
          .helpFields = "AKHBH"},

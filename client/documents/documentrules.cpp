@@ -82,6 +82,114 @@ bool offersReferencePicker(const QString &formName)
                   "frmStockdb", "frmStockTl", "frmCgdd", "frmPurIn", "frmPurOut", "frmSalIn", "frmSalOunt"});
 }
 
+std::optional<lookups::ReferSource> referSource(const QString &formName, const QString &variantCode)
+{
+    using lookups::ReferSource;
+    static const QString yw = QStringLiteral("YWY");
+    struct Entry {
+        const char *form;
+        const char *variant; // null: every variant
+        ReferSource source;
+    };
+    static const QList<Entry> entries{
+        {"frmPurIn",
+         nullptr,
+         {.caption = "引用采购订单",
+          .header = "CGDDZB",
+          .lines = "CGDD",
+          .target = "CGSH",
+          .partnerColumn = "GYSID",
+          .supplier = true,
+          .person = yw}},
+        {"frmSalOunt",
+         nullptr,
+         {.caption = "引用销售订单",
+          .header = "XSDDZB",
+          .lines = "XSDD",
+          .target = "XSKD",
+          .partnerColumn = "KHID",
+          .supplier = false,
+          .person = yw}},
+        {"frmPurOut",
+         nullptr,
+         {.caption = "引用采购入库单",
+          .header = "CGSHZB",
+          .lines = "CGSH",
+          .target = "CGTH",
+          .partnerColumn = "GYSID",
+          .supplier = true,
+          .person = yw}},
+        {"frmSalIn",
+         nullptr,
+         {.caption = "引用销售出库单",
+          .header = "XSKDZB",
+          .lines = "XSKD",
+          .target = "XSTH",
+          .partnerColumn = "KHID",
+          .supplier = false,
+          .person = yw}},
+        {"frmCgdd",
+         nullptr,
+         {.caption = "引用采购计划", .header = "SC_CGJHZB", .lines = "SC_CGJH", .target = "CGDD"}},
+        {"frmStockTl", nullptr, {.caption = "引用领料单", .header = "LLZB", .lines = "LL", .target = "TL"}},
+        {"frmProductIn",
+         "SJ",
+         {.caption = "引用生产单",
+          .header = "SC_ProduceOrderZB",
+          .lines = "SC_ProduceOrder",
+          .target = "CPJC"}},
+        {"frmProductIn",
+         "WJ",
+         {.caption = "引用生产单",
+          .header = "SC_ProduceOrderZB",
+          .lines = "SC_ProduceOrder",
+          .target = "CPJC"}},
+        {"frmStockdb",
+         "scll",
+         {.caption = "引用物料需求计划", .header = "SC_WLXQJHZB", .lines = "SC_WLXQJH", .target = "CKDB"}},
+        {"frmStockdb",
+         "scin",
+         {.caption = "引用生产单",
+          .header = "SC_ProduceOrderZB",
+          .lines = "SC_ProduceOrder",
+          .target = "CKDB"}},
+        {"frmSC_scjh",
+         nullptr,
+         {.caption = "引用销售订单", .header = "XSDDZB", .lines = "XSDD", .target = "SC_SCJH", .person = yw}},
+        {"frmSC_wlxqjh",
+         nullptr,
+         {.caption = "引用生产计划",
+          .header = "SC_SCJHZB",
+          .lines = "SC_SCJH",
+          .target = "SC_WLXQJH",
+          .mode = "wlxq",
+          .note = "注意：物料需求计划单引用生产计划成品分解后的物料，所以生产计划里面的成品\n"
+                  "必须建立BOM清单。 如果没有该成品的BOM清单，系统将直接引用成品。"}},
+        {"frmSC_cgjh",
+         nullptr,
+         {.caption = "引用物料需求计划", .header = "SC_WLXQJHZB", .lines = "SC_WLXQJH", .target = "SC_CGJH"}},
+        {"frmSC_ProduceOrder",
+         nullptr,
+         {.caption = "引用生产计划",
+          .header = "SC_SCJHZB",
+          .lines = "SC_SCJH",
+          .target = "SC_ProduceOrder",
+          .mode = "produce"}},
+        {"frmSC_Wtjg",
+         nullptr,
+         {.caption = "引用生产计划",
+          .header = "SC_SCJHZB",
+          .lines = "SC_SCJH",
+          .target = "SC_Wtjg",
+          .mode = "produce"}},
+    };
+    for (const Entry &e : entries)
+        if (formName == QLatin1String(e.form)
+            && (!e.variant || variantCode.compare(QLatin1String(e.variant), Qt::CaseInsensitive) == 0))
+            return e.source;
+    return std::nullopt;
+}
+
 double taxRate(int invoiceType)
 {
     switch (invoiceType) {

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "client/lookups/refersource.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // The rules of document forms that need no window: field lists, captions, filters and rates that
 // the form framework and the document kinds read.
@@ -36,6 +40,9 @@ ItemBoxes itemBoxes(const QString &formName);
 
 // Whether a form offers "选择单据" (pulling lines from an earlier document).
 bool offersReferencePicker(const QString &formName);
+// Where "选择单据" of a form (and of its variant, by code) takes lines from; nothing for a form
+// or variant that takes none.
+std::optional<lookups::ReferSource> referSource(const QString &formName, const QString &variantCode = {});
 
 // The tax rate (%) of a new line on a purchase or sales document, by invoice type: 1 "收据" 0,
 // 2 "普通发票" 3, 3 "增值税发票" 17.

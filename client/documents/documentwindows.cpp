@@ -5,6 +5,7 @@
 #include "client/documents/tfrmcashdj.h"
 #include "client/documents/tfrmchtj.h"
 #include "client/documents/tfrmcomdj.h"
+#include "client/documents/tfrmorderdj.h"
 #include "client/documents/tfrmpaydj.h"
 #include "client/documents/tfrmpd.h"
 #include "client/documents/tfrmpurin.h"
@@ -15,6 +16,7 @@
 #include "client/documents/tfrmstockdb.h"
 #include "client/documents/tfrmstockdj.h"
 #include "client/documents/tfrmyhckqkedit.h"
+#include "client/lookups/treferbasefrm.h"
 #include "client/shell/datamodules.h"
 #include "client/shell/shellroutines.h"
 #include "client/shell/sqlroutines.h"
@@ -47,11 +49,14 @@ template <class T, class Settings> FormFactory configured(Settings settings)
 FormFactory stockForm(StockSettings settings) { return configured<TfrmStockDj>(std::move(settings)); }
 FormFactory cashForm(CashSettings settings) { return configured<TfrmCashDj>(std::move(settings)); }
 FormFactory payForm(PaySettings settings) { return configured<TfrmPayDj>(std::move(settings)); }
+FormFactory orderForm(OrderSettings settings) { return configured<TfrmOrderDj>(std::move(settings)); }
 
 const QHash<QString, FormFactory> &forms()
 {
     using V = StockSettings::Variant;
     static const QHash<QString, FormFactory> factories{
+        {QStringLiteral("TfrmCgdd"), orderForm(TfrmOrderDj::purchaseSettings())},
+        {QStringLiteral("TfrmXsdd"), orderForm(TfrmOrderDj::salesSettings())},
         {QStringLiteral("TfrmPurIn"), form<TfrmPurIn>()},
         {QStringLiteral("TfrmSalOunt"), form<TfrmSalOunt>()},
         {QStringLiteral("TfrmPurOut"), form<TfrmPurOut>()},
@@ -68,15 +73,13 @@ const QHash<QString, FormFactory> &forms()
          stockForm({.personLabel = QStringLiteral("退料人:"),
                     .warehouseLabel = QStringLiteral("退料仓:"),
                     .price = QStringLiteral("JQJ"),
-                    .runningTotal = true,
-                    .referencePicker = true})},
+                    .runningTotal = true})},
         {QStringLiteral("TfrmProductIn"),
          stockForm({.personLabel = QStringLiteral("经手人:"),
                     .warehouseLabel = QStringLiteral("货品仓:"),
                     .variantField = V::BillType,
                     .batchNumber = true,
-                    .unit = false,
-                    .referencePicker = true})},
+                    .unit = false})},
         {QStringLiteral("TFrmpd"), form<TFrmpd>()},
         {QStringLiteral("TfrmStockdb"), form<TfrmStockdb>()},
         {QStringLiteral("TfrmQtkcbd"), form<TfrmQtkcbd>()},
@@ -128,6 +131,17 @@ bool openNewDocument(const catalogue::WindowKind &registerKind, QWidget *parent)
 
 void registerWindows(shell::WindowRegistry &registry)
 {
+    // The order pickers as windows of their own (`client --screenshot --window TRef_CG_cgddFrm`):
+    // every partner's audited orders of the last 30 days, the first one ticked.
+    for (const auto &[picker, form] :
+         {std::pair{"TRef_CG_cgddFrm", "frmPurIn"}, std::pair{"TRef_XS_xsddFrm", "frmSalOunt"}})
+        registry.registerWindow(QLatin1String(picker), [form](QWidget *parent) -> QWidget * {
+            auto *dialog = new lookups::TReferBaseFrm(*referSource(QLatin1String(form)), parent);
+            dialog->setDateRange(QDate::currentDate().addDays(-30), QDate::currentDate());
+            dialog->find();
+            dialog->toggleDocument();
+            return dialog;
+        });
     basedata::registerEditDialog(
         QStringLiteral("YHCKQK"),
         [](clientdata::ClientDataSet *ds, QWidget *parent) { return new TfrmYhckqkEdit(ds, parent); });

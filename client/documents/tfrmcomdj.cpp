@@ -469,6 +469,47 @@ widgets::DbEdit *TfrmComDj::addEdit(int row, int column, const QString &label, c
     return edit;
 }
 
+QLabel *TfrmComDj::addBadge()
+{
+    auto *badge = new QLabel(m_headerPanel);
+    badge->setObjectName(QStringLiteral("Badge"));
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setMinimumSize(110, 44);
+    badge->hide();
+    m_headerGrid->addWidget(badge, 0, 6, 3, 1);
+    return badge;
+}
+
+void TfrmComDj::showBadge(QLabel *badge, const QString &text, const QString &colour)
+{
+    badge->setVisible(!text.isEmpty());
+    badge->setText(text);
+    badge->setStyleSheet(QStringLiteral("color: %1; border: 2px solid %1; border-radius: 22px; "
+                                        "background: #FFFCF0; font-weight: bold; padding: 4px;")
+                             .arg(colour));
+}
+
+widgets::DbCheckBox *TfrmComDj::addCheck(int row, int column, const QString &text, const QString &fieldName)
+{
+    auto *box = new widgets::DbCheckBox(m_zb, fieldName, text, m_headerPanel);
+    box->setObjectName(QStringLiteral("Check") + fieldName);
+    m_headerGrid->addWidget(box, row, column * 2, 1, 2);
+    m_controls << box;
+    return box;
+}
+
+QAction *TfrmComDj::addShortcut(const QString &text, const QKeySequence &key, const QString &name,
+                                std::function<void()> run)
+{
+    auto *a = new QAction(text, this);
+    a->setObjectName(name);
+    a->setShortcut(key);
+    a->setShortcutContext(Qt::WindowShortcut);
+    connect(a, &QAction::triggered, this, [this, run = std::move(run)] { shell::guarded(this, run); });
+    addAction(a);
+    return a;
+}
+
 widgets::DbComboList *TfrmComDj::addList(int row, int column, const QString &label, const QString &fieldName,
                                          const QStringList &items)
 {
@@ -1392,6 +1433,17 @@ bool TfrmComDj::SaveQuery()
     case widgets::MessageBox::Answer::Cancel: return false;
     }
     return false;
+}
+
+int TfrmComDj::referLines(qint64 partnerId, const QString &partnerName)
+{
+    if (FEditMode() == u"V")
+        return 0;
+    const std::optional<lookups::ReferSource> source =
+        referSource(objectName(), variant() ? variant()->code : QString());
+    if (!source)
+        return 0;
+    return lookups::referLines(*source, *m_mx, partnerId, partnerName, this);
 }
 
 void TfrmComDj::aPrintExecute()

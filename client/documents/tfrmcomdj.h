@@ -29,6 +29,7 @@ class ScopedHooks;
 
 namespace widgets {
 class DataGrid;
+class DbCheckBox;
 class DbComboList;
 class DbControl;
 class DbEdit;
@@ -127,7 +128,8 @@ public:
     void aNextExecute();
     void aLastExecute() { } // Ctrl+End does nothing
     void aPrintExecute();
-    virtual void aReferExecute() { }
+    // "选择单据": the form's reference picker appends the ticked open lines of earlier documents.
+    virtual void aReferExecute() { referLines(); }
     void copyDocument();
     QString exportExcel(); // the file written, empty when none
     // The barcode panel's entry: the item whose bar code (or code) it is gets a line, or one more
@@ -150,6 +152,14 @@ protected:
     // code `codeField` when the box is left; its button opens `pick`.
     widgets::DbEdit *addPartnerEdit(int row, int column, const QString &label, const QString &nameField,
                                     const QString &codeField, std::function<void()> pick);
+    // The status badge right of the header panel, hidden until shown.
+    QLabel *addBadge();
+    // Shows `text` in the badge in `colour` ("#RRGGBB"), or hides it for an empty text.
+    static void showBadge(QLabel *badge, const QString &text, const QString &colour);
+    widgets::DbCheckBox *addCheck(int row, int column, const QString &text, const QString &fieldName);
+    // A window shortcut that runs `run` (errors shown), kept out of menus and tool bars.
+    QAction *addShortcut(const QString &text, const QKeySequence &key, const QString &name,
+                         std::function<void()> run);
     widgets::DbComboList *addList(int row, int column, const QString &label, const QString &fieldName,
                                   const QStringList &items);
     widgets::DbLookupCombo *addLookup(int row, int column, const QString &label, const QString &fieldName,
@@ -194,6 +204,10 @@ protected:
     // factor moves JE by the new amount less the old, a line that goes takes its old amount with
     // it, a cancelled edit puts back the restored amount.
     void runningTotal(char kind, clientdata::Field *field, const QStringList &factors);
+
+    // Opens the form's reference picker (a form without one: nothing); the order pickers start
+    // with the partner given. The number of lines appended.
+    int referLines(qint64 partnerId = 0, const QString &partnerName = QString());
 
     // Asks to save unsaved changes: false when the user cancelled what asked.
     bool SaveQuery();

@@ -32,11 +32,7 @@ constexpr double kCent = 0.005;
 
 PaySettings TfrmPayDj::paymentSettings()
 {
-    return {.partnerTable = "GYS",
-            .partnerId = "GYSID",
-            .partnerCode = "aGYSBH",
-            .partnerName = "aGYSMC",
-            .partnerLabel = "供 应 商:",
+    return {.partner = PartnerSettings::supplierPartner(),
             .types = {QStringLiteral("应付款"), QStringLiteral("预付款")},
             .typeLabel = "付款类型:",
             .methodLabel = "付款方式:",
@@ -58,11 +54,7 @@ PaySettings TfrmPayDj::paymentSettings()
 
 PaySettings TfrmPayDj::receiptSettings()
 {
-    return {.partnerTable = "KH",
-            .partnerId = "KHID",
-            .partnerCode = "aKHBH",
-            .partnerName = "aKHMC",
-            .partnerLabel = "客    户:",
+    return {.partner = PartnerSettings::customerPartner(),
             .types = {QStringLiteral("应收款"), QStringLiteral("预收款")},
             .typeLabel = "收款类型:",
             .methodLabel = "收款方式:",
@@ -87,7 +79,7 @@ TfrmPayDj::TfrmPayDj(const catalogue::WindowKind &kind, PaySettings settings, QW
     : TfrmComDj(kind, parent)
     , m_pay(std::move(settings))
 {
-    m_partnerEdit = addPartnerEdit(0, 0, m_pay.partnerLabel, m_pay.partnerName, m_pay.partnerCode,
+    m_partnerEdit = addPartnerEdit(0, 0, m_pay.partner.label, m_pay.partner.name, m_pay.partner.code,
                                    [this] { pickPartner(); });
     addEdit(0, 1, QStringLiteral("单    号:"), QStringLiteral("DJBH"))->setReadOnly(true);
     addEdit(0, 2, QStringLiteral("日    期:"), QStringLiteral("RQ"));
@@ -118,7 +110,7 @@ TfrmPayDj::TfrmPayDj(const catalogue::WindowKind &kind, PaySettings settings, QW
     connect(view, &QAction::triggered, this, [this] { shell::guarded(this, [this] { viewSettled(); }); });
     addAction(view);
 
-    if (m_pay.partnerTable == u"KH") {
+    if (m_pay.partner.table == u"KH") {
         auto *customer = new QAction(QStringLiteral("客户资料(&K)"), this);
         customer->setObjectName(QStringLiteral("aCustomer"));
         customer->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
@@ -187,13 +179,13 @@ void TfrmPayDj::ZbBeforePost(ClientDataSet &ds)
 void TfrmPayDj::sZbDataChange(Field *field)
 {
     const QString name = field->fieldName();
-    if (name.compare(m_pay.partnerCode, Qt::CaseInsensitive) == 0) {
+    if (name.compare(m_pay.partner.code, Qt::CaseInsensitive) == 0) {
         const QString code = field->asString().trimmed();
         if (code.isEmpty())
             return;
         ClientDataSet *ds = shell::GetPoolDataSet();
         ds->setCommandText(QStringLiteral("select ID, BH, MC, YXJE from %1 where BH = %2 or MC = %2")
-                               .arg(m_pay.partnerTable, shell::sqlText(code)));
+                               .arg(m_pay.partner.table, shell::sqlText(code)));
         ds->open();
         if (ds->isEmpty()) {
             ds->close();
@@ -203,10 +195,10 @@ void TfrmPayDj::sZbDataChange(Field *field)
         const QVariant id = ds->field(u"ID")->value(), balance = ds->field(u"YXJE")->value();
         const QString bh = ds->field(u"BH")->asString(), mc = ds->field(u"MC")->asString();
         ds->close();
-        zbField(m_pay.partnerId)->setValue(id);
+        zbField(m_pay.partner.id)->setValue(id);
         if (field->asString() != bh)
             field->setAsString(bh);
-        zbField(m_pay.partnerName)->setAsString(mc);
+        zbField(m_pay.partner.name)->setAsString(mc);
         zbField(u"JEA")->setValue(balance);
         rebuildLines();
     } else if (name == u"aFKLX") {
@@ -276,12 +268,12 @@ void TfrmPayDj::rebuildLines()
     }
     if (zbField(u"FKLX")->asInteger() != 1)
         return; // a prepayment settles nothing
-    const QString partner = shell::sqlKey(zbField(m_pay.partnerId)->asString());
+    const QString partner = shell::sqlKey(zbField(m_pay.partner.id)->asString());
     const QString id = shell::sqlKey(zbField(u"ID")->asString());
     const bool dueDate = m_pay.dateField == u"aSKQX";
     ClientDataSet *ds = shell::GetPoolDataSet();
     const bool stored = shell::GetSQLValue(QStringLiteral("select count(*) from %1 where ID = %2 and %3 = %4")
-                                               .arg(m_kind.dataSet.toUpper(), id, m_pay.partnerId, partner))
+                                               .arg(m_kind.dataSet.toUpper(), id, m_pay.partner.id, partner))
                             .toLongLong()
         > 0;
     if (stored) {
@@ -301,7 +293,7 @@ void TfrmPayDj::rebuildLines()
             QStringLiteral("select ID as DDID, 0 as BDJE, DJBH, RQ, %1 JE, %2 as SETTLED from %3 "
                            "where %4 = 2 and %5 = %6 and JE - %2 > 0.005 %7 order by ID")
                 .arg(dueDate ? QStringLiteral("SKQX, ") : QString(), m_pay.settledColumn, m_pay.settledTable,
-                     m_pay.settledType, m_pay.partnerId, partner,
+                     m_pay.settledType, m_pay.partner.id, partner,
                      m_pay.auditedOnly ? QStringLiteral(" and uFlag = 1") : QString()));
         ds->open();
     }
@@ -348,10 +340,10 @@ void TfrmPayDj::pickPartner()
         return;
     if (!zbEditing())
         m_zb->edit();
-    if (m_pay.partnerTable == u"GYS")
-        lookups::lookupSupplier(*m_zb, m_pay.partnerCode, QStringLiteral("BH"), this);
+    if (m_pay.partner.table == u"GYS")
+        lookups::lookupSupplier(*m_zb, m_pay.partner.code, QStringLiteral("BH"), this);
     else
-        lookups::lookupCustomer(*m_zb, m_pay.partnerCode, QStringLiteral("BH"), this);
+        lookups::lookupCustomer(*m_zb, m_pay.partner.code, QStringLiteral("BH"), this);
 }
 
 } // namespace documents

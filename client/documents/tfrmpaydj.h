@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/documents/tfrmcomdj.h"
+#include "client/documents/tfrmpartnerdj.h"
 
 namespace widgets {
 class DbEdit;
@@ -10,11 +10,7 @@ namespace documents {
 
 // What a supplier payment and a customer receipt name differently.
 struct PaySettings {
-    QString partnerTable;  // "GYS" / "KH"
-    QString partnerId;     // "GYSID" / "KHID"
-    QString partnerCode;   // "aGYSBH" / "aKHBH"
-    QString partnerName;   // "aGYSMC" / "aKHMC"
-    QString partnerLabel;  // "供 应 商:" / "客    户:"
+    PartnerSettings partner;
     QStringList types;     // "应付款", "预付款" / "应收款", "预收款"
     QString typeLabel;     // "付款类型:" / "收款类型:"
     QString methodLabel;   // "付款方式:" / "收款方式:"

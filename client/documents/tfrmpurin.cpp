@@ -6,11 +6,7 @@ namespace documents {
 
 TradeSettings TfrmPurIn::settings()
 {
-    return {.partnerTable = "GYS",
-            .partnerId = "GYSID",
-            .partnerCode = "aGYSBH",
-            .partnerName = "aGYSMC",
-            .partnerLabel = "供 应 商:",
+    return {.partner = PartnerSettings::supplierPartner(),
             .typeField = "CGLX",
             .typeText = "aCGLX",
             .typeLabel = "采购类型:",
@@ -21,10 +17,7 @@ TradeSettings TfrmPurIn::settings()
             .cashBadge = "现款采购",
             .settledBadge = "付款完毕",
             .methodLabel = "付款方式:",
-            .accountLabel = "付款来源:",
-            .needPartner = "请先录入供应商资料。",
-            .referCaption = "引用采购订单",
-            .supplier = true};
+            .accountLabel = "付款来源:"};
 }
 
 TfrmPurIn::TfrmPurIn(const catalogue::WindowKind &kind, QWidget *parent)

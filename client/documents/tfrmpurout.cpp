@@ -6,20 +6,13 @@ namespace documents {
 
 TradeSettings TfrmPurOut::settings()
 {
-    return {.partnerTable = "GYS",
-            .partnerId = "GYSID",
-            .partnerCode = "aGYSBH",
-            .partnerName = "aGYSMC",
-            .partnerLabel = "供 应 商:",
+    return {.partner = PartnerSettings::supplierPartner(),
             .typeField = "THLX",
             .typeText = "aTHLX",
             .typeLabel = "退款类型:",
             .warehouseLabel = "退 货 仓:",
             .methodLabel = "收款方式:",
             .accountLabel = "收款帐户:",
-            .needPartner = "请先录入供应商资料。",
-            .referCaption = "选择单据",
-            .supplier = true,
             .types = {QStringLiteral("供应商退现款"), QStringLiteral("退款转入预付款")},
             .invoice = false,
             .methodFromList = true,

@@ -6,20 +6,13 @@ namespace documents {
 
 TradeSettings TfrmSalIn::settings()
 {
-    return {.partnerTable = "KH",
-            .partnerId = "KHID",
-            .partnerCode = "aKHBH",
-            .partnerName = "aKHMC",
-            .partnerLabel = "客    户:",
+    return {.partner = PartnerSettings::customerPartner(),
             .typeField = "THLX",
             .typeText = "aTHLX",
             .typeLabel = "退款类型:",
             .warehouseLabel = "退 入 仓:",
             .methodLabel = "付款方式:",
             .accountLabel = "退款帐户:",
-            .needPartner = "请先录入客户资料。",
-            .referCaption = "选择单据",
-            .supplier = false,
             .types = {QStringLiteral("退现款给客户"), QStringLiteral("退款转入客户预收款")},
             .invoice = false,
             .methodFromList = true,

@@ -1,22 +1,15 @@
 #include "client/documents/tfrmsalount.h"
 
 #include "client/data/clientdataset.h"
-#include "client/lookups/tfrmkhxx.h"
 #include "client/shell/shellmessages.h"
 #include "client/shell/sqlroutines.h"
 #include "client/shell/sqltext.h"
-
-#include <QAction>
 
 namespace documents {
 
 TradeSettings TfrmSalOunt::settings()
 {
-    return {.partnerTable = "KH",
-            .partnerId = "KHID",
-            .partnerCode = "aKHBH",
-            .partnerName = "aKHMC",
-            .partnerLabel = "客    户:",
+    return {.partner = PartnerSettings::customerPartner(),
             .typeField = "XSLX",
             .typeText = "aXSLX",
             .typeLabel = "销售类型:",
@@ -27,10 +20,7 @@ TradeSettings TfrmSalOunt::settings()
             .cashBadge = "现款销售",
             .settledBadge = "收款完毕",
             .methodLabel = "收款方式:",
-            .accountLabel = "收款去向:",
-            .needPartner = "请先录入客户资料。",
-            .referCaption = "引用销售订单",
-            .supplier = false};
+            .accountLabel = "收款去向:"};
 }
 
 TfrmSalOunt::TfrmSalOunt(const catalogue::WindowKind &kind, QWidget *parent)
@@ -40,19 +30,7 @@ TfrmSalOunt::TfrmSalOunt(const catalogue::WindowKind &kind, QWidget *parent)
 TfrmSalOunt::TfrmSalOunt(const catalogue::WindowKind &kind, TradeSettings settings, QWidget *parent)
     : TfrmTradeDj(kind, std::move(settings), parent)
 {
-    auto *customer = new QAction(QStringLiteral("客户资料(&K)"), this);
-    customer->setObjectName(QStringLiteral("aCustomer"));
-    customer->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
-    customer->setShortcutContext(Qt::WindowShortcut);
-    connect(customer, &QAction::triggered, this,
-            [this] { shell::guarded(this, [this] { showCustomer(); }); });
-    addAction(customer);
-}
-
-void TfrmSalOunt::showCustomer()
-{
-    if (const clientdata::Field *id = zbField(u"KHID"); id && id->asInteger() != 0)
-        lookups::TfrmKhXx::show(id->asInteger(), this);
+    addCustomerShortcut();
 }
 
 void TfrmSalOunt::fillLineFromItem(const QVariantMap &item)

@@ -13,8 +13,6 @@ class TfrmSalOunt : public TfrmTradeDj
 public:
     explicit TfrmSalOunt(const catalogue::WindowKind &kind, QWidget *parent = nullptr);
     static TradeSettings settings();
-    // "客户资料(&K)": the customer's details.
-    void showCustomer();
 
 protected:
     TfrmSalOunt(const catalogue::WindowKind &kind, TradeSettings settings, QWidget *parent);

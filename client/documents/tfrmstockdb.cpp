@@ -9,8 +9,7 @@ namespace documents {
 TfrmStockdb::TfrmStockdb(const catalogue::WindowKind &kind, QWidget *parent)
     : TfrmStockDj(kind,
                   {.personLabel = QStringLiteral("经手人:"), .warehouseLabel = QStringLiteral("调出仓:"),
-                   .receivingLabel = QStringLiteral("调入仓:"), .variantField = StockSettings::Variant::DbType,
-                   .referencePicker = true},
+                   .receivingLabel = QStringLiteral("调入仓:"), .variantField = StockSettings::Variant::DbType},
                   parent)
 { }
 

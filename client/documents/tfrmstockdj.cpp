@@ -143,11 +143,4 @@ void TfrmStockDj::pickPerson()
     }
 }
 
-void TfrmStockDj::aReferExecute()
-{
-    // The reference pickers come with the orders.
-    if (m_stock.referencePicker)
-        shell::showNotYetAvailable(this, QStringLiteral("选择单据"));
-}
-
 } // namespace documents

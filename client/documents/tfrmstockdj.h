@@ -17,7 +17,6 @@ struct StockSettings {
     Variant variantField = Variant::None; // where the register's mode is kept
     bool batchNumber = false;    // "批号:" (PH)
     bool unit = true;            // an item chosen sets the line's unit
-    bool referencePicker = false; // "选择单据" pulls lines from an earlier document
 };
 
 // A document that moves stock without a trading partner: requisition, material return, product
@@ -38,7 +37,6 @@ protected:
     void sZbDataChange(clientdata::Field *field) override;
     void TotalField(char kind, clientdata::Field *field) override;
     void fillLineFromItem(const QVariantMap &item) override;
-    void aReferExecute() override;
     // The variant's code as stored ("ll", "SCLL"), by the variant of the register.
     QString storedVariant() const;
 

@@ -28,17 +28,16 @@ const QStringList kInvoices{QStringLiteral("收据"), QStringLiteral("普通发�
 } // namespace
 
 TfrmTradeDj::TfrmTradeDj(const catalogue::WindowKind &kind, TradeSettings settings, QWidget *parent)
-    : TfrmComDj(kind, parent)
+    : TfrmPartnerDj(kind, settings.partner, parent)
     , m_trade(std::move(settings))
 {
     addEdit(0, 0, QStringLiteral("日    期:"), QStringLiteral("RQ"));
     addEdit(0, 1, QStringLiteral("单    号:"), QStringLiteral("DJBH"))->setReadOnly(true);
     addList(0, 2, m_trade.typeLabel, m_trade.typeText, m_trade.types);
-    m_partnerEdit = addPartnerEdit(1, 0, m_trade.partnerLabel, m_trade.partnerName, m_trade.partnerCode,
-                                   [this] { pickPartner(); });
+    addPartner(1, 0);
     if (m_trade.invoice)
         addList(1, 1, QStringLiteral("发票类型:"), QStringLiteral("aFPLX"), kInvoices);
-    addEdit(1, 2, QStringLiteral("业 务 员:"), QStringLiteral("YWY"), [this] { pickSalesman(); });
+    addSalesman(1, 2);
     addLookup(2, 0, m_trade.warehouseLabel, QStringLiteral("CKID"), QStringLiteral("Ck"),
               QStringLiteral("ID"), QStringLiteral("MC"));
     // A cash document names the account the money goes through; its method proposes the account.
@@ -48,22 +47,11 @@ TfrmTradeDj::TfrmTradeDj(const catalogue::WindowKind &kind, TradeSettings settin
               QStringLiteral("MC"));
     addEdit(3, 0, QStringLiteral("备    注:"), QStringLiteral("BZ"));
 
-    if (!m_trade.pullPicker.isEmpty()) {
-        auto *pull = new QAction(m_trade.pullText, this);
-        pull->setObjectName(QStringLiteral("aPull"));
-        pull->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-        pull->setShortcutContext(Qt::WindowShortcut);
-        connect(pull, &QAction::triggered, this,
-                [this] { shell::guarded(this, [this] { pullDocument(); }); });
-        addAction(pull);
-    }
+    if (!m_trade.pullPicker.isEmpty())
+        addShortcut(m_trade.pullText, QKeySequence(Qt::CTRL | Qt::Key_Z), QStringLiteral("aPull"),
+                    [this] { pullDocument(); });
 
-    m_badge = new QLabel(headerPanel());
-    m_badge->setObjectName(QStringLiteral("Badge"));
-    m_badge->setAlignment(Qt::AlignCenter);
-    m_badge->setMinimumSize(110, 44);
-    m_badge->hide();
-    static_cast<QGridLayout *>(headerPanel()->layout())->addWidget(m_badge, 0, 6, 3, 1);
+    m_badge = addBadge();
 }
 
 void TfrmTradeDj::FormShow()
@@ -100,35 +88,11 @@ void TfrmTradeDj::ZbOnNewRecord(ClientDataSet &ds)
     ds.field(u"DJBH")->setAsString(shell::NewBillNo(prefix, date, m_kind.counterKey));
 }
 
-void TfrmTradeDj::partnerCodeChanged(const QString &code)
-{
-    if (code.isEmpty())
-        return;
-    ClientDataSet *ds = shell::GetPoolDataSet();
-    ds->setCommandText(QStringLiteral("select ID, BH, MC from %1 where BH = %2 or MC = %2")
-                           .arg(m_trade.partnerTable, shell::sqlText(code)));
-    ds->open();
-    const bool found = !ds->isEmpty();
-    const QVariant id = found ? ds->field(u"ID")->value() : QVariant();
-    const QString bh = found ? ds->field(u"BH")->asString() : QString();
-    const QString name = found ? ds->field(u"MC")->asString() : QString();
-    ds->close();
-    if (!found) {
-        pickPartner(); // no partner has that code: its picker opens
-        return;
-    }
-    zbField(m_trade.partnerId)->setValue(id);
-    if (zbField(m_trade.partnerCode)->asString() != bh)
-        zbField(m_trade.partnerCode)->setAsString(bh);
-    zbField(m_trade.partnerName)->setAsString(name);
-}
-
 void TfrmTradeDj::sZbDataChange(Field *field)
 {
     const QString name = field->fieldName();
-    if (name.compare(m_trade.partnerCode, Qt::CaseInsensitive) == 0) {
-        partnerCodeChanged(field->asString().trimmed());
-    } else if (name.compare(m_trade.typeText, Qt::CaseInsensitive) == 0) {
+    TfrmPartnerDj::sZbDataChange(field);
+    if (name.compare(m_trade.typeText, Qt::CaseInsensitive) == 0) {
         const int type = int(m_trade.types.indexOf(field->asString())) + 1;
         if (type > 0 && zbField(m_trade.typeField)->asInteger() != type)
             zbField(m_trade.typeField)->setValue(type);
@@ -172,16 +136,6 @@ void TfrmTradeDj::sZbDataChange(Field *field)
             n->setAsString(shell::GetSQLValue(QStringLiteral("select MC from ZH where ID = ")
                                               + shell::sqlKey(field->asString()))
                                .toString());
-    } else if (name == u"YWY") {
-        // A staff code typed is replaced by the name.
-        const QString text = field->asString().trimmed();
-        if (!text.isEmpty()) {
-            const QString xm =
-                shell::GetSQLValue(QStringLiteral("select XM from YG where BH = ") + shell::sqlText(text))
-                    .toString();
-            if (!xm.isEmpty() && xm != text)
-                field->setAsString(xm);
-        }
     }
     if (name.compare(m_trade.typeField, Qt::CaseInsensitive) == 0 || name == u"JE") {
         const double je = zbField(u"JE") ? zbField(u"JE")->asFloat() : 0;
@@ -231,64 +185,23 @@ void TfrmTradeDj::updateBadge()
         text = m_trade.settledBadge;
         colour = QStringLiteral("#008000");
     }
-    m_badge->setVisible(!text.isEmpty());
-    m_badge->setText(text);
-    m_badge->setStyleSheet(QStringLiteral("color: %1; border: 2px solid %1; border-radius: 22px; "
-                                          "background: #FFFCF0; font-weight: bold; padding: 4px;")
-                               .arg(colour));
-}
-
-void TfrmTradeDj::pickPartner()
-{
-    if (FEditMode() == u"V")
-        return;
-    if (!zbEditing())
-        m_zb->edit();
-    if (m_trade.supplier)
-        lookups::lookupSupplier(*m_zb, m_trade.partnerCode, QStringLiteral("BH"), this);
-    else
-        lookups::lookupCustomer(*m_zb, m_trade.partnerCode, QStringLiteral("BH"), this);
-}
-
-void TfrmTradeDj::pickSalesman()
-{
-    if (FEditMode() == u"V")
-        return;
-    if (const std::optional<lookups::PickedStaff> staff = lookups::pickStaff(this)) {
-        if (!zbEditing())
-            m_zb->edit();
-        zbField(u"YWY")->setAsString(staff->name);
-    }
+    showBadge(m_badge, text, colour);
 }
 
 void TfrmTradeDj::pullDocument()
 {
     if (FEditMode() == u"V")
         return;
-    if (zbField(m_trade.partnerCode)->asString().isEmpty()) {
-        widgets::MessageBox::warning(this, QStringLiteral("提醒你"), m_trade.needPartner);
-        m_partnerEdit->setFocus();
+    if (!partnerEntered())
         return;
-    }
     const QDate date = zbField(u"RQ")->asDate();
-    const QString partner =
-        lookups::pullDocumentLines(m_trade.pullPicker, *m_mx, date.addDays(-30), date, this);
-    if (!partner.isEmpty() && partner != zbField(m_trade.partnerCode)->asString()) {
+    const QString partner = lookups::pullDocumentLines(m_trade.pullPicker, *m_mx, m_kind.tableName,
+                                                       date.addDays(-30), date, this);
+    if (!partner.isEmpty() && partner != zbField(m_partner.code)->asString()) {
         if (!zbEditing())
             m_zb->edit();
-        zbField(m_trade.partnerCode)->setAsString(partner);
+        zbField(m_partner.code)->setAsString(partner);
     }
-}
-
-void TfrmTradeDj::aReferExecute()
-{
-    if (zbField(m_trade.partnerCode) && zbField(m_trade.partnerCode)->asString().isEmpty()) {
-        widgets::MessageBox::warning(this, QStringLiteral("提醒你"), m_trade.needPartner);
-        m_partnerEdit->setFocus();
-        return;
-    }
-    // The order pickers come with the orders.
-    shell::showNotYetAvailable(this, m_trade.referCaption);
 }
 
 } // namespace documents

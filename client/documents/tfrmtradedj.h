@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/documents/tfrmcomdj.h"
+#include "client/documents/tfrmpartnerdj.h"
 
 class QLabel;
 
@@ -9,11 +9,7 @@ namespace documents {
 // What a purchase or sales document names differently: its partner, its type field (cash or on
 // account), its paid or received amount, and its texts.
 struct TradeSettings {
-    QString partnerTable;   // "GYS" / "KH"
-    QString partnerId;      // "GYSID" / "KHID"
-    QString partnerCode;    // "aGYSBH" / "aKHBH"
-    QString partnerName;    // "aGYSMC" / "aKHMC"
-    QString partnerLabel;   // "供 应 商:" / "客    户:"
+    PartnerSettings partner;
     QString typeField;      // "CGLX" / "XSLX"
     QString typeText;       // "aCGLX" / "aXSLX"
     QString typeLabel;      // "采购类型:" / "销售类型:"
@@ -25,9 +21,6 @@ struct TradeSettings {
     QString settledBadge;   // "付款完毕" / "收款完毕"
     QString methodLabel;    // "付款方式:" / "收款方式:"
     QString accountLabel;   // "付款来源:" / "收款去向:"
-    QString needPartner;    // "请先录入供应商资料。" / "请先录入客户资料。"
-    QString referCaption;   // "引用采购订单" / "引用销售订单"
-    bool supplier = true;
     // The texts of the type field, by its value from 1: cash and on account, or a return's refund
     // types ("供应商退现款", "退款转入预付款").
     QStringList types = {QStringLiteral("现款"), QStringLiteral("挂帐")};
@@ -43,7 +36,7 @@ struct TradeSettings {
 // an invoice type that gives its lines' tax rate: the purchase receipt and the sales issue (and
 // the returns and orders built on them). It builds the header panel, the new-document defaults,
 // the reactions of its header fields and lines, and the status badge.
-class TfrmTradeDj : public TfrmComDj
+class TfrmTradeDj : public TfrmPartnerDj
 {
     Q_OBJECT
 public:
@@ -51,9 +44,6 @@ public:
 
     QLabel *badge() const { return m_badge; }
     const TradeSettings &trade() const { return m_trade; }
-    // The partner picker of the header (as its dialog button does).
-    void pickPartner();
-    void pickSalesman();
     // Ctrl+Z: the lines of an earlier document of the partner, from the 30 days up to this one's
     // date; a document of another partner makes it this one's partner.
     void pullDocument();
@@ -64,17 +54,14 @@ protected:
     void sZbDataChange(clientdata::Field *field) override;
     void MxOnNewRecord(clientdata::ClientDataSet &ds) override;
     void IniRecord() override;
-    void aReferExecute() override;
     // The type of a document changed (and after show and reloads): the badge.
     virtual void typeRule();
     void updateBadge();
-    void partnerCodeChanged(const QString &code);
 
     TradeSettings m_trade;
 
 private:
     QLabel *m_badge = nullptr;
-    widgets::DbEdit *m_partnerEdit = nullptr;
 };
 
 } // namespace documents

@@ -4,6 +4,7 @@
 #include "client/basedata/tsearchmodalfrm.h"
 #include "client/lookups/tfrmselectbill.h"
 #include "client/lookups/tfrmselectitem.h"
+#include "client/lookups/treferbasefrm.h"
 #include "client/shell/shellmessages.h"
 #include "client/widgets/modalrunner.h"
 
@@ -48,14 +49,24 @@ std::unique_ptr<TfrmSelectItem> itemPicker(const ItemPickOptions &options, QWidg
 
 } // namespace
 
-QString pullDocumentLines(const QString &pickerClass, clientdata::ClientDataSet &lines, const QDate &from,
-                          const QDate &to, QWidget *parent)
+QString pullDocumentLines(const QString &pickerClass, clientdata::ClientDataSet &lines, const QString &takenBy,
+                          const QDate &from, const QDate &to, QWidget *parent)
 {
     TfrmSelectBill dialog(*catalogue::kindByClass(pickerClass), parent);
+    dialog.setTakenBy(takenBy);
     dialog.setTarget(&lines);
     dialog.setDateRange(from, to);
     dialog.execute();
     return dialog.takenPartnerCode();
+}
+
+int referLines(const ReferSource &source, clientdata::ClientDataSet &lines, qint64 partnerId,
+               const QString &partnerName, QWidget *parent)
+{
+    TReferBaseFrm dialog(source, parent);
+    dialog.setTarget(&lines);
+    dialog.setPartner(partnerId, partnerName);
+    return dialog.execute() == QDialog::Accepted ? dialog.appendedCount() : 0;
 }
 
 HelpSettings supplierHelpSettings() { return *catalogue::kindByClass(u"TfrmSelectGys"); }

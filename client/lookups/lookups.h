@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/lookups/refersource.h"
 #include "client/lookups/tfrmcomhelp.h"
 #include "client/shell/windowregistry.h"
 
@@ -71,10 +72,15 @@ struct PickedNode {
 std::optional<PickedNode> pickTreeNode(const QString &kind, QWidget *parent = nullptr);
 
 // The receipt ("TfrmSelectCgsh") or issue ("TfrmSelectXskd") picker over the documents of
-// [from, to], appending the lines of the documents taken to `lines`. The partner code of the last
-// document taken; empty when none was.
-QString pullDocumentLines(const QString &pickerClass, clientdata::ClientDataSet &lines, const QDate &from,
-                          const QDate &to, QWidget *parent = nullptr);
+// [from, to], appending the open lines of the documents taken to `lines`, whose table `takenBy`
+// links to them. The partner code of the last document taken; empty when none was.
+QString pullDocumentLines(const QString &pickerClass, clientdata::ClientDataSet &lines, const QString &takenBy,
+                          const QDate &from, const QDate &to, QWidget *parent = nullptr);
+
+// "选择单据" over `source`, appending the ticked open lines to `lines`; the order pickers start
+// with the partner given (0: every partner). The number of lines appended.
+int referLines(const ReferSource &source, clientdata::ClientDataSet &lines, qint64 partnerId = 0,
+               const QString &partnerName = QString(), QWidget *parent = nullptr);
 
 // The settings of the lookups built on TfrmComHelp.
 HelpSettings supplierHelpSettings();

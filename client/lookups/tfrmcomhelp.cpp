@@ -15,6 +15,7 @@
 #include "common/error.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -44,6 +45,15 @@ const char *const kHint = "hint";
 const char *const kInitials = "initials";
 
 } // namespace
+
+QDateEdit *newDateEdit(const char *objectName, QWidget *parent)
+{
+    auto *e = new QDateEdit(QDate::currentDate(), parent);
+    e->setObjectName(QLatin1String(objectName));
+    e->setCalendarPopup(true);
+    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return e;
+}
 
 QString helpCondition(const QString &hint, const QString &text, const QString &initials)
 {

@@ -12,6 +12,7 @@
 #include <memory>
 
 class QBoxLayout;
+class QDateEdit;
 class QGridLayout;
 class QLineEdit;
 class QPushButton;
@@ -128,6 +129,9 @@ private:
     QString m_pickedName;
     QVariantMap m_pickedRow;
 };
+
+// A date box of a picker's date range ("yyyy-MM-dd", a calendar to drop down), showing today.
+QDateEdit *newDateEdit(const char *objectName, QWidget *parent);
 
 // The condition of a filter edit holding text: " and " + column + " like '" + ("%" when the hint
 // begins with "%") + text + "%'", the text quoted and its own wildcards matching themselves. With

@@ -19,15 +19,8 @@ TfrmSelectBill::TfrmSelectBill(const HelpSettings &settings, QWidget *parent)
     : TfrmComHelp(settings, parent)
 {
     const int row = filterLayout()->rowCount();
-    const auto dateEdit = [this](const char *name) {
-        auto *e = new QDateEdit(QDate::currentDate(), this);
-        e->setObjectName(QLatin1String(name));
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        return e;
-    };
-    m_from = dateEdit("dtFrom");
-    m_to = dateEdit("dtTo");
+    m_from = newDateEdit("dtFrom", this);
+    m_to = newDateEdit("dtTo", this);
     filterLayout()->addWidget(new QLabel(QStringLiteral("日期从"), this), row, 0);
     filterLayout()->addWidget(m_from, row, 1);
     filterLayout()->addWidget(new QLabel(QStringLiteral("到"), this), row, 2);
@@ -73,11 +66,16 @@ void TfrmSelectBill::dsAfterScroll()
     m_lines->close();
     if (!m_ds->isActive() || m_ds->isEmpty())
         return;
-    // the amount as the documents show it: quantity × price with tax
-    m_lines->setCommandText(QStringLiteral("select M.*, H.BH as aBH, H.PM as aPM, H.DW as aDW, "
-                                           "M.SL * M.DJ * (1 + M.NSL / 100) as cJE from %1 M, HP H, "
-                                           "M inner join H on M.HPID=H.ID where ZBID = %2 order by M.HH")
-                                .arg(m_settings.tableName, shell::sqlKey(m_ds->field(u"ID")->asString())));
+    // the amount as the documents show it: quantity × price with tax; what the returns already
+    // took of a line is summed by their links to it, and a line given back in full is not offered
+    m_lines->setCommandText(
+        QStringLiteral(
+            "select M.*, H.BH as aBH, H.PM as aPM, H.DW as aDW, M.SL * M.DJ * (1 + M.NSL / 100) as cJE, "
+            "iif(C.TAKEN is null, 0, C.TAKEN) as aTAKEN from (%1 M left join HP H on M.HPID = H.ID) "
+            "left join (select SRCNO, SRCSEQ, sum(SL) as TAKEN from %2 group by SRCNO, SRCSEQ) C "
+            "on (C.SRCNO = M.DJBH and C.SRCSEQ = M.HH) where M.ZBID = %3 and "
+            "(C.TAKEN is null or M.SL - C.TAKEN > 0) order by M.HH")
+            .arg(m_settings.tableName, m_takenBy, shell::sqlKey(m_ds->field(u"ID")->asString())));
     m_lines->open();
 }
 
@@ -96,9 +94,12 @@ void TfrmSelectBill::ok()
             to->append();
         emptyNew = false;
         to->field(u"aBH")->setAsString(m_lines->field(u"aBH")->asString());
-        for (const char16_t *f : {u"SL", u"DJ", u"NSL"})
+        to->field(u"SL")->setValue(m_lines->field(u"SL")->asFloat() - m_lines->field(u"aTAKEN")->asFloat());
+        for (const char16_t *f : {u"DJ", u"NSL"})
             if (clientdata::Field *into = to->findField(f))
                 into->setValue(m_lines->field(f)->value());
+        to->field(u"SRCNO")->setAsString(m_lines->field(u"DJBH")->asString());
+        to->field(u"SRCSEQ")->setValue(m_lines->field(u"HH")->value());
         to->post();
     }
     m_takenPartner = m_ds->field(m_settings.helpFields)->asString();

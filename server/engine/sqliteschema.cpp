@@ -72,6 +72,9 @@ QStringList sqliteTableDdl(const schema::Table &t)
     case schema::TableRole::Base: out << uniqueIndex(t, QStringLiteral("ID"), q(id->qname())); break;
     case schema::TableRole::Line:
         out << uniqueIndex(t, QStringLiteral("line"), QStringLiteral("\"ZBID\", \"HH\""));
+        // what later documents took of a line is summed by their links to it
+        if (t.hasColumn(u"SRCNO") && t.hasColumn(u"SRCSEQ"))
+            out << plainIndex(t, QStringLiteral("SRC"), QStringLiteral("\"SRCNO\", \"SRCSEQ\""));
         break;
     case schema::TableRole::Stock:
         out << uniqueIndex(t, QStringLiteral("item"), QStringLiteral("\"HPID\", \"CKID\""));

@@ -131,6 +131,41 @@ void addDemoDocuments(module::AccountDb &db, const module::PostingRegistry &post
          {{8, 5, 399}, {9, 8, 259}},
          0,
          0},
+        // orders agreed and audited, their goods still to come or to go
+        {"pCgddzb",
+         "pCgdd",
+         "CD",
+         "CGDD",
+         7,
+         {{"GYSID", 1},
+          {"JHRQ", date(7).addDays(10)},
+          {"JHDD", QStringLiteral("本公司门市部仓库")},
+          {"YWY", QStringLiteral("王强")},
+          {"BZ", QStringLiteral("年底备货")}},
+         {{1, 20, 3150}, {4, 10, 4280}, {6, 30, 720}},
+         17,
+         1},
+        {"pCgddzb",
+         "pCgdd",
+         "CD",
+         "CGDD",
+         8,
+         {{"GYSID", 3}, {"JHRQ", date(8).addDays(5)}, {"YWY", QStringLiteral("李红")}},
+         {{16, 200, 22}, {19, 100, 3.5}},
+         3,
+         1},
+        {"pXsddzb",
+         "pXsdd",
+         "XD",
+         "XSDD",
+         8,
+         {{"KHID", 1},
+          {"JHRQ", date(8).addDays(3)},
+          {"JHDD", QStringLiteral("广州市天河区体育西路101号")},
+          {"YWY", QStringLiteral("李红")}},
+         {{1, 5, 3999}, {4, 2, 4999}},
+         17,
+         1},
         // the month's count of the shop's warehouse: two short, one over
         {"pKcpdzb",
          "pKcpd",
@@ -182,7 +217,9 @@ void addDemoDocuments(module::AccountDb &db, const module::PostingRegistry &post
         for (const DemoLine &l : d.lines) {
             total += l.quantity * l.price * (d.tax / 100 + 1);
             Fields line{{"ZBID", id},    {"HH", ++hh}, {"HPID", l.item}, {"SL", l.quantity},
-                        {"DJ", l.price}, {"RQ", rq},   {"DJBH", billNo}, {"CKID", warehouse}};
+                        {"DJ", l.price}, {"RQ", rq},   {"DJBH", billNo}};
+            if (warehouse.isValid())
+                line.append({"CKID", warehouse}); // orders name no warehouse
             if (l.book)
                 line.append({"F1", *l.book});
             else

@@ -5,6 +5,7 @@
 #include "server/posting/documenttotals.h"
 #include "server/posting/families.h"
 #include "server/posting/figurecheck.h"
+#include "server/posting/returnlimits.h"
 #include "server/posting/settlementlimits.h"
 #include "server/posting/stockbasedata.h"
 
@@ -16,6 +17,7 @@ void registerAll(module::PostingRegistry &registry)
         DocumentPosting::install(registry, s);
     DocumentTotals::install(registry, documentFamilies());
     SettlementLimits::install(registry, documentFamilies());
+    ReturnLimits::install(registry);
     DocumentAudit::install(registry, documentFamilies());
     for (const PartnerSettings &s : partnerFamilies())
         PartnerPosting::install(registry, s);

@@ -248,7 +248,7 @@ TEST_F(Registers, ARowOpensItsDocumentReadOnly)
         {"", 5, "不能打开此单据。"},
         {"没有的类别", 5, "不能打开此单据。"},
         {"帐户转入", 5, ""},
-        {"采购订单", 5, "采购订单"}, // a form that comes later says so, naming it
+        {"采购订单", 5, "不能打开此单据。"}, // no such order
         {"采购付款", 5, "不能打开此单据。"}, // no such payment
     };
     for (const Case &c : cases) {
