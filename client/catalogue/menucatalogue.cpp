@@ -125,6 +125,8 @@ const Row kMenu[] = {
     {"mnuBbCkkcHz", "库存总帐", "Report1", "-", ""},
     {"mnuBbCkkcMx", "库存明细帐", "Report1", "", ""},
     {"mnuBbCkbj", "库存报警明细表", "Report1", "", ""},
+    {"mnuBbLlRy", "人员领用明细表", "Report1", "-", ""},
+    {"mnuBbLlBm", "部门领用汇总表", "Report1", "", ""},
     {"mnuBbYskZb", "应收款总帐", "Report1", "-", ""},
     {"mnuBbYskMx", "应收款明细帐", "Report1", "", ""},
     {"mnuBbYfkZb", "应付款总帐", "Report1", "-", ""},

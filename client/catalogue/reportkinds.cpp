@@ -9,13 +9,13 @@ namespace {
 WindowKind report(const char *className, const char *menu, const char *caption)
 {
     return {.className = className, .family = Family::Report, .menu = menu, .caption = caption,
-            .objectName = QString::fromLatin1(className).mid(1), .planned = true};
+            .objectName = QString::fromLatin1(className).mid(1)};
 }
 
 WindowKind ledger(const char *className, const char *caption, const char *dataSet)
 {
     return {.className = className, .family = Family::Ledger, .caption = caption,
-            .objectName = QString::fromLatin1(className).mid(1), .planned = true, .dataSet = dataSet};
+            .objectName = QString::fromLatin1(className).mid(1), .dataSet = dataSet};
 }
 
 } // namespace
@@ -42,6 +42,8 @@ QList<WindowKind> reportKinds()
         report("TFrmRPTCkkcHz", "mnuBbCkkcHz", "库存总帐"),
         report("TFrmRPTCkMx", "mnuBbCkkcMx", "库存明细帐"),
         report("TFrmRPTCkkcBj", "mnuBbCkbj", "库存报警明细表"),
+        report("TFrmRptLLryly", "mnuBbLlRy", "人员领用明细表"),
+        report("TFrmRptLLbmhz", "mnuBbLlBm", "部门领用汇总表"),
         report("TFrmRptYskZb", "mnuBbYskZb", "应收款总帐"),
         report("TFrmYskMx", "mnuBbYskMx", "应收款明细帐"),
         report("TFrmRptYfkZb", "mnuBbYfkZb", "应付款总帐"),

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "client/catalogue/gridcolumn.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+// The reports and detail ledgers as data, without windows: their conditions, the statement each
+// builds from the values chosen, their columns and where a row leads. The report windows, the
+// ledgers and the command-line client all run these same statements.
+namespace reports {
+
+// What a report runs with.
+struct ReportInput {
+    QDate from, to;
+    int auditLevels = 1; // the company's audit levels: only documents audited that far count
+    // The texts chosen in the condition controls, by control name ("CombVendor"); an empty text
+    // or "所有" means no condition.
+    QHash<QString, QString> conditions;
+    // Runs a one-value query on the account set (names looked up as IDs); null for no row.
+    std::function<QVariant(const QString &jetSql)> value;
+
+    QString condition(const QString &control) const; // the text, empty for "所有"
+};
+
+// A drop-down condition of a report: the control's name, its caption, and the statement its list
+// is filled from (empty: the framework's list for that name).
+struct ConditionControl {
+    QString name;  // "CombVendor"
+    QString label; // "供应商："
+    QString fill = {};
+};
+
+// Where a double click on a report row leads.
+enum class Drill {
+    None,
+    Document, // the document of the row: its id in idField, its kind text in kindField
+    Ledger,   // the detail ledger `ledger` for the row's id over the report's dates
+};
+
+struct ReportDefinition {
+    QString className; // "TFrmRptCGMX"
+    QString caption;   // "采购明细表"
+    QList<ConditionControl> conditions = {};
+    bool dated = true; // the date range is a condition
+    std::function<QString(const ReportInput &)> statement = {};
+    QList<catalogue::GridColumn> columns = {};
+    Drill drill = Drill::None;
+    QString idField = {};   // ZBID, ID, DJBH
+    QString kindField = {}; // LX
+    QString kindText = {};  // a fixed kind when the rows carry none ("领料")
+    QString ledger = {};    // the ledger class of Drill::Ledger
+};
+
+const QList<ReportDefinition> &reportDefinitions();
+const ReportDefinition *reportDefinition(QStringView className);
+
+// A detail ledger: one supplier's, customer's, account's or category's movements over a range,
+// with the balance before it, after each movement and at its end.
+struct LedgerDefinition {
+    QString className; // "TfrmArapSalmx"
+    QString caption;   // "应付款明细帐"
+    // the information labels: caption and the column of the info statement shown
+    QList<QPair<QString, QString>> labels;
+    QString infoStatement;              // "select BH, MC from GYS where ID = " (the id follows)
+    QString openingLabel, closingLabel; // "期初余额:" / "期末余额:"; empty: no balances
+    bool openingFromAccount = false;    // the cash ledger adds the account's own opening amount
+    QString idField;                    // ZBID / ID
+    QList<catalogue::GridColumn> columns;
+    // The movements of `id` (0 or below: every one) from `from` to `to`, in date order.
+    std::function<QString(qint64 id, const QDate &from, const QDate &to)> statement;
+    // The balance before `from`: one value (null for none); empty for a ledger without balances.
+    std::function<QString(qint64 id, const QDate &from)> opening = {};
+};
+
+const QList<LedgerDefinition> &ledgerDefinitions();
+const LedgerDefinition *ledgerDefinition(QStringView className);
+
+} // namespace reports
