@@ -161,6 +161,8 @@ QString cashSet(qint64 account, const QDate &from, const QDate &to)
 }
 
 // The partner balance sets: what is owed (documents on account, returns negative) and settled.
+// A partner's opening balance is a pseudo document without a date and with a negative ID, never
+// audited: it counts all the same.
 QString partnerCondition(const char *partnerId, qint64 partner, const QDate &from, const QDate &to)
 {
     QString c = from.isValid()
@@ -176,7 +178,7 @@ QString supplierSet(qint64 supplier, const QDate &from, const QDate &to)
     const QString c = partnerCondition("GYSID", supplier, from, to);
     return QStringLiteral(
                "select '挂帐采购' as LX, Z.RQ, Z.ID as ZBID, Z.DJBH, Z.GYSID, Z.JE as JEA, 0.00000 as JEB, "
-               "Z.JE as JYJE from CGSHZB Z where Z.CGLX <> 1 and uFlag=1 and ")
+               "Z.JE as JYJE from CGSHZB Z where Z.CGLX <> 1 and (uFlag=1 or Z.ID < 0) and ")
         + c
         + QStringLiteral(
                " union all select '采购退货' as LX, Z.RQ, Z.ID as ZBID, Z.DJBH, Z.GYSID, -Z.JE as JEA, "
@@ -196,7 +198,7 @@ QString customerSet(qint64 customer, const QDate &from, const QDate &to)
                "Z.JE as JYJE from XSKDZB Z where Z.XSLX <> 1 and ")
         + c
         + QStringLiteral(
-               " and uFlag=1 union all select '销售退货' as LX, Z.RQ, Z.ID as ZBID, Z.DJBH, Z.KHID, "
+               " and (uFlag=1 or Z.ID < 0) union all select '销售退货' as LX, Z.RQ, Z.ID as ZBID, Z.DJBH, Z.KHID, "
                "-Z.JE as JEA, 0.00000 as JEB, Z.JE as JYJE from XSTHZB Z where Z.THLX <> 1 and ")
         + c
         + QStringLiteral(
@@ -343,7 +345,7 @@ QString openDocuments(const ReportInput &in, bool supplier)
     const QString set = supplier
         ? QStringLiteral(
               "select '挂帐采购' as LX, Z.RQ, Z.ID as ZBID, Z.DJBH, Z.GYSID, ID, Z.JE as JE, 0.00000 as JEB, "
-              "Z.JE as JYJE from CGSHZB Z where Z.CGLX <> 1 and uFlag=1 and ")
+              "Z.JE as JYJE from CGSHZB Z where Z.CGLX <> 1 and (uFlag=1 or Z.ID < 0) and ")
             + c
             + QStringLiteral(
                 " union all select '采购退货' as LX, Z.RQ, Z.ID as ZBID, Z.DJBH, Z.GYSID, ID, -Z.JE as JE, "
@@ -351,7 +353,7 @@ QString openDocuments(const ReportInput &in, bool supplier)
             + c
         : QStringLiteral(
               "select '挂帐销售' as LX, Z.RQ, Z.ID as ZBID, Z.DJBH, Z.KHID, ID, Z.JE as JE, 0.00000 as JEB, "
-              "Z.JE as JYJE from XSKDZB Z where Z.XSLX <> 1 and uFlag=1 and ")
+              "Z.JE as JYJE from XSKDZB Z where Z.XSLX <> 1 and (uFlag=1 or Z.ID < 0) and ")
             + c
             + QStringLiteral(
                 " union all select '销售退货' as LX, Z.RQ, Z.ID as ZBID, Z.DJBH, Z.KHID, ID, -Z.JE as JE, "
@@ -383,7 +385,9 @@ QList<ReportDefinition> makeReports()
         {.className = "TFrmRptCGMX",
          .caption = "采购明细表",
          .conditions = {{kVendor.name, kVendor.label, kSupplierFill}, kItem},
-         .statement = [](const ReportInput &in) -> QString { return detail(purchaseSet(in), "GYS", "GYSID"); },
+         .statement = [](const ReportInput &in) -> QString {
+             return detail(purchaseSet(in), "GYS", "GYSID");
+         },
          .columns = purchaseDetailColumns,
          .drill = Drill::Document,
          .idField = "ZBID",
@@ -391,47 +395,44 @@ QList<ReportDefinition> makeReports()
         {.className = "TFrmRptCGHZ",
          .caption = "货品采购汇总表",
          .conditions = {{kVendor.name, kVendor.label, kSupplierFill}, kItem},
-         .statement =
-             [](const ReportInput &in) -> QString {
-                 return QStringLiteral(
-                            " select H.BH, H.PM, H.GG, H.DW, B.SL, B.JEA, B.JEB, B.JEC from HP H, ( select "
-                            "M.HPID, sum(M.SL1) as SL, sum(M.SL1 * M.DJ) as JEA, sum(M.SL1 * M.DJ * M.NSL / "
-                            "100) as JEB, JEA + JEB as JEC from (")
-                     + purchaseSet(in)
-                     + QStringLiteral(") M group by M.HPID) as B where H.ID = B.HPID order by H.PM");
-             },
+         .statement = [](const ReportInput &in) -> QString {
+             return QStringLiteral(
+                        " select H.BH, H.PM, H.GG, H.DW, B.SL, B.JEA, B.JEB, B.JEC from HP H, ( select "
+                        "M.HPID, sum(M.SL1) as SL, sum(M.SL1 * M.DJ) as JEA, sum(M.SL1 * M.DJ * M.NSL / "
+                        "100) as JEB, JEA + JEB as JEC from (")
+                 + purchaseSet(in)
+                 + QStringLiteral(") M group by M.HPID) as B where H.ID = B.HPID order by H.PM");
+         },
          .columns = {c("BH", "货品编号"), c("PM", "品名", 140), c("GG", "规格"), c("DW", "单位", 50),
                      summed("SL", "数量", 70), c("JEA", "进货金额"), c("JEB", "进货税额"),
                      c("JEC", "价税合计", 100)}},
         {.className = "TFrmRptCGVentderHZ",
          .caption = "供应商供货汇总表",
          .conditions = {{kVendor.name, kVendor.label, kSupplierFill}, kItem},
-         .statement =
-             [](const ReportInput &in) -> QString {
-                 return QStringLiteral(
-                            "select K.ID, K.BH, K.MC, B.JEA, B.JEB, B.JEC from GYS K, (select M.GYSID, "
-                            "sum(M.SL1 * M.DJ) as JEA, sum(M.SL1 * M.DJ * M.NSL / 100) as JEB, JEA + JEB as "
-                            "JEC from (")
-                     + purchaseSet(in)
-                     + QStringLiteral(") M group by M.GYSID) as B where K.ID = B.GYSID order by K.BH");
-             },
+         .statement = [](const ReportInput &in) -> QString {
+             return QStringLiteral(
+                        "select K.ID, K.BH, K.MC, B.JEA, B.JEB, B.JEC from GYS K, (select M.GYSID, "
+                        "sum(M.SL1 * M.DJ) as JEA, sum(M.SL1 * M.DJ * M.NSL / 100) as JEB, JEA + JEB as "
+                        "JEC from (")
+                 + purchaseSet(in)
+                 + QStringLiteral(") M group by M.GYSID) as B where K.ID = B.GYSID order by K.BH");
+         },
          .columns = {c("BH", "供应商编号"), c("MC", "供应商名称", 160), c("JEA", "进货金额"),
                      c("JEB", "进货税额"), c("JEC", "价税合计", 100)}},
         // requisitions
         {.className = "TFrmRptLLryly",
          .caption = "人员领用明细表",
          .conditions = {{QStringLiteral("CombEmp"), QStringLiteral("领用人：")}, kItem},
-         .statement =
-             [](const ReportInput &in) -> QString {
-                 return QStringLiteral(
-                            " SELECT M.JSR, D.ZBID, M.RQ, M.DJBH, H.PM, H.GG, D.SL, D.DJ, D.SL*D.DJ as JE "
-                            "FROM llzb AS M, LL AS D, HP AS H WHERE M.Id=d.ZBID AND D.HPID=H.ID and "
-                            "M.uFlag = 1 ")
-                     + between(QStringLiteral("M.RQ"), in)
-                     + cond(in, QStringLiteral("M.JSR"), QStringLiteral("CombEmp"))
-                     + cond(in, QStringLiteral("H.PM"), QStringLiteral("CombItem"))
-                     + QStringLiteral(" order by M.RQ, M.JSR ");
-             },
+         .statement = [](const ReportInput &in) -> QString {
+             return QStringLiteral(
+                        " SELECT M.JSR, D.ZBID, M.RQ, M.DJBH, H.PM, H.GG, D.SL, D.DJ, D.SL*D.DJ as JE "
+                        "FROM llzb AS M, LL AS D, HP AS H WHERE M.Id=d.ZBID AND D.HPID=H.ID and "
+                        "M.uFlag = 1 ")
+                 + between(QStringLiteral("M.RQ"), in)
+                 + cond(in, QStringLiteral("M.JSR"), QStringLiteral("CombEmp"))
+                 + cond(in, QStringLiteral("H.PM"), QStringLiteral("CombItem"))
+                 + QStringLiteral(" order by M.RQ, M.JSR ");
+         },
          .columns = {c("JSR", "业务员", 70), c("RQ", "开单日期"), c("DJBH", "单号", 110),
                      c("PM", "货品名称", 140), c("GG", "规格"), c("DJ", "单价"), c("SL", "数量", 70),
                      c("JE", "金额")},
@@ -441,17 +442,16 @@ QList<ReportDefinition> makeReports()
         {.className = "TFrmRptLLbmhz",
          .caption = "部门领用汇总表",
          .conditions = {{QStringLiteral("CombDept"), QStringLiteral("部  门：")}, kItem},
-         .statement =
-             [](const ReportInput &in) -> QString {
-                 return QStringLiteral(
-                            " select C.MC, A.PM, A.GG, sum(M.SL) as SL, sum(val(Format(M.SL * M.DJ, "
-                            "'0.00'))) as JE from LLZB Z, LL M, HP A, YG B, BM C where M.ZBID = Z.ID and "
-                            "M.HPID=A.ID and Z.JSR=B.XM and B.BMID=C.ID and Z.uFlag = 1 ")
-                     + between(QStringLiteral("M.RQ"), in)
-                     + cond(in, QStringLiteral("C.MC"), QStringLiteral("CombDept"))
-                     + cond(in, QStringLiteral("A.PM"), QStringLiteral("CombItem"))
-                     + QStringLiteral(" Group by C.MC, A.PM, A.GG ");
-             },
+         .statement = [](const ReportInput &in) -> QString {
+             return QStringLiteral(
+                        " select C.MC, A.PM, A.GG, sum(M.SL) as SL, sum(val(Format(M.SL * M.DJ, "
+                        "'0.00'))) as JE from LLZB Z, LL M, HP A, YG B, BM C where M.ZBID = Z.ID and "
+                        "M.HPID=A.ID and Z.JSR=B.XM and B.BMID=C.ID and Z.uFlag = 1 ")
+                 + between(QStringLiteral("M.RQ"), in)
+                 + cond(in, QStringLiteral("C.MC"), QStringLiteral("CombDept"))
+                 + cond(in, QStringLiteral("A.PM"), QStringLiteral("CombItem"))
+                 + QStringLiteral(" Group by C.MC, A.PM, A.GG ");
+         },
          .columns = {c("MC", "部门", 100), c("PM", "货品名称", 140), c("GG", "规格"),
                      summed("SL", "数量", 70), c("JE", "金额")}},
         // stock
@@ -478,41 +478,39 @@ QList<ReportDefinition> makeReports()
          .caption = "库存报警明细表",
          .conditions = {kItem},
          .dated = false,
-         .statement =
-             [](const ReportInput &in) -> QString {
-                 return QStringLiteral(
-                            "  select a.BH, a.PM, a.GG, a.DW, XX, B.Qty, SX from hp a, (select hpid, "
-                            "sum(SL*Flag) as Qty from Inv_Itemlist group by hpid ) as b where a.id=b.hpid "
-                            "and (B.Qty > XX or B.Qty < SX) ")
-                     + cond(in, QStringLiteral("a.PM"), QStringLiteral("CombItem"));
-             },
+         .statement = [](const ReportInput &in) -> QString {
+             return QStringLiteral(
+                        "  select a.BH, a.PM, a.GG, a.DW, XX, B.Qty, SX from hp a, (select hpid, "
+                        "sum(SL*Flag) as Qty from Inv_Itemlist group by hpid ) as b where a.id=b.hpid "
+                        "and (B.Qty > XX or B.Qty < SX) ")
+                 + cond(in, QStringLiteral("a.PM"), QStringLiteral("CombItem"));
+         },
          .columns = {c("BH", "货品编号"), c("PM", "品名", 140), c("GG", "规格"), c("DW", "单位", 50),
                      c("XX", "最高库存"), c("Qty", "现在库存"), c("SX", "最低库存")}},
         // cash and bank
         {.className = "TFrmRptXjyhHZ",
          .caption = "现金银行总帐",
-         .statement =
-             [](const ReportInput &in) -> QString {
-                 const QString d1 = d(in.from);
-                 const QString inner =
-                     QStringLiteral(
-                         "select ZHID, sum(iif(RQ < %1, JEA - JEB, 0)) as QCJE_1, iif(isnull(QCJE_1), 0, "
-                         "QCJE_1) as QCJE, sum(iif(RQ >= %1, JEA, 0)) as JEB_1, iif(isnull(JEB_1), 0, JEB_1) "
-                         "as JEB, sum(iif(RQ >= %1, JEB, 0)) as JEC_1, iif(isnull(JEC_1), 0, JEC_1) as JEC "
-                         "from (")
-                         .arg(d1)
-                     + cashSet(0, QDate(), in.to) + QStringLiteral(") M group by ZHID");
-                 // an account without movements keeps its own opening amount
-                 return QStringLiteral(
-                            "select * from (select Z.ID, Z.MC, Z.YHZH, Z.QCJE + iif(isnull(J.QCJE), 0, "
-                            "J.QCJE) "
-                            "as JEA, iif(isnull(J.JEB), 0, J.JEB) as JEB, iif(isnull(J.JEC), 0, J.JEC) as "
-                            "JEC, JEA + JEB - JEC as JED from ZH Z, (")
-                     + inner
-                     + QStringLiteral(") J, Z left join J on Z.ID = J.ZHID) B where JEA <> 0 or JEB <> 0 or "
-                                      "JEC <> 0 or "
-                                      "JED <> 0 order by ID");
-             },
+         .statement = [](const ReportInput &in) -> QString {
+             const QString d1 = d(in.from);
+             const QString inner =
+                 QStringLiteral(
+                     "select ZHID, sum(iif(RQ < %1, JEA - JEB, 0)) as QCJE_1, iif(isnull(QCJE_1), 0, "
+                     "QCJE_1) as QCJE, sum(iif(RQ >= %1, JEA, 0)) as JEB_1, iif(isnull(JEB_1), 0, JEB_1) "
+                     "as JEB, sum(iif(RQ >= %1, JEB, 0)) as JEC_1, iif(isnull(JEC_1), 0, JEC_1) as JEC "
+                     "from (")
+                     .arg(d1)
+                 + cashSet(0, QDate(), in.to) + QStringLiteral(") M group by ZHID");
+             // an account without movements keeps its own opening amount
+             return QStringLiteral(
+                        "select * from (select Z.ID, Z.MC, Z.YHZH, Z.QCJE + iif(isnull(J.QCJE), 0, "
+                        "J.QCJE) "
+                        "as JEA, iif(isnull(J.JEB), 0, J.JEB) as JEB, iif(isnull(J.JEC), 0, J.JEC) as "
+                        "JEC, JEA + JEB - JEC as JED from ZH Z, (")
+                 + inner
+                 + QStringLiteral(") J, Z left join J on Z.ID = J.ZHID) B where JEA <> 0 or JEB <> 0 or "
+                                  "JEC <> 0 or "
+                                  "JED <> 0 order by ID");
+         },
          .columns = {c("MC", "帐户名称", 140), c("YHZH", "银行帐号", 150), c("JEA", "期初结余", 100),
                      c("JEB", "本期收入", 100), c("JEC", "本期支出", 100), c("JED", "期末结余", 100)},
          .drill = Drill::Ledger,
@@ -520,19 +518,18 @@ QList<ReportDefinition> makeReports()
          .ledger = "TfrmBbXjyhMx"},
         {.className = "TFrmRptSzLsz",
          .caption = "收支流水帐",
-         .statement =
-             [](const ReportInput &in) -> QString {
-                 const QString dates = QStringLiteral("Z.RQ between %1 and %2").arg(d(in.from), d(in.to));
-                 return QStringLiteral(
-                            "select M.* from ( select '费用开支' as LX, K.MC as ZHMC, Z.RQ, Z.ID, Z.DJBH, "
-                            "S.MC as SFKFSMC, 0.00 as JEA, Z.JE as JEB, Z.BZ from FYKZZB Z, ZH K, SFKFS S "
-                            "where Z.ZHID = K.ID and Z.SFKFSID = S.ID and uFlag=%1 and %2 union all select "
-                            "'其它收入' as LX, K.MC as ZHMC, Z.RQ, Z.ID, Z.DJBH, S.MC as SFKFSMC, Z.JE as "
-                            "JEA, 0.00 as JEB, Z.BZ from QTSRZB Z, ZH K, SFKFS S where Z.ZHID = K.ID and "
-                            "Z.SFKFSID = S.ID and uFlag=%1 and %2) as M order by M.RQ, M.DJBH")
-                     .arg(in.auditLevels)
-                     .arg(dates);
-             },
+         .statement = [](const ReportInput &in) -> QString {
+             const QString dates = QStringLiteral("Z.RQ between %1 and %2").arg(d(in.from), d(in.to));
+             return QStringLiteral(
+                        "select M.* from ( select '费用开支' as LX, K.MC as ZHMC, Z.RQ, Z.ID, Z.DJBH, "
+                        "S.MC as SFKFSMC, 0.00 as JEA, Z.JE as JEB, Z.BZ from FYKZZB Z, ZH K, SFKFS S "
+                        "where Z.ZHID = K.ID and Z.SFKFSID = S.ID and uFlag=%1 and %2 union all select "
+                        "'其它收入' as LX, K.MC as ZHMC, Z.RQ, Z.ID, Z.DJBH, S.MC as SFKFSMC, Z.JE as "
+                        "JEA, 0.00 as JEB, Z.BZ from QTSRZB Z, ZH K, SFKFS S where Z.ZHID = K.ID and "
+                        "Z.SFKFSID = S.ID and uFlag=%1 and %2) as M order by M.RQ, M.DJBH")
+                 .arg(in.auditLevels)
+                 .arg(dates);
+         },
          .columns = {c("LX", "类型", 70), c("RQ", "开单日期"), c("DJBH", "单据编号", 110),
                      c("SFKFSMC", "收款/付款方式", 100), c("ZHMC", "收款去向/付款来源", 120),
                      c("JEA", "收入金额"), c("JEB", "支出金额"), c("BZ", "备注", 150)},
@@ -541,14 +538,13 @@ QList<ReportDefinition> makeReports()
          .kindField = "LX"},
         {.className = "TFrmRptSzHZ",
          .caption = "费用开支及其它收入汇总表",
-         .statement =
-             [](const ReportInput &in) -> QString {
-                 return QStringLiteral(
-                            "select L.ID, L.BH, L.MC, B.JEA1 as JEA, B.JEB1 as JEB from SRZCLB L, (select "
-                            "M.SRZCLBID, sum(M.JEA) as JEA1, sum(M.JEB) as JEB1 from (")
-                     + incomeExpenseSet(0, in.from, in.to, QString::number(in.auditLevels))
-                     + QStringLiteral(") M group by M.SRZCLBID) as B where L.ID = B.SRZCLBID order by L.BH");
-             },
+         .statement = [](const ReportInput &in) -> QString {
+             return QStringLiteral(
+                        "select L.ID, L.BH, L.MC, B.JEA1 as JEA, B.JEB1 as JEB from SRZCLB L, (select "
+                        "M.SRZCLBID, sum(M.JEA) as JEA1, sum(M.JEB) as JEB1 from (")
+                 + incomeExpenseSet(0, in.from, in.to, QString::number(in.auditLevels))
+                 + QStringLiteral(") M group by M.SRZCLBID) as B where L.ID = B.SRZCLBID order by L.BH");
+         },
          .columns = {c("BH", "编号", 70), c("MC", "收入支出类别名称", 160), c("JEB", "收入金额", 100),
                      c("JEA", "支出金额", 100)},
          .drill = Drill::Ledger,
@@ -558,13 +554,12 @@ QList<ReportDefinition> makeReports()
          .caption = "费用开支及其它收入明细表",
          .conditions = {{QStringLiteral("CombLB"), QStringLiteral("收支类别："),
                          QStringLiteral("select MC from SRZCLB order by MC ")}},
-         .statement =
-             [](const ReportInput &in) -> QString {
-                 return QStringLiteral(" select M.LX, M.ZBID, M.RQ, M.DJBH, M.JEA, M.JEB from (")
-                     + incomeExpenseSet(idOf(in, QStringLiteral("SRZCLB"), QStringLiteral("CombLB")), in.from,
-                                        in.to, QString::number(in.auditLevels))
-                     + QStringLiteral(") as M order by M.RQ, M.DJBH");
-             },
+         .statement = [](const ReportInput &in) -> QString {
+             return QStringLiteral(" select M.LX, M.ZBID, M.RQ, M.DJBH, M.JEA, M.JEB from (")
+                 + incomeExpenseSet(idOf(in, QStringLiteral("SRZCLB"), QStringLiteral("CombLB")), in.from,
+                                    in.to, QString::number(in.auditLevels))
+                 + QStringLiteral(") as M order by M.RQ, M.DJBH");
+         },
          .columns = {c("RQ", "记帐日期"), c("LX", "业务类型", 80), c("DJBH", "单号", 110),
                      c("JEB", "收入金额", 100), c("JEA", "支出金额", 100)},
          .drill = Drill::Document,
@@ -574,10 +569,9 @@ QList<ReportDefinition> makeReports()
         {.className = "TFrmRptYfkZb",
          .caption = "应付款总帐",
          .conditions = {{kVendor.name, kVendor.label, kSupplierFill}},
-         .statement =
-             [](const ReportInput &in) -> QString {
-                 return partnerSummary(in, "GYS", "GYSID", supplierSet(0, QDate(), in.to));
-             },
+         .statement = [](const ReportInput &in) -> QString {
+             return partnerSummary(in, "GYS", "GYSID", supplierSet(0, QDate(), in.to));
+         },
          .columns = {c("BH", "供应商编号"), c("MC", "供应商名称", 160), c("JEA", "期初应付款", 100),
                      c("JEB", "总金额", 100), c("JEC", "已付金额", 100), c("JED", "末付金额", 100)},
          .drill = Drill::Ledger,
@@ -586,10 +580,9 @@ QList<ReportDefinition> makeReports()
         {.className = "TFrmRptYskZb",
          .caption = "应收款总帐",
          .conditions = {kCustomer},
-         .statement =
-             [](const ReportInput &in) -> QString {
-                 return partnerSummary(in, "KH", "KHID", customerSet(0, QDate(), in.to));
-             },
+         .statement = [](const ReportInput &in) -> QString {
+             return partnerSummary(in, "KH", "KHID", customerSet(0, QDate(), in.to));
+         },
          .columns = {c("BH", "客户编号"), c("MC", "客户名称", 160), c("JEA", "期初应收款", 100),
                      c("JEB", "总金额", 100), c("JEC", "已收金额", 100), c("JED", "未收金额", 100)},
          .drill = Drill::Ledger,
@@ -619,30 +612,28 @@ QList<ReportDefinition> makeReports()
         {.className = "TFrmRptXSHZ",
          .caption = "客户销售汇总表",
          .conditions = {kCustomer, kItem},
-         .statement =
-             [](const ReportInput &in) -> QString {
-                 return QStringLiteral(
-                            "select K.ID, K.BH, K.MC, B.JEA, B.JEB, B.JEC from KH K, (select M.KHID, "
-                            "sum(M.SL1 * M.DJ) as JEA, sum(M.SL1 * M.DJ * M.NSL / 100) as JEB, JEA + JEB as "
-                            "JEC from (")
-                     + salesSet(in)
-                     + QStringLiteral(") M group by M.KHID) as B where K.ID = B.KHID order by K.BH");
-             },
+         .statement = [](const ReportInput &in) -> QString {
+             return QStringLiteral(
+                        "select K.ID, K.BH, K.MC, B.JEA, B.JEB, B.JEC from KH K, (select M.KHID, "
+                        "sum(M.SL1 * M.DJ) as JEA, sum(M.SL1 * M.DJ * M.NSL / 100) as JEB, JEA + JEB as "
+                        "JEC from (")
+                 + salesSet(in)
+                 + QStringLiteral(") M group by M.KHID) as B where K.ID = B.KHID order by K.BH");
+         },
          .columns = {c("BH", "客户编号"), c("MC", "客户名称", 160), c("JEA", "销售金额", 100),
                      c("JEB", "销售税额", 100), c("JEC", "价税合计", 100)}},
         {.className = "TFrmRptXSHZHP",
          .caption = "货品销售汇总表",
          .conditions = {kCustomer, kItem},
-         .statement =
-             [](const ReportInput &in) -> QString {
-                 return QStringLiteral(
-                            " select H.ID, H.BH, H.PM, H.DW, H.GG as aGG, B.SL, B.JEA, B.JEB, B.JEC from HP "
-                            "H, "
-                            "(select M.HPID, sum(M.SL1) as SL, sum(M.SL1 * M.DJ) as JEA, sum(M.SL1 * M.DJ * "
-                            "M.NSL / 100) as JEB, JEA + JEB as JEC from (")
-                     + salesSet(in)
-                     + QStringLiteral(") M group by M.HPID) as B where H.ID = B.HPID order by H.BH");
-             },
+         .statement = [](const ReportInput &in) -> QString {
+             return QStringLiteral(
+                        " select H.ID, H.BH, H.PM, H.DW, H.GG as aGG, B.SL, B.JEA, B.JEB, B.JEC from HP "
+                        "H, "
+                        "(select M.HPID, sum(M.SL1) as SL, sum(M.SL1 * M.DJ) as JEA, sum(M.SL1 * M.DJ * "
+                        "M.NSL / 100) as JEB, JEA + JEB as JEC from (")
+                 + salesSet(in)
+                 + QStringLiteral(") M group by M.HPID) as B where H.ID = B.HPID order by H.BH");
+         },
          .columns = {c("BH", "货品编号"), c("PM", "品名", 140), c("aGG", "规格"), c("DW", "单位", 50),
                      summed("SL", "数量", 70), c("JEA", "销售金额", 100), c("JEB", "销售税额", 100),
                      c("JEC", "价税合计", 100)}},
@@ -660,29 +651,26 @@ QList<ReportDefinition> makeReports()
         {.className = "TFrmRptXSMLHZ",
          .caption = "销售毛利汇总表",
          .conditions = {kCustomer, kItem},
-         .statement =
-             [](const ReportInput &in) -> QString {
-                 return QStringLiteral(
-                            " select K.ID, K.BH, K.MC, B.JEA, B.JEB, B.JEC, B.JE_JJ, (B.JEA - B.JE_JJ) as "
-                            "JE_ML "
-                            "from KH K, ( select M.KHID, sum(M.SL1 * M.DJ) as JEA, sum(M.SL1 * M.DJ * M.NSL "
-                            "/ 100) as JEB, sum(M.SL1 * M.JJ) as JE_JJ, JEA + JEB as JEC from (")
-                     + salesSet(in, SalesForm::PurchasePrice)
-                     + QStringLiteral(") M group by M.KHID) as B where K.ID = B.KHID order by K.BH");
-             },
+         .statement = [](const ReportInput &in) -> QString {
+             return QStringLiteral(
+                        " select K.ID, K.BH, K.MC, B.JEA, B.JEB, B.JEC, B.JE_JJ, (B.JEA - B.JE_JJ) as "
+                        "JE_ML "
+                        "from KH K, ( select M.KHID, sum(M.SL1 * M.DJ) as JEA, sum(M.SL1 * M.DJ * M.NSL "
+                        "/ 100) as JEB, sum(M.SL1 * M.JJ) as JE_JJ, JEA + JEB as JEC from (")
+                 + salesSet(in, SalesForm::PurchasePrice)
+                 + QStringLiteral(") M group by M.KHID) as B where K.ID = B.KHID order by K.BH");
+         },
          .columns = {c("BH", "客户编号"), c("MC", "客户名称", 160), c("JEA", "销售收入", 100),
                      hidden("JEB", "销售税额"), hidden("JEC", "价税合计"), c("JE_JJ", "销售成本", 100),
                      c("JE_ML", "销售毛利", 100)}},
         {.className = "TFrmRptXSMLMX",
          .caption = "销售毛利明细表",
          .conditions = {kCustomer, kItem},
-         .statement =
-             [](const ReportInput &in) -> QString {
-                 return detail(
-                     salesSet(in, SalesForm::PurchasePrice), "KH", "KHID",
-                     QStringLiteral(" val(format(M.SL1 * M.JJ, '0.00')) as JE_JJ, val(format(M.SL1 * "
-                                    "(M.DJ-M.JJ), '0.00')) as JE_ML, "));
-             },
+         .statement = [](const ReportInput &in) -> QString {
+             return detail(salesSet(in, SalesForm::PurchasePrice), "KH", "KHID",
+                           QStringLiteral(" val(format(M.SL1 * M.JJ, '0.00')) as JE_JJ, val(format(M.SL1 * "
+                                          "(M.DJ-M.JJ), '0.00')) as JE_ML, "));
+         },
          .columns = {c("RQ", "开单日期"), c("DJBH", "单号", 110), c("LX", "销售类型", 70),
                      c("MC", "客户名称", 140), c("BH", "货品编号"), c("PM", "品名", 140),
                      summed("SL", "数量", 70), c("DJ", "单价"), hidden("NSL", "税率"), c("JEA", "销售收入"),
@@ -694,36 +682,34 @@ QList<ReportDefinition> makeReports()
         {.className = "TFrmRptXSYJHZ",
          .caption = "销售业绩汇总表",
          .conditions = {kCustomer, kItem},
-         .statement =
-             [](const ReportInput &in) -> QString {
-                 return QStringLiteral(
-                            " select K.BH, K.MC, B.JEA, B.JEB, (B.JEA - B.JEB) as JEC from KH K, ( select "
-                            "M.KHID, sum(M.SL1 * M.DJ) as JEA, sum(M.TH_SL * M.DJ) as JEB from (")
-                     + salesSet(in, SalesForm::Performance)
-                     + QStringLiteral(") M group by M.KHID) as B where K.ID = B.KHID order by K.MC");
-             },
+         .statement = [](const ReportInput &in) -> QString {
+             return QStringLiteral(
+                        " select K.BH, K.MC, B.JEA, B.JEB, (B.JEA - B.JEB) as JEC from KH K, ( select "
+                        "M.KHID, sum(M.SL1 * M.DJ) as JEA, sum(M.TH_SL * M.DJ) as JEB from (")
+                 + salesSet(in, SalesForm::Performance)
+                 + QStringLiteral(") M group by M.KHID) as B where K.ID = B.KHID order by K.MC");
+         },
          .columns = {c("BH", "客户编号"), c("MC", "客户名称", 160), c("JEA", "销售金额", 100),
                      c("JEB", "退货金额", 100), c("JEC", "销售净额", 100)}},
         {.className = "TFrmRptXSDDMX",
          .caption = "销售订单明细表",
          .conditions = {kCustomer, kItem},
-         .statement =
-             [](const ReportInput &in) -> QString {
-                 const QString inner =
-                     QStringLiteral("select Z.KHID, M.* from XSDDZB Z, XSDD M, KH K, HP H where Z.ID = "
-                                    "M.ZBID and K.ID = Z.KHID and H.ID = M.HPID and Z.")
-                     + audit(in).trimmed() + between(QStringLiteral("M.RQ"), in)
-                     + cond(in, QStringLiteral("K.MC"), QStringLiteral("CombVendor"))
-                     + cond(in, QStringLiteral("H.PM"), QStringLiteral("CombItem"));
-                 return QStringLiteral(
-                            " select M.ZBID, M.RQ, M.DJBH, K.BH AS ABH, K.MC, H.BH, H.PM, M.SL, M.DJ, M.NSL, "
-                            "(select sum(SL) from XSKD where SRCNO=M.DJBH and SRCSEQ=M.HH) as YFSL, "
-                            "val(format(M.SL * M.DJ, '0.00')) as JEA, val(format(M.SL * M.DJ * M.NSL / 100, "
-                            "'0.00')) as JEB, JEA + JEB as JEC from (")
-                     + inner
-                     + QStringLiteral(
-                            ") M, KH K, HP H where K.ID = M.KHID and H.ID = M.HPID order by M.RQ, M.DJBH ");
-             },
+         .statement = [](const ReportInput &in) -> QString {
+             const QString inner =
+                 QStringLiteral("select Z.KHID, M.* from XSDDZB Z, XSDD M, KH K, HP H where Z.ID = "
+                                "M.ZBID and K.ID = Z.KHID and H.ID = M.HPID and Z.")
+                 + audit(in).trimmed() + between(QStringLiteral("M.RQ"), in)
+                 + cond(in, QStringLiteral("K.MC"), QStringLiteral("CombVendor"))
+                 + cond(in, QStringLiteral("H.PM"), QStringLiteral("CombItem"));
+             return QStringLiteral(
+                        " select M.ZBID, M.RQ, M.DJBH, K.BH AS ABH, K.MC, H.BH, H.PM, M.SL, M.DJ, M.NSL, "
+                        "(select sum(SL) from XSKD where SRCNO=M.DJBH and SRCSEQ=M.HH) as YFSL, "
+                        "val(format(M.SL * M.DJ, '0.00')) as JEA, val(format(M.SL * M.DJ * M.NSL / 100, "
+                        "'0.00')) as JEB, JEA + JEB as JEC from (")
+                 + inner
+                 + QStringLiteral(
+                        ") M, KH K, HP H where K.ID = M.KHID and H.ID = M.HPID order by M.RQ, M.DJBH ");
+         },
          .columns = {c("RQ", "开单日期"), c("DJBH", "单号", 110), c("MC", "客户名称", 140),
                      c("BH", "货品编号"), c("PM", "品名", 140), summed("SL", "数量", 70),
                      summed("YFSL", "发货数量", 70), c("DJ", "单价"), c("NSL", "税率", 50),
@@ -734,22 +720,20 @@ QList<ReportDefinition> makeReports()
         {.className = "TFrmRptXSDDHZ",
          .caption = "客户销售订单汇总表",
          .conditions = {kCustomer, kItem},
-         .statement =
-             [](const ReportInput &in) -> QString {
-                 const QString inner =
-                     QStringLiteral(
-                         "select K.ID, K.BH, K.MC, M.SL*M.DJ AS JE, (select sum(SL) from XSKD where "
-                         "SRCNO=M.DJBH and SRCSEQ=M.HH)*M.DJ as YFJE, iif(isnull(YFJE), M.SL*M.DJ, "
-                         "M.SL*M.DJ- "
-                         "YFJE) as WFJE from XSDDZB Z, XSDD M, KH K, HP H where Z.ID = M.ZBID and K.ID = "
-                         "Z.KHID and H.ID = M.HPID and Z.")
-                     + audit(in).trimmed() + between(QStringLiteral("M.RQ"), in)
-                     + cond(in, QStringLiteral("K.MC"), QStringLiteral("CombVendor"))
-                     + cond(in, QStringLiteral("H.PM"), QStringLiteral("CombItem"));
-                 return QStringLiteral(
-                            "select BH, MC, sum(JE) AS JEA, sum(YFJE) AS JEB, sum(WFJE) AS JEC from (")
-                     + inner + QStringLiteral(") group by BH, MC order by BH");
-             },
+         .statement = [](const ReportInput &in) -> QString {
+             const QString inner =
+                 QStringLiteral(
+                     "select K.ID, K.BH, K.MC, M.SL*M.DJ AS JE, (select sum(SL) from XSKD where "
+                     "SRCNO=M.DJBH and SRCSEQ=M.HH)*M.DJ as YFJE, iif(isnull(YFJE), M.SL*M.DJ, "
+                     "M.SL*M.DJ- "
+                     "YFJE) as WFJE from XSDDZB Z, XSDD M, KH K, HP H where Z.ID = M.ZBID and K.ID = "
+                     "Z.KHID and H.ID = M.HPID and Z.")
+                 + audit(in).trimmed() + between(QStringLiteral("M.RQ"), in)
+                 + cond(in, QStringLiteral("K.MC"), QStringLiteral("CombVendor"))
+                 + cond(in, QStringLiteral("H.PM"), QStringLiteral("CombItem"));
+             return QStringLiteral("select BH, MC, sum(JE) AS JEA, sum(YFJE) AS JEB, sum(WFJE) AS JEC from (")
+                 + inner + QStringLiteral(") group by BH, MC order by BH");
+         },
          .columns = {c("BH", "客户编号"), c("MC", "客户名称", 160), c("JEA", "订货金额", 100),
                      c("JEB", "已发货金额", 100), c("JEC", "未发货金额", 100)}},
     };
@@ -771,16 +755,14 @@ QList<LedgerDefinition> makeLedgers()
             .idField = QStringLiteral("ZBID"),
             .columns = {c("RQ", "记帐日期"), c("LX", "业务类型"), c("DJBH", "单号", 110), c("JEA", owed, 100),
                         c("JEB", settled, 100), c("JYJE", "期末结余金额", 110)},
-            .statement =
-                [set](qint64 id, const QDate &from, const QDate &to) -> QString {
-                    return QStringLiteral("select M.ZBID, M.RQ, M.LX, M.DJBH, M.JEA, M.JEB, M.JYJE from (")
-                        + set(id, from, to) + QStringLiteral(") as M where M.ZBID > 0 order by M.RQ, M.DJBH");
-                },
-            .opening =
-                [set](qint64 id, const QDate &from) -> QString {
-                    return QStringLiteral("select sum(JEA - JEB) as QCYE from (")
-                        + set(id, QDate(), from.addDays(-1)) + QStringLiteral(") M");
-                }};
+            .statement = [set](qint64 id, const QDate &from, const QDate &to) -> QString {
+                return QStringLiteral("select M.ZBID, M.RQ, M.LX, M.DJBH, M.JEA, M.JEB, M.JYJE from (")
+                    + set(id, from, to) + QStringLiteral(") as M where M.ZBID > 0 order by M.RQ, M.DJBH");
+            },
+            .opening = [set](qint64 id, const QDate &from) -> QString {
+                return QStringLiteral("select sum(JEA - JEB) as QCYE from (")
+                    + set(id, QDate(), from.addDays(-1)) + QStringLiteral(") M");
+            }};
     };
     return {
         partnerLedger("TfrmArapSalmx", "应付款明细帐", "GYS", supplierSet, "应付金额", "付款金额",
@@ -798,16 +780,14 @@ QList<LedgerDefinition> makeLedgers()
          .idField = QStringLiteral("ID"),
          .columns = {c("RQ", "开单日期"), c("LX", "业务类型"), c("DJBH", "单号", 110),
                      c("JEA", "收入金额", 100), c("JEB", "支出金额", 100), c("JYJE", "余额", 110)},
-         .statement =
-             [](qint64 id, const QDate &from, const QDate &to) -> QString {
-                 return QStringLiteral("select M.ID, M.RQ, M.LX, M.DJBH, M.JEA, M.JEB, M.JYJE from (")
-                     + cashSet(id, from, to) + QStringLiteral(") as M order by M.RQ, M.DJBH");
-             },
-         .opening =
-             [](qint64 id, const QDate &from) -> QString {
-                 return QStringLiteral("select sum(JEA - JEB) as QCYE from (")
-                     + cashSet(id, QDate(), from.addDays(-1)) + QStringLiteral(") M");
-             }},
+         .statement = [](qint64 id, const QDate &from, const QDate &to) -> QString {
+             return QStringLiteral("select M.ID, M.RQ, M.LX, M.DJBH, M.JEA, M.JEB, M.JYJE from (")
+                 + cashSet(id, from, to) + QStringLiteral(") as M order by M.RQ, M.DJBH");
+         },
+         .opening = [](qint64 id, const QDate &from) -> QString {
+             return QStringLiteral("select sum(JEA - JEB) as QCYE from (")
+                 + cashSet(id, QDate(), from.addDays(-1)) + QStringLiteral(") M");
+         }},
         {.className = "TfrmBbSzMx",
          .caption = "费用开支及其它收入明细表",
          .labels = {{QStringLiteral("编    号:"), QStringLiteral("BH")},
@@ -816,12 +796,11 @@ QList<LedgerDefinition> makeLedgers()
          .idField = QStringLiteral("ZBID"),
          .columns = {c("RQ", "记帐日期"), c("LX", "业务类型"), c("DJBH", "单号", 110),
                      c("JEA", "支出金额", 100), c("JEB", "收入金额", 100)},
-         .statement =
-             [](qint64 id, const QDate &from, const QDate &to) -> QString {
-                 return QStringLiteral("select M.LX, M.ZBID, M.RQ, M.DJBH, M.JEA, M.JEB from (")
-                     + incomeExpenseSet(id, from, to, kCompanyLevels)
-                     + QStringLiteral(") as M order by M.RQ, M.DJBH");
-             }},
+         .statement = [](qint64 id, const QDate &from, const QDate &to) -> QString {
+             return QStringLiteral("select M.LX, M.ZBID, M.RQ, M.DJBH, M.JEA, M.JEB from (")
+                 + incomeExpenseSet(id, from, to, kCompanyLevels)
+                 + QStringLiteral(") as M order by M.RQ, M.DJBH");
+         }},
     };
 }
 

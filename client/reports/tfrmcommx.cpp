@@ -96,8 +96,9 @@ TfrmComMx::TfrmComMx(const LedgerDefinition &ledger, qint64 id, const QDate &fro
     for (const auto &[caption, column] : ledger.labels)
         place(caption);
     place(QStringLiteral("查看日期:"))
-        ->setText(QLocale::system().toString(from, QLocale::LongFormat) + QStringLiteral(" 至 ")
-                  + QLocale::system().toString(to, QLocale::LongFormat));
+        ->setText(QLocale(QLocale::Chinese, QLocale::China).toString(from, QLocale::LongFormat)
+                  + QStringLiteral(" 至 ")
+                  + QLocale(QLocale::Chinese, QLocale::China).toString(to, QLocale::LongFormat));
     if (!ledger.openingLabel.isEmpty()) {
         place(ledger.openingLabel);
         place(ledger.closingLabel);

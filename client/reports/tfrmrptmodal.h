@@ -46,10 +46,10 @@ public:
     clientdata::ClientDataSet *dataSet() const { return m_ds; }
 
     ReportInput input() const;
-    void find();           // "查询"
-    void print();          // "打印"
-    QString exportExcel(); // "导出Excel": the file written
-    void drillDown();      // a double click on the current row
+    Q_INVOKABLE void find(); // "查询"
+    void print();            // "打印"
+    QString exportExcel();   // "导出Excel": the file written
+    void drillDown();        // a double click on the current row
 
 private:
     void fillLists();

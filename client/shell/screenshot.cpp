@@ -130,6 +130,9 @@ int takeScreenshot(const ScreenshotOptions &o)
             return 2;
         }
         main->show();
+        // a window that runs a query on request (a report's "查询") shows its rows
+        if (window->metaObject()->indexOfMethod("find()") >= 0)
+            QMetaObject::invokeMethod(window.get(), "find");
         return save(window.get(), o.file, o.windowSized ? o.size : QSize()) ? 0 : 2;
     } catch (const common::Error &e) {
         err << e.message() << Qt::endl;

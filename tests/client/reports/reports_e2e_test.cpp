@@ -123,7 +123,8 @@ struct ReportFigures : Reports {
         for (const char *t : {"GYS", "KH", "HP", "ZH"})
             exec(QStringLiteral("delete from %1 where ID = %2").arg(QLatin1String(t), id));
         for (const char *t : {"CGSHZB", "CGTHZB", "CGFKZB", "XSKDZB", "XSTHZB"})
-            exec(QStringLiteral("delete from %1 where ID between 95000 and 95099").arg(QLatin1String(t)));
+            exec(QStringLiteral("delete from %1 where ID between 95000 and 95099 or ID = -950")
+                     .arg(QLatin1String(t)));
         for (const char *t : {"CGSH", "CGTH", "XSKD", "XSTH"})
             exec(QStringLiteral("delete from %1 where ZBID between 95000 and 95099").arg(QLatin1String(t)));
         exec(QStringLiteral("delete from Inv_ItemList where HPID = %1").arg(id));
@@ -137,6 +138,11 @@ struct ReportFigures : Reports {
                  .arg(id));
         // purchases: a receipt on account before the month (owed at its start), one on its first
         // day, a return of part of it, a payment
+        // the supplier's opening balance: a pseudo document without a date, never audited
+        exec(QStringLiteral(
+                 "insert into CGSHZB(ID, DJBH, RQ, GYSID, CKID, CGLX, JE, uFlag) values (-950, '期初应付', "
+                 "null, %1, 0, 0, 100, 0)")
+                 .arg(id));
         receipt(95001, before, 10, 50, 17, 2);
         receipt(95002, first, 4, 80, 17, 2);
         exec(QStringLiteral(
@@ -269,10 +275,11 @@ TEST_F(ReportFigures, StockOpeningMovementsAndClosing)
 TEST_F(ReportFigures, PayablesAndTheirLedger)
 {
     ASSERT_SERVER_RUNS();
-    // owed 585 from before the month; 374.4 received on its first day, 93.6 returned, 200 paid
+    // owed 100 opening and 585 from before the month; 374.4 received on its first day, 93.6 returned,
+    // 200 paid
     auto w = run("mnuBbYfkZb", {{QStringLiteral("CombVendor"), QStringLiteral("报表供应商")}});
     EXPECT_EQ(rows(w->dataSet(), {"BH", "JEA", "JEB", "JEC", "JED"}),
-              QStringList{"G950|585|280.8|200|665.8"});
+              QStringList{"G950|685|280.8|200|765.8"});
     int shown = 0;
     widgets::setModalRunner([&](QDialog &d) {
         auto *ledger = dynamic_cast<TfrmComMx *>(&d);
@@ -281,11 +288,11 @@ TEST_F(ReportFigures, PayablesAndTheirLedger)
             return int(QDialog::Rejected);
         ++shown;
         EXPECT_EQ(ledger->label(QStringLiteral("供应商编号:"))->text(), QStringLiteral("G950"));
-        EXPECT_NEAR(ledger->opening(), 585, 1e-9);
-        EXPECT_NEAR(ledger->closing(), 665.8, 1e-9);
-        EXPECT_EQ(ledger->label(QStringLiteral("期末余额:"))->text(), QStringLiteral("665.80"));
+        EXPECT_NEAR(ledger->opening(), 685, 1e-9);
+        EXPECT_NEAR(ledger->closing(), 765.8, 1e-9);
+        EXPECT_EQ(ledger->label(QStringLiteral("期末余额:"))->text(), QStringLiteral("765.80"));
         EXPECT_EQ(rows(ledger->dataSet(), {"DJBH", "JEA", "JEB", "JYJE"}),
-                  (QStringList{"CS95002|374.4|0|959.4", "CF95004|0|200|759.4", "CT95003|-93.6|0|665.8"}));
+                  (QStringList{"CS95002|374.4|0|1059.4", "CF95004|0|200|859.4", "CT95003|-93.6|0|765.8"}));
         return int(QDialog::Rejected);
     });
     w->drillDown();
