@@ -5,12 +5,15 @@
 #include "client/data/clientdataset.h"
 #include "client/data/remoteconnection.h"
 #include "client/documents/documentwindows.h"
+#include "client/documents/tfrmcomdj.h"
 #include "client/reports/reportwindows.h"
 #include "client/reports/tfrmcommx.h"
 #include "client/reports/tfrmrptmodal.h"
 #include "client/shell/datamodules.h"
 #include "client/shell/shellmessages.h"
 #include "client/widgets/datagrid.h"
+#include "client/widgets/gridexporter.h"
+#include "client/widgets/gridprinter.h"
 #include "client/widgets/modalrunner.h"
 #include "tests/client/basedata/basedatafixture.h"
 
@@ -245,6 +248,21 @@ TEST_F(ReportFigures, PurchasesAndSalesCountReturnsNegative)
     EXPECT_EQ(rows(w->dataSet(), {"DJBH", "SL", "JEA", "JEB", "JEC"}),
               (QStringList{"CS95002|4|320|54.4|374.4", "CT95003|-1|-80|-13.6|-93.6"}));
 
+    // a row opens its document read-only, by its ID or (stock movements) by its bill number
+    QStringList opened;
+    widgets::setModalRunner([&](QDialog &d) {
+        if (auto *f = dynamic_cast<documents::TfrmComDj *>(&d))
+            opened << f->header()->field(u"DJBH")->asString() + u'/' + f->FEditMode();
+        return int(QDialog::Rejected);
+    });
+    w->dataSet()->first();
+    w->drillDown();
+    w = run("mnuBbCkkcMx", {{QStringLiteral("CombItem"), QStringLiteral("报表货品")}});
+    ASSERT_TRUE(w->dataSet()->locate(u"DJBH", QStringLiteral("CT95003")));
+    w->drillDown();
+    widgets::setModalRunner({});
+    EXPECT_EQ(opened, (QStringList{"CS95002/V", "CT95003/V"}));
+
     const QHash<QString, QString> customer{{QStringLiteral("CombVendor"), QStringLiteral("报表客户")}};
     w = run("mnuBbKhXsHz", customer);
     EXPECT_EQ(rows(w->dataSet(), {"BH", "JEA", "JEB", "JEC"}), QStringList{"K950|200|34|234"});
@@ -253,6 +271,33 @@ TEST_F(ReportFigures, PurchasesAndSalesCountReturnsNegative)
     w = run("mnuBbHpXsMlHz", customer);
     EXPECT_EQ(rows(w->dataSet(), {"BH", "JEA", "JE_JJ", "JE_ML"}), QStringList{"K950|200|120|80"})
         << "the cost is the item's purchase price 60";
+}
+
+// The report prints under its caption and exports what it shows.
+TEST_F(ReportFigures, PrintsAndExportsTheRows)
+{
+    ASSERT_SERVER_RUNS();
+    auto w = run("mnuBbCkkcHz", {{QStringLiteral("CombItem"), QStringLiteral("报表货品")}});
+    int pages = 0;
+    widgets::GridPrinter::setPreviewHandler([&](widgets::GridPrinter &p) {
+        EXPECT_EQ(p.settings().headerCenter, QStringLiteral("库存总帐"));
+        pages = p.printToPdf(files.filePath(QStringLiteral("stock.pdf")));
+    });
+    w->print();
+    EXPECT_EQ(pages, 1);
+    widgets::GridExporter::setFileChooser(
+        [&](QWidget *, const QString &suggested, const QStringList &, QString *file, int *index) {
+            EXPECT_EQ(suggested, QStringLiteral("库存总帐"));
+            *file = files.filePath(QStringLiteral("stock.csv"));
+            *index = 1;
+            return true;
+        });
+    EXPECT_EQ(w->exportExcel(), files.filePath(QStringLiteral("stock.csv")));
+    QFile f(files.filePath(QStringLiteral("stock.csv")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("HP950"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("期末金额")));
 }
 
 TEST_F(ReportFigures, StockOpeningMovementsAndClosing)
