@@ -44,6 +44,20 @@ const char *const kOtherStockChanges =
     "'出库类(减少库存)') as aCRLX, iif(L.THBZ,'需要', '不需要') as aTH from QTKCBDZB Z, CK C, "
     "QTKCBDLX L, Z inner join C on Z.CKID = C.ID, Z inner join L on Z.QTKCBDLXID = L.ID ";
 
+// The lines of the plans and production orders (the outsourcing order names them as products).
+QList<GridColumn> productionLineColumns(bool products)
+{
+    return {{.fieldName = "HH", .title = "序号", .width = 40},
+            {.fieldName = "aBH", .title = "货品编号", .width = 90},
+            {.fieldName = "aPM", .title = products ? "产品名称" : "", .width = 170, .readOnly = true},
+            {.fieldName = "aGG", .title = products ? "规格" : "", .width = 110},
+            {.fieldName = "aDW", .title = products ? "单位" : "", .width = 50, .readOnly = true},
+            {.fieldName = "SL", .title = products ? "数量" : "", .width = 80},
+            {.fieldName = "DJ", .title = "价格", .width = 90},
+            {.fieldName = "cJE", .width = 100, .readOnly = true},
+            {.fieldName = "SRCNO", .title = "引用单据", .visible = false}};
+}
+
 // The lines of goods with a price and tax: the returns and the orders.
 QList<GridColumn> goodsLineColumns()
 {
@@ -399,30 +413,38 @@ QList<WindowKind> documentKinds()
          .amount = Amount::Column, .statusTexts = true, .billPrefix = "SR",
          .counterKey = "QTSR", .headerToLines = "ID,ZBID; RQ,RQ"},
         {.className = "TfrmSC_bom", .family = Family::Document, .caption = "物料清单表", .objectName = "frmSC_bom",
-         .rightsObject = "mnuSCbom", .planned = true, .dataSet = "Sc_bomzb", .lines = "Sc_bom",
-         .tableName = "SC_BOM", .required = "DJBH;RQ;HPID", .requiredLines = "ABH", .amount = Amount::Plain,
-         .billPrefix = "BOM", .counterKey = "SC_BOM"},
+         .rightsObject = "mnuSCbom", .dataSet = "Sc_bomzb", .lines = "Sc_bom",
+         .tableName = "SC_BOM",
+         .columns = {{.fieldName = "HH", .title = "序号", .width = 40},
+                     {.fieldName = "aBH", .title = "物料编号", .width = 90},
+                     {.fieldName = "aPM", .title = "物料名称", .width = 170, .readOnly = true},
+                     {.fieldName = "aGG", .title = "规格", .width = 110},
+                     {.fieldName = "aDW", .title = "单位", .width = 50, .readOnly = true},
+                     {.fieldName = "SL", .title = "数量", .width = 80},
+                     {.fieldName = "BZ", .title = "备注", .width = 160, .readOnly = true}},
+         .required = "DJBH;RQ;HPID", .requiredLines = "ABH", .amount = Amount::Plain,
+         .billPrefix = "BOM", .counterKey = "SC_BOM", .headerToLines = "ID,ZBID;RQ,RQ;DJBH,DJBH"},
         {.className = "TfrmSC_scjh", .family = Family::Document, .caption = "生产计划单",
-         .objectName = "frmSC_scjh", .rightsObject = "mnuSC_scjh", .planned = true, .dataSet = "Sc_scjhzb",
-         .lines = "Sc_scjh", .tableName = "SC_SCJH", .required = "DJBH; RQ;JSR", .requiredLines = "ABH",
-         .amount = Amount::Plain, .billPrefix = "SCJH", .counterKey = "SC_SCJH"},
+         .objectName = "frmSC_scjh", .rightsObject = "mnuSC_scjh", .dataSet = "Sc_scjhzb",
+         .lines = "Sc_scjh", .tableName = "SC_SCJH", .columns = productionLineColumns(false), .required = "DJBH; RQ;JSR", .requiredLines = "ABH",
+         .amount = Amount::Plain, .billPrefix = "SCJH", .counterKey = "SC_SCJH", .headerToLines = "ID,ZBID; RQ,RQ;DJBH,DJBH"},
         {.className = "TfrmSC_wlxqjh", .family = Family::Document, .caption = "物料需求计划单",
-         .objectName = "frmSC_wlxqjh", .rightsObject = "mnuSC_wlxqjh", .planned = true,
-         .dataSet = "Sc_wlxqjhzb", .lines = "Sc_wlxqjh", .tableName = "SC_WLXQJH", .required = "DJBH; RQ;JSR",
-         .requiredLines = "ABH", .amount = Amount::Plain, .billPrefix = "WLXQ", .counterKey = "SC_WLXQJH"},
+         .objectName = "frmSC_wlxqjh", .rightsObject = "mnuSC_wlxqjh",
+         .dataSet = "Sc_wlxqjhzb", .lines = "Sc_wlxqjh", .tableName = "SC_WLXQJH", .columns = productionLineColumns(false), .required = "DJBH; RQ;JSR",
+         .requiredLines = "ABH", .amount = Amount::Plain, .billPrefix = "WLXQ", .counterKey = "SC_WLXQJH", .headerToLines = "ID,ZBID; RQ,RQ;DJBH,DJBH"},
         {.className = "TfrmSC_cgjh", .family = Family::Document, .caption = "采购计划单",
-         .objectName = "frmSC_cgjh", .rightsObject = "mnuSC_cgjh", .planned = true, .dataSet = "Sc_cgjhzb",
-         .lines = "Sc_cgjh", .tableName = "SC_CGJH", .required = "DJBH; RQ;JSR", .requiredLines = "ABH",
-         .amount = Amount::Plain, .billPrefix = "CGJH", .counterKey = "SC_CGJH"},
+         .objectName = "frmSC_cgjh", .rightsObject = "mnuSC_cgjh", .dataSet = "Sc_cgjhzb",
+         .lines = "Sc_cgjh", .tableName = "SC_CGJH", .columns = productionLineColumns(false), .required = "DJBH; RQ;JSR", .requiredLines = "ABH",
+         .amount = Amount::Plain, .billPrefix = "CGJH", .counterKey = "SC_CGJH", .headerToLines = "ID,ZBID; RQ,RQ;DJBH,DJBH"},
         {.className = "TfrmSC_ProduceOrder", .family = Family::Document, .caption = "生产单",
-         .objectName = "frmSC_ProduceOrder", .rightsObject = "mnuSC_SC_ProduceOrder", .planned = true,
+         .objectName = "frmSC_ProduceOrder", .rightsObject = "mnuSC_SC_ProduceOrder",
          .dataSet = "SC_ProduceOrderZB", .lines = "SC_ProduceOrder", .tableName = "SC_ProduceOrder",
-         .required = "DJBH; RQ;JSR;CKID", .requiredLines = "ABH", .amount = Amount::Plain, .billPrefix = "SCD",
-         .counterKey = "SC_ProduceOrder"},
+         .columns = productionLineColumns(false), .required = "DJBH; RQ;JSR;CKID", .requiredLines = "ABH", .amount = Amount::Plain, .billPrefix = "SCD",
+         .counterKey = "SC_ProduceOrder", .headerToLines = "ID,ZBID; RQ,RQ;DJBH,DJBH"},
         {.className = "TfrmSC_Wtjg", .family = Family::Document, .caption = "委托加工单",
-         .objectName = "frmSC_Wtjg", .rightsObject = "mnuSC_Wtjg", .planned = true, .dataSet = "SC_WtjgZB",
-         .lines = "SC_Wtjg", .tableName = "SC_Wtjg", .required = "DJBH; RQ;JSR;GYSID", .requiredLines = "ABH",
-         .amount = Amount::Plain, .billPrefix = "WTD", .counterKey = "SC_Wtjg"},
+         .objectName = "frmSC_Wtjg", .rightsObject = "mnuSC_Wtjg", .dataSet = "SC_WtjgZB",
+         .lines = "SC_Wtjg", .tableName = "SC_Wtjg", .columns = productionLineColumns(true), .required = "DJBH; RQ;JSR;GYSID", .requiredLines = "ABH",
+         .amount = Amount::Plain, .billPrefix = "WTD", .counterKey = "SC_Wtjg", .headerToLines = "ID,ZBID; RQ,RQ;DJBH,DJBH"},
         // payroll
         {.className = "TfrmGz_MonthWork", .family = Family::Register, .menu = "mnuGz_Month",
          .caption = "工资表管理", .objectName = "frmGz_MonthWork", .planned = true, .dataSet = "Gz_Monthzb",

@@ -8,6 +8,7 @@
 #include "client/documents/tfrmorderdj.h"
 #include "client/documents/tfrmpaydj.h"
 #include "client/documents/tfrmpd.h"
+#include "client/documents/tfrmproductiondj.h"
 #include "client/documents/tfrmpurin.h"
 #include "client/documents/tfrmpurout.h"
 #include "client/documents/tfrmqtkcbd.h"
@@ -50,6 +51,10 @@ FormFactory stockForm(StockSettings settings) { return configured<TfrmStockDj>(s
 FormFactory cashForm(CashSettings settings) { return configured<TfrmCashDj>(std::move(settings)); }
 FormFactory payForm(PaySettings settings) { return configured<TfrmPayDj>(std::move(settings)); }
 FormFactory orderForm(OrderSettings settings) { return configured<TfrmOrderDj>(std::move(settings)); }
+FormFactory productionForm(ProductionSettings::Panel panel)
+{
+    return configured<TfrmProductionDj>(ProductionSettings{.panel = panel});
+}
 
 const QHash<QString, FormFactory> &forms()
 {
@@ -81,6 +86,12 @@ const QHash<QString, FormFactory> &forms()
                     .batchNumber = true,
                     .unit = false})},
         {QStringLiteral("TFrmpd"), form<TFrmpd>()},
+        {QStringLiteral("TfrmSC_bom"), productionForm(ProductionSettings::Panel::BillOfMaterial)},
+        {QStringLiteral("TfrmSC_scjh"), productionForm(ProductionSettings::Panel::Plan)},
+        {QStringLiteral("TfrmSC_wlxqjh"), productionForm(ProductionSettings::Panel::Plan)},
+        {QStringLiteral("TfrmSC_cgjh"), productionForm(ProductionSettings::Panel::Plan)},
+        {QStringLiteral("TfrmSC_ProduceOrder"), productionForm(ProductionSettings::Panel::ProduceOrder)},
+        {QStringLiteral("TfrmSC_Wtjg"), productionForm(ProductionSettings::Panel::Outsourcing)},
         {QStringLiteral("TfrmStockdb"), form<TfrmStockdb>()},
         {QStringLiteral("TfrmQtkcbd"), form<TfrmQtkcbd>()},
         {QStringLiteral("TfrmChtj"), form<TfrmChtj>()},

@@ -226,6 +226,8 @@ void TReferBaseFrm::toggleDocument()
     const bool on = m_master->field(u"XZ")->asString() != tick();
     setTick(*m_master, on);
     const QVariant id = m_master->field(u"ID")->value();
+    if (m_detail->isEmpty())
+        return; // a document whose lines were all taken already
     const clientdata::Bookmark at = m_detail->bookmark();
     for (m_detail->first(); !m_detail->eof(); m_detail->next())
         if (m_detail->field(u"ZBID")->value() == id)
@@ -257,42 +259,83 @@ void TReferBaseFrm::appendLine(const QString &code, double quantity, double pric
         dj->setValue(price);
 }
 
+const QList<TReferBaseFrm::Part> &TReferBaseFrm::billOf(qint64 product)
+{
+    const auto found = m_bills.constFind(product);
+    if (found != m_bills.cend())
+        return *found;
+    QList<Part> parts;
+    ClientDataSet *bom = shell::GetPoolDataSet();
+    bom->setCommandText(
+        QStringLiteral("select D.SL, H.ID, H.BH, H.JJ from SC_BOMZB M, SC_BOM D, HP H where M.ID = "
+                       "D.ZBID and H.ID = D.HPID and M.uFlag = 1 and M.HPID = %1 order by M.ID, D.HH")
+            .arg(shell::sqlNumber(product)));
+    bom->open();
+    for (bom->first(); !bom->eof(); bom->next())
+        parts.append({bom->field(u"ID")->asInteger(), bom->field(u"BH")->asString(),
+                      bom->field(u"JJ")->asFloat(), bom->field(u"SL")->asFloat()});
+    bom->close();
+    return *m_bills.insert(product, parts);
+}
+
+void TReferBaseFrm::explode(qint64 product, double quantity, QList<qint64> &path, QList<Part> &out)
+{
+    for (const Part &p : billOf(product)) {
+        if (path.contains(p.id))
+            throw common::Error(
+                QStringLiteral("货品“%1”的物料清单直接或间接包含了它自己，不能分解。请修改物料清单。")
+                    .arg(p.code));
+        const double needed = p.quantity * quantity;
+        if (billOf(p.id).isEmpty()) {
+            out.append({p.id, p.code, p.price, needed});
+            continue;
+        }
+        // a component made of others is exploded in turn
+        path.append(p.id);
+        explode(p.id, needed, path, out);
+        path.removeLast();
+    }
+}
+
 int TReferBaseFrm::ok()
 {
     if (!m_target || !m_detail->isActive())
         return 0;
-    int appended = 0;
+    // What each ticked line brings, worked out before anything is appended: a bill that cannot be
+    // exploded leaves the target as it was.
+    struct Taken {
+        QList<Part> parts;
+        QString billNo;
+        QVariant seq;
+    };
+    QList<Taken> taken;
     for (m_detail->first(); !m_detail->eof(); m_detail->next()) {
         if (m_detail->field(u"XZ")->asString() != tick())
             continue;
         const double open = openQuantity(*m_detail);
-        bool exploded = false;
+        const qint64 product = m_detail->field(u"HPID")->asInteger();
+        Taken t{{}, m_detail->field(u"DJBH")->asString(), m_detail->field(u"HH")->value()};
         if (m_source.mode == u"wlxq") {
-            // A product comes as the components of its audited bill of material, per unit planned.
-            ClientDataSet *bom = shell::GetPoolDataSet();
-            bom->setCommandText(QStringLiteral("select D.SL, H.BH, H.JJ from SC_BOMZB M, SC_BOM D, HP H "
-                                               "where M.ID = D.ZBID and H.ID = D.HPID and M.uFlag = 1 "
-                                               "and M.HPID = %1 order by D.HH")
-                                    .arg(shell::sqlNumber(m_detail->field(u"HPID")->asInteger())));
-            bom->open();
-            for (bom->first(); !bom->eof(); bom->next()) {
-                appendLine(bom->field(u"BH")->asString(), bom->field(u"SL")->asFloat() * open,
-                           bom->field(u"JJ")->asFloat());
-                exploded = true;
-            }
-            bom->close();
+            // a product comes as the materials of its audited bills of material, through every level
+            QList<qint64> path{product};
+            explode(product, open, path, t.parts);
         }
-        if (!exploded)
-            appendLine(m_detail->field(u"aBH")->asString(), open, m_detail->field(u"DJ")->asFloat());
+        if (t.parts.isEmpty())
+            t.parts.append(
+                {product, m_detail->field(u"aBH")->asString(), m_detail->field(u"DJ")->asFloat(), open});
+        taken.append(t);
+    }
+    for (const Taken &t : taken) {
+        for (const Part &p : t.parts)
+            appendLine(p.code, p.quantity, p.price);
         // The link goes on the last line appended for the source line.
-        m_target->field(u"SRCNO")->setAsString(m_detail->field(u"DJBH")->asString());
-        m_target->field(u"SRCSEQ")->setValue(m_detail->field(u"HH")->value());
+        m_target->field(u"SRCNO")->setAsString(t.billNo);
+        m_target->field(u"SRCSEQ")->setValue(t.seq);
         m_target->post();
-        ++appended;
     }
     m_detail->close();
-    m_appended += appended;
-    return appended;
+    m_appended += int(taken.size());
+    return int(taken.size());
 }
 
 int TReferBaseFrm::execute()

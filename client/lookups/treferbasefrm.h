@@ -4,6 +4,8 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QHash>
+#include <QList>
 #include <QPointer>
 
 class QDateEdit;
@@ -59,6 +61,16 @@ public:
     static QString tick() { return QStringLiteral("√"); }
 
 private:
+    // A component of a bill of material: item, price, and quantity per unit of the product (or,
+    // exploded, the quantity needed).
+    struct Part {
+        qint64 id;
+        QString code;
+        double price;
+        double quantity;
+    };
+    const QList<Part> &billOf(qint64 product);
+    void explode(qint64 product, double quantity, QList<qint64> &path, QList<Part> &out);
     void pickPartner();
     void documentMoved();
     void setTick(clientdata::ClientDataSet &ds, bool on);
@@ -75,6 +87,7 @@ private:
     qint64 m_partnerId = 0;
     bool m_moving = false;
     int m_appended = 0;
+    QHash<qint64, QList<Part>> m_bills; // the audited bills read, by product
 };
 
 } // namespace lookups
