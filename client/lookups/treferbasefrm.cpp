@@ -2,6 +2,7 @@
 
 #include "client/data/clientdataset.h"
 #include "client/data/remoteconnection.h"
+#include "client/documents/billexplosion.h"
 #include "client/lookups/lookups.h"
 #include "client/lookups/tfrmcomhelp.h"
 #include "client/shell/datamodules.h"
@@ -259,44 +260,6 @@ void TReferBaseFrm::appendLine(const QString &code, double quantity, double pric
         dj->setValue(price);
 }
 
-const QList<TReferBaseFrm::Part> &TReferBaseFrm::billOf(qint64 product)
-{
-    const auto found = m_bills.constFind(product);
-    if (found != m_bills.cend())
-        return *found;
-    QList<Part> parts;
-    ClientDataSet *bom = shell::GetPoolDataSet();
-    bom->setCommandText(
-        QStringLiteral("select D.SL, H.ID, H.BH, H.JJ from SC_BOMZB M, SC_BOM D, HP H where M.ID = "
-                       "D.ZBID and H.ID = D.HPID and M.uFlag = 1 and M.HPID = %1 order by M.ID, D.HH")
-            .arg(shell::sqlNumber(product)));
-    bom->open();
-    for (bom->first(); !bom->eof(); bom->next())
-        parts.append({bom->field(u"ID")->asInteger(), bom->field(u"BH")->asString(),
-                      bom->field(u"JJ")->asFloat(), bom->field(u"SL")->asFloat()});
-    bom->close();
-    return *m_bills.insert(product, parts);
-}
-
-void TReferBaseFrm::explode(qint64 product, double quantity, QList<qint64> &path, QList<Part> &out)
-{
-    for (const Part &p : billOf(product)) {
-        if (path.contains(p.id))
-            throw common::Error(
-                QStringLiteral("货品“%1”的物料清单直接或间接包含了它自己，不能分解。请修改物料清单。")
-                    .arg(p.code));
-        const double needed = p.quantity * quantity;
-        if (billOf(p.id).isEmpty()) {
-            out.append({p.id, p.code, p.price, needed});
-            continue;
-        }
-        // a component made of others is exploded in turn
-        path.append(p.id);
-        explode(p.id, needed, path, out);
-        path.removeLast();
-    }
-}
-
 int TReferBaseFrm::ok()
 {
     if (!m_target || !m_detail->isActive())
@@ -304,29 +267,46 @@ int TReferBaseFrm::ok()
     // What each ticked line brings, worked out before anything is appended: a bill that cannot be
     // exploded leaves the target as it was.
     struct Taken {
-        QList<Part> parts;
+        QList<documents::BillPart> parts;
         QString billNo;
         QVariant seq;
     };
     QList<Taken> taken;
+    // the audited bills of the products asked for, read from the server
+    documents::BillExplosion bills([](const QList<qint64> &products) {
+        QStringList ids;
+        for (qint64 p : products)
+            ids << shell::sqlNumber(p);
+        QHash<qint64, QList<documents::BillPart>> out;
+        ClientDataSet *bom = shell::GetPoolDataSet();
+        bom->setCommandText(
+            QStringLiteral("select M.HPID as PRODUCT, D.SL, H.ID, H.BH, H.JJ from SC_BOMZB M, SC_BOM "
+                           "D, HP H where M.ID = D.ZBID and H.ID = D.HPID and M.uFlag = 1 and M.HPID "
+                           "in (%1) order by M.ID, D.HH")
+                .arg(ids.join(u',')));
+        bom->open();
+        for (bom->first(); !bom->eof(); bom->next())
+            out[bom->field(u"PRODUCT")->asInteger()].append(
+                {bom->field(u"ID")->asInteger(), bom->field(u"BH")->asString(), bom->field(u"JJ")->asFloat(),
+                 bom->field(u"SL")->asFloat()});
+        bom->close();
+        return out;
+    });
     for (m_detail->first(); !m_detail->eof(); m_detail->next()) {
         if (m_detail->field(u"XZ")->asString() != tick())
             continue;
         const double open = openQuantity(*m_detail);
         const qint64 product = m_detail->field(u"HPID")->asInteger();
         Taken t{{}, m_detail->field(u"DJBH")->asString(), m_detail->field(u"HH")->value()};
-        if (m_source.mode == u"wlxq") {
-            // a product comes as the materials of its audited bills of material, through every level
-            QList<qint64> path{product};
-            explode(product, open, path, t.parts);
-        }
+        if (m_source.mode == u"wlxq") // a product comes as the materials of its audited bills
+            t.parts = bills.explode(product, open);
         if (t.parts.isEmpty())
             t.parts.append(
                 {product, m_detail->field(u"aBH")->asString(), m_detail->field(u"DJ")->asFloat(), open});
         taken.append(t);
     }
     for (const Taken &t : taken) {
-        for (const Part &p : t.parts)
+        for (const documents::BillPart &p : t.parts)
             appendLine(p.code, p.quantity, p.price);
         // The link goes on the last line appended for the source line.
         m_target->field(u"SRCNO")->setAsString(t.billNo);

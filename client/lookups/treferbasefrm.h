@@ -61,16 +61,6 @@ public:
     static QString tick() { return QStringLiteral("√"); }
 
 private:
-    // A component of a bill of material: item, price, and quantity per unit of the product (or,
-    // exploded, the quantity needed).
-    struct Part {
-        qint64 id;
-        QString code;
-        double price;
-        double quantity;
-    };
-    const QList<Part> &billOf(qint64 product);
-    void explode(qint64 product, double quantity, QList<qint64> &path, QList<Part> &out);
     void pickPartner();
     void documentMoved();
     void setTick(clientdata::ClientDataSet &ds, bool on);
@@ -87,7 +77,6 @@ private:
     qint64 m_partnerId = 0;
     bool m_moving = false;
     int m_appended = 0;
-    QHash<qint64, QList<Part>> m_bills; // the audited bills read, by product
 };
 
 } // namespace lookups

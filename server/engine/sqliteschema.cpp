@@ -84,6 +84,9 @@ QStringList sqliteTableDdl(const schema::Table &t)
             out << plainIndex(t, QStringLiteral("ZBID"), QStringLiteral("\"ZBID\""));
         break;
     }
+    // a product's bills of material, looked up by the product when plans are exploded
+    if (t.name.compare(QLatin1String("SC_BOMZB"), Qt::CaseInsensitive) == 0)
+        out << plainIndex(t, QStringLiteral("HPID"), QStringLiteral("\"HPID\""));
     if (t.name.compare(QLatin1String("Inv_Itemlist"), Qt::CaseInsensitive) == 0) {
         out << plainIndex(t, QStringLiteral("item"), QStringLiteral("\"HPID\", \"CKID\", \"RQ\""));
         out << plainIndex(t, QStringLiteral("DJBH"), QStringLiteral("\"DJBH\""));
