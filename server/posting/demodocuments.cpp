@@ -33,7 +33,8 @@ struct DemoDocument {
     QList<DemoLine> lines;
     double tax = 0;               // NSL of the lines
     int audits = 0;               // audit levels taken
-    QList<Fields> cashLines = {}; // a cash voucher's lines (category, summary, amount) instead
+    QList<Fields> cashLines = {}; // lines given field by field instead (a cash voucher's, a bill's)
+    bool headerTotal = true;      // the header has a JE: the lines' amounts (JE, or SL × DJ)
 };
 
 QCborMap values(const Fields &fields)
@@ -63,6 +64,11 @@ void addDemoDocuments(module::AccountDb &db, const module::PostingRegistry &post
     // the first receipt of the month, on account: the payment below settles part of it
     const qint64 firstReceipt =
         QString(today.toString(QStringLiteral("yyyyMM")) + QStringLiteral("0001")).toLongLong();
+    // the first sales order and the first production plan of the month, which later plans take from
+    const QString salesOrder =
+        QStringLiteral("XD") + today.toString(QStringLiteral("yyyyMM")) + QStringLiteral("0001");
+    const QString plan =
+        QStringLiteral("SCJH") + today.toString(QStringLiteral("yyyyMM")) + QStringLiteral("0001");
     const QList<DemoDocument> documents{
         {"pCgshzb",
          "pCgsh",
@@ -166,6 +172,44 @@ void addDemoDocuments(module::AccountDb &db, const module::PostingRegistry &post
          {{1, 5, 3999}, {4, 2, 4999}},
          17,
          1},
+        // a desktop computer's bill of material, and the plans of the sales order above
+        {"pSC_Bomzb",
+         "pSC_Bom",
+         "BOM",
+         "SC_BOM",
+         2,
+         {{"HPID", 1}, {"BZ", QStringLiteral("台式电脑标准配置")}},
+         {},
+         0,
+         1,
+         {{{"HPID", 8}, {"SL", 1}, {"PARENTID", 1}},
+          {{"HPID", 9}, {"SL", 2}, {"PARENTID", 1}},
+          {{"HPID", 7}, {"SL", 1}, {"PARENTID", 1}}},
+         false},
+        {"pSC_scjhZB",
+         "pSC_scjh",
+         "SCJH",
+         "SC_SCJH",
+         9,
+         {{"JSR", QStringLiteral("李红")}, {"BZ", QStringLiteral("按销售订单安排生产")}},
+         {},
+         0,
+         1,
+         {{{"HPID", 1}, {"SL", 5}, {"DJ", 3999}, {"SRCNO", salesOrder}, {"SRCSEQ", 1}},
+          {{"HPID", 4}, {"SL", 2}, {"DJ", 4999}, {"SRCNO", salesOrder}, {"SRCSEQ", 2}}}},
+        {"pSC_wlxqjhZB",
+         "pSC_wlxqjh",
+         "WLXQ",
+         "SC_WLXQJH",
+         10,
+         {{"JSR", QStringLiteral("李红")}},
+         {},
+         0,
+         0,
+         {{{"HPID", 8}, {"SL", 5}, {"DJ", 265}},
+          {{"HPID", 9}, {"SL", 10}, {"DJ", 168}},
+          {{"HPID", 7}, {"SL", 5}, {"DJ", 88}, {"SRCNO", plan}, {"SRCSEQ", 1}},
+          {{"HPID", 4}, {"SL", 2}, {"DJ", 4999}, {"SRCNO", plan}, {"SRCSEQ", 2}}}},
         // the month's count of the shop's warehouse: two short, one over
         {"pKcpdzb",
          "pKcpd",
@@ -205,7 +249,7 @@ void addDemoDocuments(module::AccountDb &db, const module::PostingRegistry &post
         const int n = ++numbers[QLatin1String(d.counter)];
         const QString billNo =
             QLatin1String(d.prefix) + yearMonth + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
-        const qint64 id = billNo.mid(2).toLongLong();
+        const qint64 id = billNo.right(10).toLongLong(); // year, month and number
         const QString rq = date(d.day).toString(Qt::ISODate);
         QVariant warehouse;
         for (const auto &[name, v] : d.header)
@@ -227,18 +271,29 @@ void addDemoDocuments(module::AccountDb &db, const module::PostingRegistry &post
             lines.append(insertOf(values(line)));
         }
         for (Fields line : d.cashLines) {
-            for (const auto &[name, v] : line)
-                if (QLatin1String(name) == QLatin1String("JE"))
-                    total += v.toDouble();
+            double sl = 0, dj = 0, je = 0;
+            for (const auto &[name, v] : line) {
+                const QLatin1String n(name);
+                if (n == QLatin1String("JE"))
+                    je = v.toDouble();
+                else if (n == QLatin1String("SL"))
+                    sl = v.toDouble();
+                else if (n == QLatin1String("DJ"))
+                    dj = v.toDouble();
+            }
+            total += je != 0 ? je : sl * dj;
             line += Fields{{"ZBID", id}, {"HH", ++hh}, {"RQ", rq}};
+            if (sl != 0) // lines of goods carry their bill number, which later documents name
+                line += Fields{{"DJBH", billNo}};
             lines.append(insertOf(values(line)));
         }
         Fields header{{"ID", id},
                       {"DJBH", billNo},
                       {"RQ", rq},
-                      {"JE", roundDecimals(total, 2)},
                       {"CZY", QStringLiteral("系统管理员")},
                       {"uFlag", 0}};
+        if (d.headerTotal)
+            header.append({"JE", roundDecimals(total, 2)});
         header += d.header;
         QCborMap lineDelta, headerDelta;
         lineDelta.insert(QStringLiteral("provider"), QLatin1String(d.lineProvider));

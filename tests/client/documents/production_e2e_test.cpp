@@ -121,6 +121,23 @@ TEST_F(Production, APlanOfASalesOrderExplodesThroughEveryLevelOfItsBills)
     EXPECT_EQ(lines(*materials), (QStringList{"A961:20@7", "C963:15@3"}));
     EXPECT_EQ(materials->lines()->field(u"SRCNO")->asString(), planNo);
     ASSERT_TRUE(save(*materials)) << (messages.empty() ? "" : messages.back().text.toStdString());
+    materials->aAuditExecute();
+    const QString materialsNo = materials->header()->field(u"DJBH")->asString();
+    materials.reset();
+
+    // the purchase plan takes the materials, the purchase order the purchase plan
+    auto purchases = open<documents::TfrmProductionDj>("TfrmSC_cgjh");
+    type(*purchases, "JSR", QStringLiteral("王强"));
+    EXPECT_EQ(referAll(*purchases, materialsNo), QStringLiteral("引用物料需求计划"));
+    EXPECT_EQ(lines(*purchases), (QStringList{"A961:20@7", "C963:15@3"}));
+    ASSERT_TRUE(save(*purchases)) << (messages.empty() ? "" : messages.back().text.toStdString());
+    purchases->aAuditExecute();
+    const QString purchasesNo = purchases->header()->field(u"DJBH")->asString();
+    purchases.reset();
+    auto order = open<documents::TfrmComDj>("TfrmCgdd");
+    EXPECT_EQ(referAll(*order, purchasesNo), QStringLiteral("引用采购计划"));
+    EXPECT_EQ(lines(*order), (QStringList{"A961:20@7", "C963:15@3"}));
+    order->aCancelExecute();
 }
 
 TEST_F(Production, ABillThatContainsItselfIsRefusedByName)
