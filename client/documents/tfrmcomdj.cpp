@@ -1448,6 +1448,12 @@ int TfrmComDj::referLines(qint64 partnerId, const QString &partnerName)
 
 void TfrmComDj::aPrintExecute()
 {
+    m_grid->printSettings() = printSettings();
+    m_grid->printPreview(this);
+}
+
+widgets::GridPrintSettings TfrmComDj::printSettings() const
+{
     widgets::GridPrintSettings s = widgets::GridPrintSettings::forWindow(m_caption);
     // The header's fields above the lines.
     QStringList header;
@@ -1461,8 +1467,7 @@ void TfrmComDj::aPrintExecute()
         header << f->displayLabel() + QStringLiteral("：") + text;
     }
     s.beforeGridText = header.join(QStringLiteral("    "));
-    m_grid->printSettings() = s;
-    m_grid->printPreview(this);
+    return s;
 }
 
 QString TfrmComDj::exportExcel()

@@ -3,6 +3,7 @@
 #include "client/catalogue/windowkind.h"
 #include "client/documents/documentrules.h"
 #include "client/shell/mustinput.h"
+#include "client/widgets/gridprinter.h"
 
 #include <QDialog>
 #include <QHash>
@@ -186,6 +187,8 @@ protected:
     virtual void DBGrid1EditButtonClick(int column);
     // The lines of the document with this ID (text; "0" for a new document).
     virtual QString lineQuery(const QString &id) const;
+    // How "打印" prints: the window's print with the header's fields above the lines.
+    virtual widgets::GridPrintSettings printSettings() const;
     // Datasets a kind saves with the document, between its lines and its header (return records),
     // and the last changes it makes to them once the header's ID is final.
     virtual QList<clientdata::ClientDataSet *> alsoSaved() const { return {}; }

@@ -120,6 +120,18 @@ void TfrmProductionDj::fillLineFromItem(const QVariantMap &item)
         price->setValue(item.value(QStringLiteral("JJ")).toDouble());
 }
 
+widgets::GridPrintSettings TfrmProductionDj::printSettings() const
+{
+    widgets::GridPrintSettings s = TfrmPartnerDj::printSettings();
+    if (m_kind.className != u"TfrmSC_cgjh")
+        return s;
+    // the purchase plan goes to the suppliers' buyers: who printed it and when
+    s.headerLeft = QStringLiteral("Veltor软件");
+    s.footerLeft = QStringLiteral("打印：") + shell::loginState().operatorName;
+    s.footerRight = QStringLiteral("打印日期：%[Today]");
+    return s;
+}
+
 void TfrmProductionDj::pickPerson()
 {
     if (FEditMode() == u"V")

@@ -36,6 +36,7 @@ protected:
     void ZbBeforePost(clientdata::ClientDataSet &ds) override;
     QString lineQuery(const QString &id) const override;
     void fillLineFromItem(const QVariantMap &item) override;
+    widgets::GridPrintSettings printSettings() const override;
 
 private:
     ProductionSettings m_production;

@@ -4,7 +4,9 @@
 // outsourcing orders.
 #include "client/documents/tfrmproductiondj.h"
 #include "client/lookups/treferbasefrm.h"
+#include "client/shell/loginstate.h"
 #include "client/shell/shellmessages.h"
+#include "client/widgets/gridprinter.h"
 #include "tests/client/documents/documentsfixture.h"
 
 namespace {
@@ -132,6 +134,16 @@ TEST_F(Production, APlanOfASalesOrderExplodesThroughEveryLevelOfItsBills)
     EXPECT_EQ(lines(*purchases), (QStringList{"A961:20@7", "C963:15@3"}));
     ASSERT_TRUE(save(*purchases)) << (messages.empty() ? "" : messages.back().text.toStdString());
     purchases->aAuditExecute();
+    // its print says who printed it and when
+    int pages = 0;
+    widgets::GridPrinter::setPreviewHandler([&](widgets::GridPrinter &p) {
+        EXPECT_EQ(p.settings().headerCenter, QStringLiteral("采购计划单"));
+        EXPECT_EQ(p.settings().footerLeft, QStringLiteral("打印：") + shell::loginState().operatorName);
+        EXPECT_TRUE(p.settings().beforeGridText.contains(QStringLiteral("王强")));
+        pages = p.printToPdf(files.filePath(QStringLiteral("plan.pdf")));
+    });
+    purchases->aPrintExecute();
+    EXPECT_EQ(pages, 1);
     const QString purchasesNo = purchases->header()->field(u"DJBH")->asString();
     purchases.reset();
     auto order = open<documents::TfrmComDj>("TfrmCgdd");
