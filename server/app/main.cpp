@@ -78,7 +78,10 @@ bool wantsHeadless(int argc, char **argv)
     if (config.isEmpty())
         config =
             QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + QStringLiteral("/appserver.ini");
-    return QSettings(config, QSettings::IniFormat).value(QStringLiteral("headless")).toBool();
+    bool headless = false;
+    ServerSettings::parseFlag(
+        QSettings(config, QSettings::IniFormat).value(QStringLiteral("headless")).toString(), headless);
+    return headless;
 }
 
 int fail(const QString &message)
@@ -136,8 +139,8 @@ int main(int argc, char **argv)
     p.setApplicationDescription(QStringLiteral(
         "The application server: serves account sets to clients over WebSocket (ws:// or wss://) and keeps\n"
         "stock, costs and balances posted. Settings come from a settings file (INI keys listen, port, data,\n"
-        "tls-cert, tls-key, headless and the limits listed in the README; default: appserver.ini beside\n"
-        "the program), then from the options below.\n"
+        "tls-cert, tls-key, headless, log-statements and the limits listed in the README; default:\n"
+        "appserver.ini beside the program), then from the options below.\n"
         "Administration: --init, --new-account-set CODE NAME [--demo] [--company NAME], "
         "--list-account-sets, --verify [CODE...], --repair [CODE...]."));
     p.addHelpOption();
@@ -255,7 +258,7 @@ int main(int argc, char **argv)
     std::unique_ptr<AppServer> server;
     try {
         server = std::make_unique<AppServer>(settings);
-        server->log().setEcho(true);
+        server->log().setEcho(settings.logStatements);
         server->listen();
     } catch (const common::Error &e) {
         return fail(e.message());

@@ -17,7 +17,7 @@ namespace module {
 // by an empty line and the whole kept to its newest 10240 characters. A statement longer than the
 // log's statement length is cut there, with its length noted. One log is shared by all module
 // instances; appends are serialised. Each entry also goes to stderr with a time stamp and the
-// connection it came from, when echo is on.
+// connection it came from, when echo is on. Notes (logins, errors) go to stderr always.
 class StatementLog : public QObject
 {
     Q_OBJECT
@@ -30,6 +30,9 @@ public:
     // Echo to stderr is written by a thread of its own, so that a slow terminal or pipe never
     // holds up a statement.
     void setEcho(bool on);
+    // A line for the administrator on stderr, echo or not (a login, a call that failed), written
+    // by the same thread in order with the statements; masked and cut as a statement is.
+    void note(const QString &text, const QString &source);
 
     // Logs a statement before it runs; cancelled ones are marked "Not Execute: ". Passwords in
     // statements that write them are shown as asterisks.
@@ -65,6 +68,7 @@ private:
     QString shownEntry(const Entry &e) const;
     QString bound(const QString &sql, const QVariantList &params, const QList<int> &hidden) const;
     void echoLoop();
+    void queueEcho(Entry entry); // with m_echoMutex held
 
     mutable QMutex m_mutex;
     // newest first; the text is put together only when asked for, not at every statement
