@@ -259,6 +259,7 @@ int main(int argc, char **argv)
     try {
         server = std::make_unique<AppServer>(settings);
         server->log().setEcho(settings.logStatements);
+        server->log().setNotes(true);
         server->listen();
     } catch (const common::Error &e) {
         return fail(e.message());

@@ -168,8 +168,19 @@ void StatementLog::setEcho(bool on)
     m_echo = on;
 }
 
+void StatementLog::setNotes(bool on)
+{
+    std::lock_guard lock(m_echoMutex);
+    m_notes = on;
+}
+
 void StatementLog::note(const QString &text, const QString &source)
 {
+    {
+        std::lock_guard lock(m_echoMutex);
+        if (!m_notes)
+            return;
+    }
     Entry e;
     e.text = shown(text);
     // one line each: a user code or message sent with line breaks cannot forge further lines
