@@ -90,17 +90,23 @@ int fail(const QString &message)
     return 1;
 }
 
-// --verify and --repair: every difference on stdout, one a line; 0 when none is (left) there.
+// --verify and --repair: every difference on stdout, one a line; 0 when none is (left) there. The
+// progress goes to stderr, a line per part of the check. Ctrl+C stops them safely: the check only
+// reads, and a repair writes in one transaction at its end.
 int verifyAccountSets(const store::AccountStore &accounts, const QStringList &codes, bool repair)
 {
     jetsql::registerSqliteSupport();
     const jetsql::Translator translator;
     module::StatementLog log;
     QTextStream out(stdout);
+    QTextStream err(stderr);
     int left = 0;
     for (const QString &code : codes) {
         module::AccountDb db(accounts.openAccountSet(code), log, translator, QStringLiteral("verify"));
         posting::FigureCheck check(db);
+        check.setProgress([&](const QString &part, int number, int parts) {
+            err << code << ": checking " << part << " (" << number << '/' << parts << ")" << Qt::endl;
+        });
         if (repair) {
             const QString backup = posting::FigureCheck::backupPath(db.connection().path());
             engine::sqliteBackup(db.connection(), backup);
