@@ -726,17 +726,6 @@ void DataGrid::hideEvent(QHideEvent *event)
 
 void DataGrid::printPreview(QWidget *parent)
 {
-    // every row is printed: they are read first, under a progress the user may stop
-    if (m_ds && m_ds->isActive()) {
-        Progress progress(parent ? parent : this, QStringLiteral("正在读取数据……"), true);
-        try {
-            if (!progress.fetchAll(*m_ds))
-                return;
-        } catch (const common::Error &e) {
-            onError(e.message());
-            return;
-        }
-    }
     GridPrinter printer(this, m_printSettings);
     if (printer.settings().headerCenter.isEmpty() && window() != this)
         printer.settings().headerCenter = window()->windowTitle();

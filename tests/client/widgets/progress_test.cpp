@@ -1,4 +1,5 @@
 #include "client/widgets/gridexporter.h"
+#include "client/widgets/gridprinter.h"
 #include "client/widgets/progress.h"
 #include "tests/client/widgets/gridfixture.h"
 
@@ -130,4 +131,21 @@ TEST_F(ExportProgressTest, ASortStoppedWhileReadingKeepsTheOrderAndItsMarkers)
     EXPECT_TRUE(ds->allFetched());
     grid->clickTitle(4);
     EXPECT_EQ(column("BH").first(), QStringLiteral("K120"));
+}
+
+// Printing reads every row before the preview; stopped while reading, no preview comes up.
+TEST_F(ExportProgressTest, APrintStoppedWhileReadingShowsNoPreview)
+{
+    goods(120);
+    openGrid(goodsColumns(), 25);
+    int previews = 0;
+    GridPrinter::setPreviewHandler([&](GridPrinter &) { ++previews; });
+    Progress::setObserver([](Progress &p, qint64) { p.cancel(); });
+    grid->printPreview();
+    EXPECT_EQ(previews, 0);
+    Progress::setObserver({});
+    GridPrinter(grid.get(), GridPrintSettings()).preview();
+    EXPECT_EQ(previews, 1);
+    EXPECT_TRUE(ds->allFetched());
+    GridPrinter::setPreviewHandler({});
 }
