@@ -48,3 +48,8 @@ function(veltor_test name)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELTOR_TEST=1")
 endfunction()
+
+# Where the Debian packages put the programs and their system-wide settings. The client keeps
+# its settings per user when it runs from the program folder.
+set(VELTOR_PACKAGE_PROGRAM_DIR /usr/lib/veltor)
+set(VELTOR_PACKAGE_CONFIG_DIR /etc/veltor)

@@ -9,6 +9,7 @@ packages=(
     libsqlite3-dev libgtest-dev libxlsxwriter-dev libminizip-dev libicu-dev
     fonts-wqy-zenhei xvfb xauth poppler-utils openssl
     clang-14 libclang-rt-14-dev
+    dpkg-dev file lintian systemd desktop-file-utils
 )
 
 missing=()

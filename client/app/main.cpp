@@ -6,6 +6,7 @@
 #include "client/shell/screenshot.h"
 #include "client/shell/shellmessages.h"
 #include "client/shell/tstartup.h"
+#include "client/widgets/datagrid.h"
 #include "common/error.h"
 
 #include <QApplication>
@@ -63,7 +64,8 @@ int main(int argc, char **argv)
     const QCommandLineOption configDir(
         QStringLiteral("config-dir"),
         QStringLiteral(
-            "Folder of SysConfig.ini and System/ (default: the program's folder; or VELTOR_CLIENT_DIR)."),
+            "Folder of SysConfig.ini and System/ (default: VELTOR_CLIENT_DIR, else the program's folder;\n"
+            "~/.config/veltor for the program installed by its package)."),
         QStringLiteral("dir"));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                         QStringLiteral("Log in without dialogs and save a PNG of a window."),
@@ -93,7 +95,8 @@ int main(int argc, char **argv)
         QStringLiteral("text"));
     const QCommandLineOption size(
         QStringLiteral("size"),
-        QStringLiteral("Size of the main window, or of the window named, for --screenshot (default 1200x800)."),
+        QStringLiteral(
+            "Size of the main window, or of the window named, for --screenshot (default 1200x800)."),
         QStringLiteral("WxH"));
     const QCommandLineOption page(QStringLiteral("page"),
                                   QStringLiteral("Navigator page shown by --screenshot, 0 to 8 (default 0)."),
@@ -103,6 +106,8 @@ int main(int argc, char **argv)
 
     if (p.isSet(configDir))
         shell::ClientPaths::setBaseDir(p.value(configDir));
+    // the grids' layouts live with the other settings files, per user where those are
+    widgets::DataGrid::setLayoutFile(shell::ClientPaths::systemDir() + QStringLiteral("/GridLayout.ini"));
 
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),

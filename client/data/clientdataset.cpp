@@ -545,6 +545,28 @@ void ClientDataSet::fetchAll()
         m_eof = false;
 }
 
+bool ClientDataSet::fetchAll(const std::function<bool(int rows)> &onPacket, int packetRows)
+{
+    const int packet = m_packetRecords;
+    m_packetRecords = std::max(packetRows, 1);
+    try {
+        while (isActive() && !m_allFetched) {
+            fetchPacket();
+            if (!onPacket(recordCount()))
+                break;
+        }
+    } catch (...) {
+        m_packetRecords = packet;
+        throw;
+    }
+    m_packetRecords = packet;
+    if (!isActive())
+        return false;
+    if (m_eof && !m_view.empty() && m_cur < int(m_view.size()) - 1)
+        m_eof = false;
+    return m_allFetched;
+}
+
 void ClientDataSet::ensureFetched(int pos)
 {
     while (pos >= int(m_view.size()) && !m_allFetched)

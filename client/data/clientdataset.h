@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <unordered_map>
@@ -108,6 +109,10 @@ public:
     // still waiting for the server (a view laying out inside that wait asks again later).
     bool fetchMore();
     void fetchAll();
+    // The rest in packets of packetRows, telling onPacket the rows fetched so far after each; stops
+    // when onPacket returns false or closes the dataset. True when every row is in. (A window shows
+    // its progress this way; the rows fetched stay either way.)
+    bool fetchAll(const std::function<bool(int rows)> &onPacket, int packetRows);
 
     // Editing. Moving the cursor posts a changed row and cancels an unchanged new one.
     void append();

@@ -4,6 +4,8 @@
 #include "client/shell/inifile.h"
 #include "common/error.h"
 
+#include <QFile>
+
 namespace shell {
 
 namespace {
@@ -22,19 +24,31 @@ quint16 portOf(const QString &text)
 
 } // namespace
 
-SysConfig::SysConfig(QString path)
+SysConfig::SysConfig(QString path, QString shared)
     : m_path(std::move(path))
+    , m_shared(std::move(shared))
 { }
 
-bool SysConfig::exists() const { return IniFile(m_path).exists(); }
+QString SysConfig::readPath() const
+{
+    if (IniFile(m_path).exists() || m_shared.isEmpty() || !IniFile(m_shared).exists())
+        return m_path;
+    return m_shared;
+}
+
+bool SysConfig::exists() const { return IniFile(readPath()).exists(); }
 
 QString SysConfig::hostName() const
 {
-    return IniFile(m_path).firstValue(QStringLiteral("HostName")).value_or(QString());
+    return IniFile(readPath()).firstValue(QStringLiteral("HostName")).value_or(QString());
 }
 
 void SysConfig::writeHostName(const QString &value)
 {
+    // the shared file's other lines (a Port, the administrator's notes) carry over
+    const QString from = readPath();
+    if (from != m_path && !QFile::copy(from, m_path))
+        throw common::Error(QStringLiteral("无法把 %1 复制到 %2。").arg(from, m_path));
     IniFile ini(m_path);
     ini.writeString(kSection, kKey, value);
     ini.removeKeyOutside(kSection, QStringLiteral("HostName"));
@@ -42,7 +56,7 @@ void SysConfig::writeHostName(const QString &value)
 
 ServerAddress SysConfig::serverAddress() const
 {
-    IniFile ini(m_path);
+    IniFile ini(readPath());
     return parseAddress(ini.firstValue(QStringLiteral("HostName")).value_or(QString()),
                         ini.firstValue(QStringLiteral("Port")).value_or(QString()));
 }

@@ -15,13 +15,18 @@ struct ServerAddress {
 // SysConfig.ini: the server the client talks to. The program writes section "hostname", key
 // "hostname"; it reads the first line named "HostName" in any section (or in none), so a
 // hand-written file holding only "HostName=server1" works too. The port is 2110 unless HostName
-// says "host:port" or a "Port" line gives another.
+// says "host:port" or a "Port" line gives another. The shared file (the computer's, for a client
+// that keeps its settings per user) is read while the user's own does not exist; the first write
+// starts the user's from a copy of it.
 class SysConfig
 {
 public:
-    explicit SysConfig(QString path = ClientPaths::sysConfigFile());
+    explicit SysConfig(QString path = ClientPaths::sysConfigFile(),
+                       QString shared = ClientPaths::sharedSysConfigFile());
 
     const QString &path() const { return m_path; }
+    // The file read: the user's, or the shared one while the user has none.
+    QString readPath() const;
     bool exists() const;
     // The HostName value as written (possibly "host:port"); empty when there is none.
     QString hostName() const;
@@ -37,6 +42,7 @@ public:
 
 private:
     QString m_path;
+    QString m_shared;
 };
 
 } // namespace shell

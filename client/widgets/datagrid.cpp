@@ -7,6 +7,7 @@
 #include "client/widgets/gridfooter.h"
 #include "client/widgets/gridmodel.h"
 #include "client/widgets/messagebox.h"
+#include "client/widgets/progress.h"
 #include "common/error.h"
 
 #include <QAction>
@@ -589,6 +590,16 @@ void DataGrid::applySort()
     for (int c : std::as_const(m_markOrder))
         keys.append({column(c).fieldName, sortMarker(c) == SortMarker::Descending});
     try {
+        // the order is of every row: they are read first, under a progress the user may stop
+        Progress progress(this, QStringLiteral("正在读取数据……"), true);
+        if (m_ds->isActive() && !progress.fetchAll(*m_ds)) {
+            // stopped: the rows stay in their order, and the markers say so
+            clearSortMarkers();
+            for (const ClientDataSet::SortKey &k : m_ds->sortKeys())
+                if (const int c = columnOf(k.field); c >= 0)
+                    setSortMarker(c, k.descending ? SortMarker::Descending : SortMarker::Ascending);
+            return;
+        }
         m_ds->setSortKeys(keys);
     } catch (const common::Error &e) {
         onError(e.message());

@@ -5,6 +5,7 @@
 #include "client/widgets/datagrid.h"
 #include "client/widgets/gridmodel.h"
 #include "client/widgets/messagebox.h"
+#include "client/widgets/progress.h"
 #include "common/error.h"
 
 #include <QDate>
@@ -14,8 +15,13 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QStringEncoder>
+#include <QTemporaryFile>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 #include <xlsxwriter.h>
 
 namespace widgets {
@@ -48,14 +54,30 @@ struct Table {
     QList<OutColumn> columns;
     int rows = 0;
     bool footer = false;
+    Progress *progress = nullptr;
 };
 
-Table tableOf(DataGrid *grid)
+// The user cancelled: nothing is written.
+struct Cancelled { };
+
+// At the start of each row written.
+void stepRow(const Table &t, int row)
 {
-    Table t{grid, {}, 0, grid->footerVisible()};
+    if (t.progress && !t.progress->step(row))
+        throw Cancelled();
+}
+
+Table tableOf(DataGrid *grid, Progress *progress)
+{
+    Table t{grid, {}, 0, grid->footerVisible(), progress};
     ClientDataSet *ds = grid->dataSet();
-    if (ds && ds->isActive())
-        ds->fetchAll(); // all rows, not only those fetched for the screen
+    // all rows, not only those fetched for the screen
+    if (ds && ds->isActive()) {
+        if (!progress)
+            ds->fetchAll();
+        else if (!progress->fetchAll(*ds))
+            throw Cancelled();
+    }
     GridModel *model = grid->gridModel();
     t.rows = model ? model->rowCount() : 0;
     for (int c : grid->visibleColumns()) {
@@ -111,6 +133,7 @@ QString delimitedText(const Table &t, bool csv)
         cells.append(c.title);
     addLine(cells);
     for (int r = 0; r < t.rows; ++r) {
+        stepRow(t, r);
         cells.clear();
         for (const OutColumn &c : t.columns)
             cells.append(t.grid->cellText(r, c.column));
@@ -147,6 +170,7 @@ QString htmlText(const Table &t, const ExportOptions &options)
                      : QStringLiteral("<td>") + s + QStringLiteral("</td>");
     };
     for (int r = 0; r < t.rows; ++r) {
+        stepRow(t, r);
         out += QStringLiteral("<tr>");
         for (const OutColumn &c : t.columns)
             out += cell(t.grid->cellText(r, c.column), c.numeric, false);
@@ -235,6 +259,7 @@ QString rtfText(const Table &t)
     }
     row(texts, none, true);
     for (int r = 0; r < t.rows; ++r) {
+        stepRow(t, r);
         texts.clear();
         for (const OutColumn &c : t.columns)
             texts.append(t.grid->cellText(r, c.column));
@@ -393,7 +418,13 @@ void writeString(Workbook &book, int row, int col, const QString &text, lxw_form
 
 void writeExcel(const Table &t, const QString &fileName)
 {
-    Workbook book(fileName);
+    // Written beside the file and put in its place when whole, as the other formats are: a failed
+    // or cancelled export leaves a file of that name as it was.
+    QTemporaryFile part(fileName + QStringLiteral(".XXXXXX"));
+    if (!part.open())
+        throw common::Error(QStringLiteral("%1: %2").arg(fileName, part.errorString()));
+    part.close();
+    Workbook book(part.fileName());
     lxw_worksheet *sheet = book.sheet();
     for (int i = 0; i < t.columns.size(); ++i)
         // Excel counts widths in characters of its default font, about 7 pixels each.
@@ -408,6 +439,7 @@ void writeExcel(const Table &t, const QString &fileName)
     lxw_format *date = book.format(QStringLiteral("yyyy-mm-dd"));
     lxw_format *dateTime = book.format(QStringLiteral("yyyy-mm-dd hh:mm:ss"));
     for (int r = 0; r < t.rows; ++r) {
+        stepRow(t, r);
         const int xr = r + 1;
         for (int i = 0; i < t.columns.size(); ++i) {
             const OutColumn &c = t.columns[i];
@@ -475,6 +507,22 @@ void writeExcel(const Table &t, const QString &fileName)
         }
     }
     book.close();
+    // the modes a file written in place would have (a temporary file is the owner's alone)
+    struct stat old = {};
+    mode_t mode = 0;
+    if (::stat(QFile::encodeName(fileName).constData(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        mode = ::umask(0);
+        ::umask(mode);
+        mode = 0666 & ~mode;
+    }
+    ::chmod(QFile::encodeName(part.fileName()).constData(), mode);
+    if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(fileName).constData())
+        != 0)
+        throw common::Error(
+            QStringLiteral("%1: %2").arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
+    part.setAutoRemove(false); // it is the file now
 }
 
 } // namespace
@@ -521,17 +569,28 @@ QByteArray GridExporter::encode(const QString &text, TextEncoding encoding)
     return {};
 }
 
-void GridExporter::write(DataGrid *grid, const QString &fileName, ExportFormat format,
-                         const ExportOptions &options)
+bool GridExporter::write(DataGrid *grid, const QString &fileName, ExportFormat format,
+                         const ExportOptions &options, Progress *progress)
 {
-    const Table t = tableOf(grid);
-    switch (format) {
-    case ExportFormat::Excel: writeExcel(t, fileName); return;
-    case ExportFormat::Csv: writeFile(fileName, encode(delimitedText(t, true), options.encoding)); return;
-    case ExportFormat::Text: writeFile(fileName, encode(delimitedText(t, false), options.encoding)); return;
-    case ExportFormat::Html: writeFile(fileName, encode(htmlText(t, options), options.encoding)); return;
-    case ExportFormat::Rtf: writeFile(fileName, rtfText(t).toLatin1()); return;
+    try {
+        const Table t = tableOf(grid, progress);
+        if (progress) {
+            progress->setText(QStringLiteral("正在导出……"));
+            progress->setTotal(t.rows);
+        }
+        switch (format) {
+        case ExportFormat::Excel: writeExcel(t, fileName); break;
+        case ExportFormat::Csv: writeFile(fileName, encode(delimitedText(t, true), options.encoding)); break;
+        case ExportFormat::Text:
+            writeFile(fileName, encode(delimitedText(t, false), options.encoding));
+            break;
+        case ExportFormat::Html: writeFile(fileName, encode(htmlText(t, options), options.encoding)); break;
+        case ExportFormat::Rtf: writeFile(fileName, rtfText(t).toLatin1()); break;
+        }
+    } catch (const Cancelled &) {
+        return false;
     }
+    return true;
 }
 
 void GridExporter::setFileChooser(FileChooser chooser) { fileChooser() = std::move(chooser); }
@@ -569,7 +628,10 @@ QString GridExporter::exportWithDialog(DataGrid *grid, QWidget *parent, const QS
     if (o.title.isEmpty())
         o.title = caption;
     try {
-        write(grid, fileName, format, o);
+        // reading and writing the rows may take a while; stopping leaves no file behind
+        Progress progress(parent, QStringLiteral("正在读取数据……"), true);
+        if (!write(grid, fileName, format, o, &progress))
+            return {};
     } catch (const common::Error &) {
         MessageBox::error(parent, messageTitle,
                           QStringLiteral("生成文件时发生错误，请确保文件路径正确且没被锁定!"));

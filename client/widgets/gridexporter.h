@@ -11,6 +11,7 @@ class QWidget;
 namespace widgets {
 
 class DataGrid;
+class Progress;
 
 enum class ExportFormat { Excel, Csv, Html, Rtf, Text };
 
@@ -39,12 +40,15 @@ public:
     // The file types of the save dialog, in ExportFormat order.
     static QStringList fileFilters();
 
-    // Writes the file; throws common::Error when it cannot be written.
-    static void write(DataGrid *grid, const QString &fileName, ExportFormat format,
-                      const ExportOptions &options = ExportOptions());
+    // Writes the file; throws common::Error when it cannot be written. With a progress, the rows
+    // are read and written under it, and false means the user cancelled: no file was written (one
+    // of that name stays as it was).
+    static bool write(DataGrid *grid, const QString &fileName, ExportFormat format,
+                      const ExportOptions &options = ExportOptions(), Progress *progress = nullptr);
 
     // The export action of the windows: "没有数据,不能导出！" when the grid has no rows; otherwise
-    // the save dialog with the caption as file name and the five types, the extension rule, and
+    // the save dialog with the caption as file name and the five types, the extension rule, the
+    // rows read and written under a progress the user may cancel, and
     // "生成文件时发生错误，请确保文件路径正确且没被锁定!" when writing fails. Returns the file written,
     // empty when nothing was.
     static QString exportWithDialog(DataGrid *grid, QWidget *parent, const QString &caption,

@@ -7,6 +7,7 @@
 #include "client/widgets/datagrid.h"
 #include "client/widgets/gridmodel.h"
 #include "client/widgets/messagebox.h"
+#include "client/widgets/progress.h"
 #include "common/error.h"
 
 #include <QDate>
@@ -320,6 +321,12 @@ void GridPrinter::setPreviewHandler(PreviewHandler handler) { previewHandler() =
 
 void GridPrinter::preview(QWidget *parent)
 {
+    // every row is printed: they are read first, under a progress the user may stop
+    if (clientdata::ClientDataSet *ds = m_grid->dataSet(); ds && ds->isActive()) {
+        Progress progress(parent ? parent : m_grid, QStringLiteral("正在读取数据……"), true);
+        if (!progress.fetchAll(*ds))
+            return;
+    }
     if (previewHandler()) {
         previewHandler()(*this);
         return;

@@ -57,8 +57,9 @@ public:
     int print(QPrinter *printer);
     // Writes a PDF file; returns the number of pages (0 when the file could not be written).
     int printToPdf(const QString &fileName);
-    // The preview window, from which the user prints. Tests install a handler that is called in
-    // place of the window.
+    // The preview window, from which the user prints, once every row is read (under a progress the
+    // user may stop: then there is no preview). Tests install a handler that is called in place of
+    // the window.
     void preview(QWidget *parent = nullptr);
     using PreviewHandler = std::function<void(GridPrinter &)>;
     static void setPreviewHandler(PreviewHandler handler);

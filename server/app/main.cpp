@@ -78,7 +78,10 @@ bool wantsHeadless(int argc, char **argv)
     if (config.isEmpty())
         config =
             QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + QStringLiteral("/appserver.ini");
-    return QSettings(config, QSettings::IniFormat).value(QStringLiteral("headless")).toBool();
+    bool headless = false;
+    ServerSettings::parseFlag(
+        QSettings(config, QSettings::IniFormat).value(QStringLiteral("headless")).toString(), headless);
+    return headless;
 }
 
 int fail(const QString &message)
@@ -87,17 +90,23 @@ int fail(const QString &message)
     return 1;
 }
 
-// --verify and --repair: every difference on stdout, one a line; 0 when none is (left) there.
+// --verify and --repair: every difference on stdout, one a line; 0 when none is (left) there. The
+// progress goes to stderr, a line per part of the check. Ctrl+C stops them safely: the check only
+// reads, and a repair writes in one transaction at its end.
 int verifyAccountSets(const store::AccountStore &accounts, const QStringList &codes, bool repair)
 {
     jetsql::registerSqliteSupport();
     const jetsql::Translator translator;
     module::StatementLog log;
     QTextStream out(stdout);
+    QTextStream err(stderr);
     int left = 0;
     for (const QString &code : codes) {
         module::AccountDb db(accounts.openAccountSet(code), log, translator, QStringLiteral("verify"));
         posting::FigureCheck check(db);
+        check.setProgress([&](const QString &part, int number, int parts) {
+            err << code << ": checking " << part << " (" << number << '/' << parts << ")" << Qt::endl;
+        });
         if (repair) {
             const QString backup = posting::FigureCheck::backupPath(db.connection().path());
             engine::sqliteBackup(db.connection(), backup);
@@ -136,8 +145,8 @@ int main(int argc, char **argv)
     p.setApplicationDescription(QStringLiteral(
         "The application server: serves account sets to clients over WebSocket (ws:// or wss://) and keeps\n"
         "stock, costs and balances posted. Settings come from a settings file (INI keys listen, port, data,\n"
-        "tls-cert, tls-key, headless and the limits listed in the README; default: appserver.ini beside\n"
-        "the program), then from the options below.\n"
+        "tls-cert, tls-key, headless, log-statements and the limits listed in the README; default:\n"
+        "appserver.ini beside the program), then from the options below.\n"
         "Administration: --init, --new-account-set CODE NAME [--demo] [--company NAME], "
         "--list-account-sets, --verify [CODE...], --repair [CODE...]."));
     p.addHelpOption();
@@ -255,7 +264,8 @@ int main(int argc, char **argv)
     std::unique_ptr<AppServer> server;
     try {
         server = std::make_unique<AppServer>(settings);
-        server->log().setEcho(true);
+        server->log().setEcho(settings.logStatements);
+        server->log().setNotes(true);
         server->listen();
     } catch (const common::Error &e) {
         return fail(e.message());

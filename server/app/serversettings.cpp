@@ -5,6 +5,18 @@
 #include <QFileInfo>
 #include <QSettings>
 
+bool ServerSettings::parseFlag(const QString &text, bool &out)
+{
+    const QString t = text.trimmed().toLower();
+    if (t == u"true" || t == u"yes" || t == u"on" || t == u"1")
+        out = true;
+    else if (t == u"false" || t == u"no" || t == u"off" || t == u"0")
+        out = false;
+    else
+        return false;
+    return true;
+}
+
 QString ServerSettings::load(const QCommandLineParser &p, const QString &defaultConfig,
                              const QString &defaultDataDir)
 {
@@ -27,7 +39,14 @@ QString ServerSettings::load(const QCommandLineParser &p, const QString &default
                           .absoluteFilePath();
         tlsCert = s.value(QStringLiteral("tls-cert"), tlsCert).toString();
         tlsKey = s.value(QStringLiteral("tls-key"), tlsKey).toString();
-        headless = s.value(QStringLiteral("headless"), headless).toBool();
+        for (const auto &[key, flag] :
+             {std::pair{"headless", &headless}, {"log-statements", &logStatements}}) {
+            if (!s.contains(QLatin1String(key)))
+                continue;
+            const QString v = s.value(QLatin1String(key)).toString();
+            if (!parseFlag(v, *flag))
+                return QStringLiteral("bad value of %1: %2 (true or false)").arg(QLatin1String(key), v);
+        }
         const QString error = loadLimits(s);
         if (!error.isEmpty())
             return error;

@@ -5,6 +5,7 @@
 #include "server/engine/statementwatch.h"
 #include "server/module/servercontext.h"
 #include "server/module/serverlimits.h"
+#include "server/module/statementlog.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -87,10 +88,12 @@ class Worker : public QObject
     Q_OBJECT
 public:
     Worker(std::unique_ptr<ModuleInstance> module, std::shared_ptr<engine::StatementWatch> watch,
-           qint64 maxReplyBytes)
+           qint64 maxReplyBytes, StatementLog &log, QString peer)
         : m_module(std::move(module))
         , m_watch(std::move(watch))
         , m_maxReplyBytes(maxReplyBytes)
+        , m_log(log)
+        , m_peer(std::move(peer))
     { }
 
     void handle(const QByteArray &frame)
@@ -103,15 +106,20 @@ public:
         if (!wire::decodeRequest(frame, request, &why)) {
             const int code = why.startsWith(u"a request") ? wire::InvalidRequest : wire::ParseError;
             answer = wire::encodeError(request.id, code, why);
+            m_log.note(QStringLiteral("bad request: ") + why, m_peer);
         } else {
             m_watch->beginCall();
+            // every failed call is noted for the administrator, with or without the statement echo
+            const auto failed = [&](int code, const QString &message) {
+                answer = wire::encodeError(request.id, code, message);
+                m_log.note(request.method + QStringLiteral(" failed: ") + message, m_peer);
+            };
             try {
                 answer = wire::encodeResult(request.id, m_module->call(request.method, request.params));
             } catch (const common::Error &e) {
-                answer =
-                    wire::encodeError(request.id, e.code() ? e.code() : int(wire::ServerError), e.message());
+                failed(e.code() ? e.code() : int(wire::ServerError), e.message());
             } catch (const std::exception &e) {
-                answer = wire::encodeError(request.id, wire::ServerError, QString::fromLocal8Bit(e.what()));
+                failed(wire::ServerError, QString::fromLocal8Bit(e.what()));
             }
             m_watch->endCall();
             if (m_maxReplyBytes > 0 && answer.size() > m_maxReplyBytes)
@@ -129,6 +137,8 @@ private:
     std::unique_ptr<ModuleInstance> m_module;
     std::shared_ptr<engine::StatementWatch> m_watch;
     qint64 m_maxReplyBytes;
+    StatementLog &m_log;
+    QString m_peer;
 };
 
 } // namespace
@@ -299,7 +309,8 @@ void RpcServer::onUpgraded()
         }
         link->thread = new QThread;
         link->thread->setStackSize(kWorkerStackBytes);
-        auto *worker = new Worker(std::move(module), link->watch, limits.maxMessageBytes);
+        auto *worker =
+            new Worker(std::move(module), link->watch, limits.maxMessageBytes, m_ctx.log, info.peer);
         worker->moveToThread(link->thread);
         link->worker = worker;
         connect(socket, &QWebSocket::binaryMessageReceived, this,

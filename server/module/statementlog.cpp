@@ -147,8 +147,7 @@ void StatementLog::append(Entry entry, qsizetype shownAtLeast)
     if (echo) {
         entry.time = QDateTime::currentDateTime();
         std::lock_guard lock(m_echoMutex);
-        m_echoQueue.push_back(entry);
-        m_echoWake.notify_one();
+        queueEcho(entry);
     }
     {
         QMutexLocker lock(&m_mutex);
@@ -167,8 +166,39 @@ void StatementLog::setEcho(bool on)
 {
     std::lock_guard lock(m_echoMutex);
     m_echo = on;
-    if (on && !m_echoThread.joinable())
+}
+
+void StatementLog::setNotes(bool on)
+{
+    std::lock_guard lock(m_echoMutex);
+    m_notes = on;
+}
+
+void StatementLog::note(const QString &text, const QString &source)
+{
+    {
+        std::lock_guard lock(m_echoMutex);
+        if (!m_notes)
+            return;
+    }
+    Entry e;
+    e.text = shown(text);
+    // one line each: a user code or message sent with line breaks cannot forge further lines
+    for (QChar &c : e.text)
+        if (c.unicode() < 0x20)
+            c = QLatin1Char(' ');
+    e.source = source;
+    e.time = QDateTime::currentDateTime();
+    std::lock_guard lock(m_echoMutex);
+    queueEcho(std::move(e));
+}
+
+void StatementLog::queueEcho(Entry entry)
+{
+    if (!m_echoThread.joinable())
         m_echoThread = std::thread([this] { echoLoop(); });
+    m_echoQueue.push_back(std::move(entry));
+    m_echoWake.notify_one();
 }
 
 void StatementLog::echoLoop()

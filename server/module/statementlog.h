@@ -17,7 +17,9 @@ namespace module {
 // by an empty line and the whole kept to its newest 10240 characters. A statement longer than the
 // log's statement length is cut there, with its length noted. One log is shared by all module
 // instances; appends are serialised. Each entry also goes to stderr with a time stamp and the
-// connection it came from, when echo is on.
+// connection it came from, when echo is on. Notes (logins, failed calls) go to stderr when notes
+// are on: the appserver program has them on whatever its echo; servers inside tests and benches
+// stay quiet.
 class StatementLog : public QObject
 {
     Q_OBJECT
@@ -30,6 +32,10 @@ public:
     // Echo to stderr is written by a thread of its own, so that a slow terminal or pipe never
     // holds up a statement.
     void setEcho(bool on);
+    void setNotes(bool on);
+    // A line for the administrator on stderr, echo or not (a login, a call that failed), written
+    // by the same thread in order with the statements; masked and cut as a statement is.
+    void note(const QString &text, const QString &source);
 
     // Logs a statement before it runs; cancelled ones are marked "Not Execute: ". Passwords in
     // statements that write them are shown as asterisks.
@@ -65,6 +71,7 @@ private:
     QString shownEntry(const Entry &e) const;
     QString bound(const QString &sql, const QVariantList &params, const QList<int> &hidden) const;
     void echoLoop();
+    void queueEcho(Entry entry); // with m_echoMutex held
 
     mutable QMutex m_mutex;
     // newest first; the text is put together only when asked for, not at every statement
@@ -76,7 +83,7 @@ private:
     std::condition_variable m_echoWake;
     std::deque<Entry> m_echoQueue;
     std::thread m_echoThread;
-    bool m_echo = false, m_echoStop = false;
+    bool m_echo = false, m_notes = false, m_echoStop = false;
 };
 
 } // namespace module

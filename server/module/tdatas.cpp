@@ -197,7 +197,10 @@ QCborValue TDatas::login(const QCborMap &p)
     const QString userKey = found ? m_accountCode + QLatin1Char('/') + op->code.toLower() : QString();
     m_ctx.throttle.wait(userKey, m_connection.address, m_connection.watch.get());
     QCborMap result;
+    // logins are noted for the administrator (never a password): who, into which account set
     if (!found) {
+        m_ctx.log.note(QStringLiteral("login refused: no user %1 in %2").arg(code, m_accountCode),
+                       m_connection.peer);
         m_ctx.throttle.failed({}, m_connection.address);
         result.insert(QStringLiteral("status"), 1);
         return result;
@@ -210,11 +213,15 @@ QCborValue TDatas::login(const QCborMap &p)
                {store::hashPassword(password), op->id}, {0});
     }
     if (!ok) {
+        m_ctx.log.note(
+            QStringLiteral("login refused: wrong password for %1 in %2").arg(op->code, m_accountCode),
+            m_connection.peer);
         m_ctx.throttle.failed(userKey, m_connection.address);
         result.insert(QStringLiteral("status"), 2);
         return result;
     }
     m_ctx.throttle.succeeded(userKey, m_connection.address);
+    m_ctx.log.note(QStringLiteral("login: %1 in %2").arg(op->code, m_accountCode), m_connection.peer);
     m_operator = op;
     db.setUsersWritable(op->code.compare(kAdministrator, Qt::CaseInsensitive) == 0);
     if (!m_sessionToken.isEmpty())

@@ -193,11 +193,19 @@ void FigureCheck::install(module::PostingRegistry &registry)
 QList<FigureDifference> FigureCheck::collect()
 {
     QList<FigureDifference> out;
-    checkStock(out);
-    checkBalances(out);
-    checkCosts(out);
-    checkJournal(out);
-    checkTotals(out);
+    const std::pair<const char *, void (FigureCheck::*)(QList<FigureDifference> &)> parts[] = {
+        {"stock", &FigureCheck::checkStock},
+        {"balances", &FigureCheck::checkBalances},
+        {"average costs", &FigureCheck::checkCosts},
+        {"stock journal", &FigureCheck::checkJournal},
+        {"document totals", &FigureCheck::checkTotals},
+    };
+    int number = 0;
+    for (const auto &[part, check] : parts) {
+        if (m_progress)
+            m_progress(QLatin1String(part), ++number, int(std::size(parts)));
+        (this->*check)(out);
+    }
     return out;
 }
 

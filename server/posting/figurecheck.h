@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 namespace module {
 class AccountDb;
 class PostingRegistry;
@@ -58,6 +60,11 @@ public:
     // Writes the recomputed figures in one transaction (totals stay); returns what it found.
     QList<FigureDifference> repair();
 
+    // Told before each part of the check: what it checks ("stock", "balances", ...), its number
+    // from 1 and the number of parts; a long check shows its progress this way.
+    using Progress = std::function<void(const QString &part, int number, int parts)>;
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
+
     // A new file for a copy of the account set before a repair, in its folder's backup folder.
     static QString backupPath(const QString &databasePath);
 
@@ -78,6 +85,7 @@ private:
     void checkTotals(QList<FigureDifference> &out);
 
     module::AccountDb &m_db;
+    Progress m_progress;
 };
 
 } // namespace posting

@@ -91,6 +91,39 @@ TEST_F(ClientDataSetTest, RowsArriveInPacketsAsTheCursorPassesThem)
     EXPECT_EQ(ds->recNo(), 12);
 }
 
+// A window that reads every row under a progress: packets of the size asked, the count after each,
+// and a stop half-way that leaves the rows read and the dataset usable (the rest comes later).
+TEST_F(ClientDataSetTest, FetchingEveryRowPacketByPacketCanStopHalfWay)
+{
+    customers(12);
+    ClientDataSet *ds = dataSet(QStringLiteral("pKh"), 2);
+    ds->open();
+    QList<int> counts;
+    EXPECT_FALSE(ds->fetchAll(
+        [&](int rows) {
+            counts.append(rows);
+            return rows < 6;
+        },
+        4));
+    EXPECT_EQ(counts, QList<int>({6}));
+    EXPECT_EQ(ds->recordCount(), 6);
+    EXPECT_FALSE(ds->allFetched());
+    EXPECT_EQ(ds->packetRecords(), 2) << "the dataset's own packet size stays";
+
+    counts.clear();
+    EXPECT_TRUE(ds->fetchAll([&](int rows) { return counts.append(rows), true; }, 4));
+    EXPECT_EQ(counts, QList<int>({10, 12}));
+    EXPECT_EQ(server.count(QStringLiteral("Fetch")), 3);
+    ds->last();
+    EXPECT_EQ(ds->field(u"BH")->asString(), QStringLiteral("K012"));
+
+    // closed by the callback (a window closing meanwhile): it stops there
+    ds->close();
+    ds->open();
+    EXPECT_FALSE(ds->fetchAll([&](int) { return ds->close(), true; }, 4));
+    EXPECT_FALSE(ds->isActive());
+}
+
 TEST_F(ClientDataSetTest, CursorBookmarksAndLocate)
 {
     customers(3);

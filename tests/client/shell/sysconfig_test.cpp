@@ -2,7 +2,9 @@
 #include "client/shell/sysconfig.h"
 #include "common/error.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -113,4 +115,62 @@ TEST_F(IniFixture, AFileThatCannotBeWrittenThrowsTheFileSystemsText)
     } catch (const common::Error &e) {
         EXPECT_FALSE(e.message().isEmpty());
     }
+}
+
+// A client that keeps its settings per user reads the computer's SysConfig.ini until the user
+// picks a server; that first write starts from the computer's file and is the user's alone.
+TEST_F(IniFixture, TheSharedFileIsReadUntilTheUserWritesTheirOwn)
+{
+    const QString shared = dir.filePath(QStringLiteral("shared.ini"));
+    const auto writeShared = [&](const QByteArray &text) {
+        QFile f(shared);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    writeShared("; the office server\n[hostname]\nhostname=server9\nPort=2200\n");
+    SysConfig config(path(), shared);
+    EXPECT_TRUE(config.exists());
+    EXPECT_EQ(config.serverAddress().host, QStringLiteral("server9"));
+    EXPECT_EQ(config.serverAddress().port, 2200);
+    EXPECT_FALSE(QFile::exists(path()));
+
+    config.writeHostName(QStringLiteral("server7"));
+    EXPECT_EQ(read(), QByteArray("; the office server\n[hostname]\nhostname=server7\nPort=2200\n"));
+    writeShared("[hostname]\nhostname=server1\n");
+    EXPECT_EQ(SysConfig(path(), shared).serverAddress().host, QStringLiteral("server7"));
+
+    // without a shared file, as before: nothing there until the client writes one
+    EXPECT_FALSE(
+        SysConfig(dir.filePath(QStringLiteral("other.ini")), dir.filePath(QStringLiteral("none.ini")))
+            .exists());
+}
+
+// Run from the package's folder, which its users cannot write, the client keeps its settings in
+// ~/.config/veltor and reads the computer's SysConfig.ini; a folder given on the command line, or
+// any other program folder, keeps them where they were.
+TEST(ClientPathsTest, PerUserOnlyWhenRunFromThePackagesFolder)
+{
+    int argc = 1;
+    char name[] = "clientshell_test";
+    char *argv[] = {name};
+    QCoreApplication app(argc, argv);
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    qunsetenv("VELTOR_CLIENT_DIR");
+    EXPECT_EQ(ClientPaths::baseDir(), QCoreApplication::applicationDirPath());
+    EXPECT_TRUE(ClientPaths::sharedSysConfigFile().isEmpty());
+
+    ClientPaths::setPackageProgramDir(QCoreApplication::applicationDirPath());
+    EXPECT_EQ(ClientPaths::baseDir(), home.filePath(QStringLiteral("veltor")));
+    EXPECT_TRUE(QFileInfo(home.filePath(QStringLiteral("veltor"))).isDir());
+    EXPECT_EQ(ClientPaths::sysConfigFile(), home.filePath(QStringLiteral("veltor/SysConfig.ini")));
+    EXPECT_EQ(ClientPaths::sharedSysConfigFile(), QStringLiteral("/etc/veltor/SysConfig.ini"));
+
+    ClientPaths::setBaseDir(home.filePath(QStringLiteral("given")));
+    EXPECT_EQ(ClientPaths::baseDir(), home.filePath(QStringLiteral("given")));
+    EXPECT_TRUE(ClientPaths::sharedSysConfigFile().isEmpty());
+
+    ClientPaths::setBaseDir(QString());
+    ClientPaths::setPackageProgramDir(QStringLiteral("/usr/lib/veltor"));
+    qunsetenv("XDG_CONFIG_HOME");
 }

@@ -117,6 +117,9 @@ TEST(AppServer, VerifyReportsAFigureChangedBehindItsBackAndRepairMendsIt)
     EXPECT_EQ(run(verify, &out), 0) << qPrintable(out);
     EXPECT_TRUE(out.contains(QLatin1String("demo: 0 differences"))) << qPrintable(out);
     EXPECT_TRUE(out.contains(QLatin1String("A01: 0 differences"))) << qPrintable(out);
+    // the progress, a line per part, on stderr
+    EXPECT_TRUE(out.contains(QLatin1String("demo: checking stock (1/5)"))) << qPrintable(out);
+    EXPECT_TRUE(out.contains(QLatin1String("A01: checking document totals (5/5)"))) << qPrintable(out);
 
     const QString stock = QStringLiteral("select JCS from HPKC where HPID = 1 and CKID = 1");
     const double before = sql(file, stock);

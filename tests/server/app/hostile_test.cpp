@@ -584,6 +584,11 @@ std::vector<Hostile> integrityCases()
     return {
         {"VerifyAccountSetRefusesWrongTypesAndHugeValues", 0,
          [] {
+             // made before connecting: on a busy machine the 20,000 inserts take longer than the
+             // idle timeout, and the server rightly closed the quiet connection
+             QCborMap many;
+             for (int i = 0; i < 20000; ++i)
+                 many.insert(QStringLiteral("k%1").arg(i), i);
              auto c = hostile(30, QStringLiteral("SYS"));
              const int before = backups();
              for (const QCborValue &v :
@@ -597,9 +602,6 @@ std::vector<Hostile> integrityCases()
              }
              EXPECT_EQ(backups(), before) << "nothing was repaired";
              // names it does not know are left alone, however many
-             QCborMap many;
-             for (int i = 0; i < 20000; ++i)
-                 many.insert(QStringLiteral("k%1").arg(i), i);
              const wire::Reply r = c->call(kVerify, many);
              ASSERT_TRUE(r.ok) << qPrintable(r.errorMessage);
              EXPECT_TRUE(r.result.toMap().value(QStringLiteral("count")).isInteger());
