@@ -1,8 +1,11 @@
 // Reports over a large account set (100,000 documents, 1,000,000 stock-journal rows) through an
-// in-process appserver, as the client runs them: the report's statement opened on its report
-// dataset and read to the end, the ledger's movements and its opening balance. Against each, the
-// hand-written SQLite query of the same result, prepared once and run on the same file in this
-// process. Prints the times (median of the rounds) and the ratios measured in this run.
+// in-process appserver, as the client runs them: the report's statement opened as the report
+// window opens it and read to the end; the ledger's partner, movements and opening balance.
+// Against each, the hand-written SQLite query of the same result, prepared once and run on the
+// same file in this process, and between them the server's translation of the report's own
+// statements run on that file directly (what the statements cost without the server). Prints
+// the times (median of the rounds) and the ratios measured in this run; --statements prints the
+// reports' statements instead, one a line, to look at their plans.
 #include "bench/benchlogin.h"
 #include "bench/reportdata.h"
 #include "client/data/clientdataset.h"
@@ -12,6 +15,7 @@
 #include "common/error.h"
 #include "server/app/appserver.h"
 #include "server/engine/chinesecollation.h"
+#include "server/jetsql/translator.h"
 #include "server/store/accountstore.h"
 
 #include <QApplication>
@@ -21,7 +25,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
+#include <memory>
 #include <sqlite3.h>
 #include <vector>
 
@@ -39,6 +45,15 @@ double median(std::vector<double> v)
 }
 
 double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// The processor time of the whole process, the in-process server's threads included: unlike the
+// time on the clock, it hardly moves when other programs load the machine.
+double processCpuMs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
 
 // What a result holds, to see that both sides give the same: its rows and the sum of its numbers.
 struct Check {
@@ -66,10 +81,12 @@ Check checkOf(const ClientDataSet &ds)
 class HandQuery
 {
 public:
-    HandQuery(sqlite3 *db, const char *sql)
+    HandQuery(sqlite3 *db, const QByteArray &sql)
         : m_db(db)
     {
-        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &m_st, nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &m_st,
+                               nullptr)
+            != SQLITE_OK) {
             std::fprintf(stderr, "hand query: %s\n", sqlite3_errmsg(db));
             std::exit(1);
         }
@@ -155,7 +172,7 @@ const char *const kLedgerMovements =
     "  UNION ALL "
     "  SELECT '销售收款', RQ, ID, DJBH, 0.0, JE, JE FROM XSSKZB "
     "  WHERE KHID = ?1 AND uFlag = 1 AND (RQ IS NULL OR RQ BETWEEN ?2 AND ?3)) "
-    "WHERE ZBID > 0 ORDER BY RQ, DJBH COLLATE jet_zh";
+    "WHERE ZBID > 0 ORDER BY RQ, DJBH";
 const char *const kLedgerOpening =
     "SELECT sum(JEA - JEB) FROM ("
     "  SELECT JE AS JEA, 0.0 AS JEB FROM XSKDZB "
@@ -164,21 +181,45 @@ const char *const kLedgerOpening =
     "  WHERE KHID = ?1 AND THLX <> 1 AND uFlag = 1 AND (RQ IS NULL OR RQ <= ?2) "
     "  UNION ALL SELECT 0.0, JE FROM XSSKZB WHERE KHID = ?1 AND uFlag = 1 AND (RQ IS NULL OR RQ <= ?2))";
 
+// One report's timings: through the server, the server's own translation of its statements run on
+// SQLite directly (what the statements cost, without the server), and the hand-written query.
 struct Measure {
     const char *name;
-    std::vector<double> server, hand;
+    std::function<Check()> server, translated, hand;
+    std::vector<double> serverMs, translatedMs, handMs, serverCpu, translatedCpu, handCpu;
     Check serverCheck, handCheck;
-};
 
-void print(const Measure &m, bool *allMet)
-{
-    const double s = median(m.server), h = median(m.hand), ratio = s / h;
-    const bool met = ratio <= 1.2 && s < 1000;
-    *allMet = *allMet && met;
-    std::printf("%-26s %6d rows   server %8.1f ms   hand query %8.1f ms   ratio %5.2f   %s%s\n", m.name,
-                m.serverCheck.rows, s, h, ratio, met ? "met" : "NOT met",
-                m.serverCheck == m.handCheck ? "" : "   (results differ from the hand query!)");
-}
+    void run(bool counted)
+    {
+        const auto timed = [](const std::function<Check()> &f, Check *check, double *cpu) {
+            QElapsedTimer t;
+            t.start();
+            const double cpuStart = processCpuMs();
+            *check = f();
+            *cpu = processCpuMs() - cpuStart;
+            return ms(t);
+        };
+        Check ignored;
+        double sc, dc, hc;
+        const double s = timed(server, &serverCheck, &sc), d = timed(translated, &ignored, &dc),
+                     h = timed(hand, &handCheck, &hc);
+        if (counted) {
+            serverMs.push_back(s), translatedMs.push_back(d), handMs.push_back(h);
+            serverCpu.push_back(sc), translatedCpu.push_back(dc), handCpu.push_back(hc);
+        }
+    }
+    bool print() const
+    {
+        const double s = median(serverMs), h = median(handMs), ratio = s / h;
+        const bool met = ratio <= 1.2 && s < 1000;
+        std::printf("%-30s %5d rows  server %7.1f ms (%6.1f)  its SQL on SQLite %7.1f ms (%6.1f)  hand query "
+                    "%7.1f ms (%6.1f)  ratio %5.2f (%4.2f)  %s%s\n",
+                    name, serverCheck.rows, s, median(serverCpu), median(translatedMs), median(translatedCpu),
+                    h, median(handCpu), ratio, median(serverCpu) / median(handCpu), met ? "met" : "NOT met",
+                    serverCheck == handCheck ? "" : "  (the results differ!)");
+        return met;
+    }
+};
 
 } // namespace
 
@@ -224,7 +265,8 @@ int main(int argc, char **argv)
     input.value = [](const QString &sql) { return shell::GetSQLValue(sql); };
     const QString from = input.from.toString(Qt::ISODate), to = input.to.toString(Qt::ISODate);
     const qint64 customer = made.topCustomer;
-    std::printf("reports over %s to %s; the ledger of customer %lld, the one with the most documents\n",
+    std::printf("reports over %s to %s (the sales summary also over its last month); the ledger of customer "
+                "%lld, the one with the most documents\n",
                 qPrintable(from), qPrintable(to), customer);
 
     const reports::ReportDefinition *stock = reports::reportDefinition(u"TFrmRPTCkkcHz");
@@ -235,74 +277,95 @@ int main(int argc, char **argv)
         return 1;
     }
     const QString stockSql = stock->statement(input), salesSql = sales->statement(input);
+    // and the month the report window opens on by default
+    reports::ReportInput month = input;
+    month.from = QDate(made.last.year(), made.last.month(), 1);
+    const QString monthFrom = month.from.toString(Qt::ISODate), monthSql = sales->statement(month);
     const QString ledgerSql = ledger->statement(customer, input.from, input.to);
     const QString openingSql = ledger->opening(customer, input.from);
-    const QString infoSql = QStringLiteral("select BH, MC from KH where ID = %1").arg(customer);
+    const QString infoSql = ledger->infoStatement + QString::number(customer);
 
+    if (app.arguments().contains(QStringLiteral("--statements"))) { // to look at their plans
+        for (const QString &sql : {stockSql, salesSql, monthSql, infoSql, ledgerSql, openingSql})
+            std::printf("%s\n", qPrintable(sql));
+        return 0;
+    }
     HandQuery handStock(direct, kStockSummary), handSales(direct, kCustomerSales);
     HandQuery handInfo(direct, kLedgerInfo), handLedger(direct, kLedgerMovements),
         handOpening(direct, kLedgerOpening);
     const QString openingTo = input.from.addDays(-1).toString(Qt::ISODate);
+    const jetsql::Translator translator;
+    const auto translated = [&](const QString &jet) {
+        return std::make_unique<HandQuery>(direct, translator.translate(jet).sql.toUtf8());
+    };
+    const auto sqlStock = translated(stockSql), sqlSales = translated(salesSql),
+               sqlMonth = translated(monthSql), sqlInfo = translated(infoSql),
+               sqlLedger = translated(ledgerSql), sqlOpening = translated(openingSql);
 
-    clientdata::TDataBb &bb = modules.dataBb();
-    // A report window's query: its statement on its report dataset, opened and read to the end.
-    const auto openReport = [](ClientDataSet *ds, const QString &sql) {
+    // The report window's dataset: free statements through pQryPub, every row at open. The ledger
+    // reads its movements through its report-module dataset and looks its partner and its opening
+    // balance up through the pool dataset.
+    ClientDataSet report(QStringLiteral("Report"));
+    report.setConnection(&modules.data().cn());
+    report.setProviderName(QStringLiteral("pQryPub"));
+    report.setReadOnly(true);
+    ClientDataSet *movements = modules.dataBb().dataSet(u"YskMx");
+    const auto open = [](ClientDataSet *ds, const QString &sql) {
         ds->close();
         ds->setCommandText(sql);
         ds->open();
         ds->fetchAll();
+        return checkOf(*ds);
     };
-    Measure mStock{"库存总帐 (stock summary)"}, mSales{"客户销售汇总表 (by customer)"},
-        mLedger{"应收款明细帐 (one customer)"};
-    double opening = 0, handOpeningValue = 0;
+    Measure measures[] = {
+        {"库存总帐 (stock summary)", [&] { return open(&report, stockSql); },
+         [&] { return sqlStock->run({}); },
+         [&] {
+             return handStock.run({from, to});
+         }},
+        {"客户销售汇总表 (by customer)", [&] { return open(&report, salesSql); },
+         [&] { return sqlSales->run({}); },
+         [&] {
+             return handSales.run({from, to, input.auditLevels});
+         }},
+        {"客户销售汇总表, one month", [&] { return open(&report, monthSql); },
+         [&] { return sqlMonth->run({}); },
+         [&] {
+             return handSales.run({monthFrom, to, input.auditLevels});
+         }},
+        {"应收款明细帐 (one customer)",
+         [&] {
+             shell::GetSQLValue(infoSql);
+             Check c = open(movements, ledgerSql);
+             c.sum += shell::GetSQLValue(openingSql).toDouble();
+             return c;
+         },
+         [&] {
+             sqlInfo->run({});
+             Check c = sqlLedger->run({});
+             c.sum += sqlOpening->run({}).sum;
+             return c;
+         },
+         [&] {
+             handInfo.run({customer});
+             Check c = handLedger.run({customer, from, to});
+             c.sum += handOpening.run({customer, openingTo}).sum;
+             return c;
+         }},
+    };
     // a first round that is not counted, so that every round reads a warm cache
-    for (int round = -1; round < kRounds; ++round) {
-        const bool counted = round >= 0;
-        timer.restart();
-        openReport(bb.dataSet(u"CkkcHz"), stockSql);
-        const double s1 = ms(timer);
-        timer.restart();
-        mStock.handCheck = handStock.run({from, to});
-        const double h1 = ms(timer);
-
-        timer.restart();
-        openReport(bb.dataSet(u"KhXsHz"), salesSql);
-        const double s2 = ms(timer);
-        timer.restart();
-        mSales.handCheck = handSales.run({from, to, input.auditLevels});
-        const double h2 = ms(timer);
-
-        // the ledger: the customer's code and name, its movements, its opening balance
-        timer.restart();
-        shell::GetSQLValue(infoSql);
-        openReport(bb.dataSet(u"YskMx"), ledgerSql);
-        opening = shell::GetSQLValue(openingSql).toDouble();
-        const double s3 = ms(timer);
-        timer.restart();
-        handInfo.run({customer});
-        mLedger.handCheck = handLedger.run({customer, from, to});
-        handOpeningValue = handOpening.run({customer, openingTo}).sum;
-        const double h3 = ms(timer);
-        if (counted) {
-            mStock.server.push_back(s1), mStock.hand.push_back(h1);
-            mSales.server.push_back(s2), mSales.hand.push_back(h2);
-            mLedger.server.push_back(s3), mLedger.hand.push_back(h3);
-        }
-    }
-    mStock.serverCheck = checkOf(*bb.dataSet(u"CkkcHz"));
-    mSales.serverCheck = checkOf(*bb.dataSet(u"KhXsHz"));
-    mLedger.serverCheck = checkOf(*bb.dataSet(u"YskMx"));
-    mLedger.serverCheck.sum += opening;
-    mLedger.handCheck.sum += handOpeningValue;
-    sqlite3_close(direct);
+    for (int round = -1; round < kRounds; ++round)
+        for (Measure &m : measures)
+            m.run(round >= 0);
 
     bool allMet = true;
-    print(mStock, &allMet);
-    print(mSales, &allMet);
-    print(mLedger, &allMet);
-    std::printf("median of %d rounds; ratio = through the server / the hand-written query on SQLite; "
-                "targets: ratio <= 1.20 and under 1,000 ms: %s\n",
+    for (const Measure &m : measures)
+        allMet = m.print() && allMet;
+    std::printf("median of %d rounds, on the clock and (in brackets) processor time of this process; ratio = "
+                "through the server / the hand-written query; targets: ratio <= 1.20 and under 1,000 ms on "
+                "the clock: %s\n",
                 kRounds, allMet ? "all met" : "NOT all met");
+    sqlite3_close(direct);
     server.shutdown();
     return 0;
 }
