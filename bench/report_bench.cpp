@@ -160,12 +160,13 @@ const char *const kCustomerSales =
     "JOIN KH K ON K.ID = B.KHID "
     "ORDER BY K.BH COLLATE jet_zh";
 
-// 应收款明细帐: one customer's audited sales on account, returns and money received.
+// 应收款明细帐: one customer's audited sales on account (and the opening balance, a pseudo document
+// with a negative ID), returns and money received.
 const char *const kLedgerInfo = "SELECT BH, MC FROM KH WHERE ID = ?1";
 const char *const kLedgerMovements =
     "SELECT ZBID, RQ, LX, DJBH, JEA, JEB, JYJE FROM ("
     "  SELECT '挂帐销售' AS LX, RQ, ID AS ZBID, DJBH, JE AS JEA, 0.0 AS JEB, JE AS JYJE FROM XSKDZB "
-    "  WHERE KHID = ?1 AND XSLX <> 1 AND uFlag = 1 AND (RQ IS NULL OR RQ BETWEEN ?2 AND ?3) "
+    "  WHERE KHID = ?1 AND XSLX <> 1 AND (uFlag = 1 OR ID < 0) AND (RQ IS NULL OR RQ BETWEEN ?2 AND ?3) "
     "  UNION ALL "
     "  SELECT '销售退货', RQ, ID, DJBH, -JE, 0.0, JE FROM XSTHZB "
     "  WHERE KHID = ?1 AND THLX <> 1 AND uFlag = 1 AND (RQ IS NULL OR RQ BETWEEN ?2 AND ?3) "
@@ -176,7 +177,7 @@ const char *const kLedgerMovements =
 const char *const kLedgerOpening =
     "SELECT sum(JEA - JEB) FROM ("
     "  SELECT JE AS JEA, 0.0 AS JEB FROM XSKDZB "
-    "  WHERE KHID = ?1 AND XSLX <> 1 AND uFlag = 1 AND (RQ IS NULL OR RQ <= ?2) "
+    "  WHERE KHID = ?1 AND XSLX <> 1 AND (uFlag = 1 OR ID < 0) AND (RQ IS NULL OR RQ <= ?2) "
     "  UNION ALL SELECT -JE, 0.0 FROM XSTHZB "
     "  WHERE KHID = ?1 AND THLX <> 1 AND uFlag = 1 AND (RQ IS NULL OR RQ <= ?2) "
     "  UNION ALL SELECT 0.0, JE FROM XSSKZB WHERE KHID = ?1 AND uFlag = 1 AND (RQ IS NULL OR RQ <= ?2))";
