@@ -46,8 +46,8 @@ double median(std::vector<double> v)
 
 double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
-// The processor time of the whole process, the in-process server's threads included: unlike the
-// time on the clock, it hardly moves when other programs load the machine.
+// The processor time of the whole process, the in-process server's threads included: on a machine
+// that other programs load it moves far less than the time on the clock.
 double processCpuMs()
 {
     timespec ts;
