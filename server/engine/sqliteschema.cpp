@@ -68,6 +68,10 @@ QStringList sqliteTableDdl(const schema::Table &t)
         // registers read documents by date
         if (t.hasColumn(u"RQ"))
             out << plainIndex(t, QStringLiteral("RQ"), q(QStringLiteral("RQ")));
+        // a partner's ledger, balance and open documents read its documents alone
+        for (const QString &partner : {QStringLiteral("KHID"), QStringLiteral("GYSID")})
+            if (t.hasColumn(partner) && t.hasColumn(u"RQ"))
+                out << plainIndex(t, partner, q(partner) + QStringLiteral(", \"RQ\""));
         break;
     case schema::TableRole::Base: out << uniqueIndex(t, QStringLiteral("ID"), q(id->qname())); break;
     case schema::TableRole::Line:
@@ -75,6 +79,9 @@ QStringList sqliteTableDdl(const schema::Table &t)
         // what later documents took of a line is summed by their links to it
         if (t.hasColumn(u"SRCNO") && t.hasColumn(u"SRCSEQ"))
             out << plainIndex(t, QStringLiteral("SRC"), QStringLiteral("\"SRCNO\", \"SRCSEQ\""));
+        // the purchase, sales and stock reports read the lines of goods of a date range
+        if (t.hasColumn(u"RQ") && t.hasColumn(u"HPID"))
+            out << plainIndex(t, QStringLiteral("RQ"), q(QStringLiteral("RQ")));
         break;
     case schema::TableRole::Stock:
         out << uniqueIndex(t, QStringLiteral("item"), QStringLiteral("\"HPID\", \"CKID\""));
@@ -88,7 +95,11 @@ QStringList sqliteTableDdl(const schema::Table &t)
     if (t.name.compare(QLatin1String("SC_BOMZB"), Qt::CaseInsensitive) == 0)
         out << plainIndex(t, QStringLiteral("HPID"), QStringLiteral("\"HPID\""));
     if (t.name.compare(QLatin1String("Inv_Itemlist"), Qt::CaseInsensitive) == 0) {
-        out << plainIndex(t, QStringLiteral("item"), QStringLiteral("\"HPID\", \"CKID\", \"RQ\""));
+        // Stock on hand and the stock summary sum the journal by item (and warehouse, up to a date):
+        // with the quantity, direction and price in the index they never read the rows themselves,
+        // which on a large journal is the difference between seconds and a fraction of one.
+        out << plainIndex(t, QStringLiteral("stock"),
+                          QStringLiteral("\"HPID\", \"CKID\", \"RQ\", \"Flag\", \"SL\", \"DJ\""));
         out << plainIndex(t, QStringLiteral("DJBH"), QStringLiteral("\"DJBH\""));
     }
     return out;
@@ -96,6 +107,9 @@ QStringList sqliteTableDdl(const schema::Table &t)
 
 void ensureSqliteIndexes(Connection &c, const QList<schema::Table> &tables)
 {
+    // Indexes that a wider one has replaced: kept, they would only slow every write.
+    for (const char *retired : {"ix_Inv_Itemlist_item"})
+        c.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(q(QLatin1String(retired))));
     for (const auto &t : tables) {
         const QStringList ddl = sqliteTableDdl(t);
         for (qsizetype i = 1; i < ddl.size(); ++i) {

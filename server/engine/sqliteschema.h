@@ -16,7 +16,8 @@ QStringList sqliteTableDdl(const schema::Table &table);
 // Creates every table of the list on an empty database.
 void createSqliteTables(Connection &c, const QList<schema::Table> &tables);
 
-// Creates the indexes of the tables that a database made by an earlier version lacks.
+// Creates the indexes of the tables that a database made by an earlier version lacks, and drops
+// the indexes it has that newer ones replaced.
 void ensureSqliteIndexes(Connection &c, const QList<schema::Table> &tables);
 
 } // namespace engine

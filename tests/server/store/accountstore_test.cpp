@@ -138,6 +138,45 @@ TEST_F(StoreTest, ColumnsBehaveAsTheLayoutSays)
     EXPECT_THROW(c->execute(QStringLiteral("insert into HPKC(HPID, CKID) values (1, 1)")), common::Error);
 }
 
+TEST_F(StoreTest, EarlierAccountSetGetsTheNewIndexesAndLosesTheReplacedOne)
+{
+    accounts.create(QStringLiteral("old"), QStringLiteral("old"));
+    {
+        // as an earlier version left it: the journal's narrower index, none of the newer ones
+        engine::SqliteConnection c(accounts.accountSetPath(QStringLiteral("old")),
+                                   engine::SqliteConnection::Open::ExistingOnly);
+        for (const char *index : {"ix_Inv_Itemlist_stock", "ix_XSKDZB_KHID", "ix_CGFKZB_GYSID", "ix_XSKD_RQ"})
+            c.execute(QStringLiteral("drop index %1").arg(QLatin1String(index)));
+        c.execute(QStringLiteral("create index ix_Inv_Itemlist_item on Inv_Itemlist(HPID, CKID, RQ)"));
+    }
+    auto c = accounts.openAccountSet(QStringLiteral("old"));
+    const auto indexes = [&](const QString &table) {
+        QStringList names;
+        auto rows = c->query(
+            QStringLiteral(
+                "select name from sqlite_master where type = 'index' and tbl_name = ? order by name"),
+            {table});
+        while (rows->next())
+            names << rows->value(0).toString();
+        return names.join(u' ').toStdString();
+    };
+    EXPECT_EQ(indexes(QStringLiteral("Inv_Itemlist")), "ix_Inv_Itemlist_DJBH ix_Inv_Itemlist_stock");
+    for (const auto &[table, index] :
+         {std::pair{"XSKDZB", "ix_XSKDZB_KHID"}, {"CGFKZB", "ix_CGFKZB_GYSID"}, {"XSKD", "ix_XSKD_RQ"}})
+        EXPECT_NE(indexes(QLatin1String(table)).find(index), std::string::npos) << table;
+    // With the narrower index left beside it SQLite chose that one for the stock summary's sum by
+    // item and warehouse, and read every journal row from the table: the sum reads the index alone.
+    QString plan;
+    auto rows = c->query(
+        QStringLiteral("explain query plan select M.HPID, sum(M.SL * M.Flag), sum(M.SL * M.DJ * M.Flag) "
+                       "from Inv_Itemlist M, HP A, CK C where M.HPID = A.ID and M.CKID = C.ID and M.RQ <= "
+                       "'2026-12-31' group by M.HPID"));
+    while (rows->next())
+        plan += rows->value(3).toString() + u'\n';
+    EXPECT_TRUE(plan.contains(QStringLiteral("SCAN M USING COVERING INDEX ix_Inv_Itemlist_stock")))
+        << qPrintable(plan);
+}
+
 TEST_F(StoreTest, PlainDefaultReadStatementsRun)
 {
     accounts.create(QStringLiteral("r"), QStringLiteral("r"), {}, true);
