@@ -124,25 +124,7 @@ struct Result {
 // The client's way: the picker's explosion, its bills read through the server.
 Result throughServer()
 {
-    documents::BillExplosion bills([](const QList<qint64> &products) {
-        QStringList ids;
-        for (qint64 p : products)
-            ids << QString::number(p);
-        QHash<qint64, QList<documents::BillPart>> out;
-        clientdata::ClientDataSet *bom = shell::GetPoolDataSet();
-        bom->setCommandText(
-            QStringLiteral("select M.HPID as PRODUCT, D.SL, H.ID, H.BH, H.JJ from SC_BOMZB M, SC_BOM "
-                           "D, HP H where M.ID = D.ZBID and H.ID = D.HPID and M.uFlag = 1 and M.HPID "
-                           "in (%1) order by M.ID, D.HH")
-                .arg(ids.join(u',')));
-        bom->open();
-        for (bom->first(); !bom->eof(); bom->next())
-            out[bom->field(u"PRODUCT")->asInteger()].append(
-                {bom->field(u"ID")->asInteger(), bom->field(u"BH")->asString(), bom->field(u"JJ")->asFloat(),
-                 bom->field(u"SL")->asFloat()});
-        bom->close();
-        return out;
-    });
+    documents::BillExplosion bills(documents::serverBillReader());
     Result r;
     for (int n = 0; n < kProducts; ++n)
         for (const documents::BillPart &p : bills.explode(itemId(1, n), kPlanned)) {

@@ -1,10 +1,36 @@
 #include "client/documents/billexplosion.h"
 
+#include "client/data/clientdataset.h"
+#include "client/shell/sqlroutines.h"
 #include "common/error.h"
 
 #include <QSet>
+#include <QStringList>
 
 namespace documents {
+
+BillReader serverBillReader()
+{
+    return [](const QList<qint64> &products) {
+        QStringList ids;
+        for (qint64 p : products)
+            ids << QString::number(p);
+        QHash<qint64, QList<BillPart>> out;
+        clientdata::ClientDataSet *bom = shell::GetPoolDataSet();
+        bom->setCommandText(
+            QStringLiteral("select M.HPID as PRODUCT, D.SL, H.ID, H.BH, H.JJ from SC_BOMZB M, SC_BOM "
+                           "D, HP H where M.ID = D.ZBID and H.ID = D.HPID and M.uFlag = 1 and M.HPID "
+                           "in (%1) order by M.ID, D.HH")
+                .arg(ids.join(u',')));
+        bom->open();
+        for (bom->first(); !bom->eof(); bom->next())
+            out[bom->field(u"PRODUCT")->asInteger()].append(
+                {bom->field(u"ID")->asInteger(), bom->field(u"BH")->asString(), bom->field(u"JJ")->asFloat(),
+                 bom->field(u"SL")->asFloat()});
+        bom->close();
+        return out;
+    };
+}
 
 BillExplosion::BillExplosion(BillReader read)
     : m_read(std::move(read))

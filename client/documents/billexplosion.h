@@ -21,6 +21,9 @@ struct BillPart {
 // one unit of each product that has a bill.
 using BillReader = std::function<QHash<qint64, QList<BillPart>>(const QList<qint64> &products)>;
 
+// The reader of the client: the audited bills of the products through the server, one query.
+BillReader serverBillReader();
+
 // Explodes products into the materials they are made of, through every level of their bills: a
 // component with a bill of its own is exploded in turn, quantities multiplied. The bills are read
 // a level at a time and kept, so each is read once however often it is used.

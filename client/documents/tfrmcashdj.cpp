@@ -22,8 +22,8 @@ TfrmCashDj::TfrmCashDj(const catalogue::WindowKind &kind, CashSettings settings,
     addEdit(0, 0, QStringLiteral("单    号:"), QStringLiteral("DJBH"))->setReadOnly(true);
     addEdit(0, 1, QStringLiteral("日    期:"), QStringLiteral("RQ"));
     addEdit(0, 2, QStringLiteral("经办人:"), QStringLiteral("JSR"), [this] { pickPerson(); });
-    addLookup(1, 0, m_cash.methodLabel, QStringLiteral("SFKFSID"), QStringLiteral("Sfkfs"), QStringLiteral("ID"),
-              QStringLiteral("MC"));
+    addLookup(1, 0, m_cash.methodLabel, QStringLiteral("SFKFSID"), QStringLiteral("Sfkfs"),
+              QStringLiteral("ID"), QStringLiteral("MC"));
     addLookup(1, 1, m_cash.accountLabel, QStringLiteral("ZHID"), QStringLiteral("Zh"), QStringLiteral("ID"),
               QStringLiteral("MC"));
     // the voucher number and the remark the tables keep, offered too
@@ -62,22 +62,25 @@ void TfrmCashDj::sZbDataChange(Field *field)
     const QString name = field->fieldName();
     if (name == u"SFKFSID") {
         if (Field *n = zbField(u"aSFKFSMC"))
-            n->setAsString(shell::GetSQLValue(QStringLiteral("select MC from SFKFS where ID = ") + shell::sqlKey(field->asString()))
+            n->setAsString(shell::GetSQLValue(QStringLiteral("select MC from SFKFS where ID = ")
+                                              + shell::sqlKey(field->asString()))
                                .toString());
         // the method's default account
-        const QVariant account =
-            shell::GetSQLValue(QStringLiteral("select ZHID from SFKFS where ID = ") + shell::sqlKey(field->asString()));
+        const QVariant account = shell::GetSQLValue(QStringLiteral("select ZHID from SFKFS where ID = ")
+                                                    + shell::sqlKey(field->asString()));
         if (account.toLongLong() != 0)
             zbField(u"ZHID")->setValue(account);
     } else if (name == u"ZHID") {
         if (Field *n = zbField(u"aZHMC"))
-            n->setAsString(shell::GetSQLValue(QStringLiteral("select MC from ZH where ID = ") + shell::sqlKey(field->asString()))
+            n->setAsString(shell::GetSQLValue(QStringLiteral("select MC from ZH where ID = ")
+                                              + shell::sqlKey(field->asString()))
                                .toString());
     } else if (name == u"JSR") {
         const QString text = field->asString().trimmed();
         if (!text.isEmpty()) {
             const QString xm =
-                shell::GetSQLValue(QStringLiteral("select XM from YG where BH = ") + shell::sqlText(text)).toString();
+                shell::GetSQLValue(QStringLiteral("select XM from YG where BH = ") + shell::sqlText(text))
+                    .toString();
             if (!xm.isEmpty() && xm != text)
                 field->setAsString(xm);
         }
@@ -121,15 +124,6 @@ void TfrmCashDj::DBGrid1EditButtonClick(int column)
     lookups::lookupCategory(m_cash.categories, *lines(), QStringLiteral("aBH"), QStringLiteral("BH"), this);
 }
 
-void TfrmCashDj::pickPerson()
-{
-    if (FEditMode() == u"V")
-        return;
-    if (const std::optional<lookups::PickedStaff> staff = lookups::pickStaff(this)) {
-        if (!zbEditing())
-            m_zb->edit();
-        zbField(u"JSR")->setAsString(staff->name);
-    }
-}
+void TfrmCashDj::pickPerson() { pickStaffInto(u"JSR"); }
 
 } // namespace documents

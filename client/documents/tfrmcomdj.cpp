@@ -1435,6 +1435,17 @@ bool TfrmComDj::SaveQuery()
     return false;
 }
 
+void TfrmComDj::pickStaffInto(QStringView fieldName)
+{
+    if (FEditMode() == u"V")
+        return;
+    if (const std::optional<lookups::PickedStaff> staff = lookups::pickStaff(this)) {
+        if (!zbEditing())
+            m_zb->edit();
+        zbField(fieldName)->setAsString(staff->name);
+    }
+}
+
 int TfrmComDj::referLines(qint64 partnerId, const QString &partnerName)
 {
     if (FEditMode() == u"V")

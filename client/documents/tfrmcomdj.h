@@ -212,6 +212,9 @@ protected:
     // with the partner given. The number of lines appended.
     int referLines(qint64 partnerId = 0, const QString &partnerName = QString());
 
+    // The staff picker; the name of the staff member picked goes into a header field (JSR, YWY).
+    void pickStaffInto(QStringView fieldName);
+
     // Asks to save unsaved changes: false when the user cancelled what asked.
     bool SaveQuery();
     void setActionEnabled(Action a, bool on);

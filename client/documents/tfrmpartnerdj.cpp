@@ -106,16 +106,7 @@ void TfrmPartnerDj::pickPartner()
         lookups::lookupCustomer(*m_zb, m_partner.code, QStringLiteral("BH"), this);
 }
 
-void TfrmPartnerDj::pickSalesman()
-{
-    if (FEditMode() == u"V")
-        return;
-    if (const std::optional<lookups::PickedStaff> staff = lookups::pickStaff(this)) {
-        if (!zbEditing())
-            m_zb->edit();
-        zbField(u"YWY")->setAsString(staff->name);
-    }
-}
+void TfrmPartnerDj::pickSalesman() { pickStaffInto(u"YWY"); }
 
 bool TfrmPartnerDj::partnerEntered()
 {

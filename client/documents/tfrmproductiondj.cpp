@@ -132,16 +132,7 @@ widgets::GridPrintSettings TfrmProductionDj::printSettings() const
     return s;
 }
 
-void TfrmProductionDj::pickPerson()
-{
-    if (FEditMode() == u"V")
-        return;
-    if (const std::optional<lookups::PickedStaff> staff = lookups::pickStaff(this)) {
-        if (!zbEditing())
-            m_zb->edit();
-        zbField(u"JSR")->setAsString(staff->name);
-    }
-}
+void TfrmProductionDj::pickPerson() { pickStaffInto(u"JSR"); }
 
 void TfrmProductionDj::pickProduct()
 {

@@ -92,7 +92,8 @@ void TfrmStockDj::sZbDataChange(Field *field)
 {
     const QString name = field->fieldName();
     const auto nameOf = [](const QString &table, const QString &id) {
-        return shell::GetSQLValue(QStringLiteral("select MC from %1 where ID = %2").arg(table, shell::sqlKey(id)))
+        return shell::GetSQLValue(
+                   QStringLiteral("select MC from %1 where ID = %2").arg(table, shell::sqlKey(id)))
             .toString();
     };
     if (name == u"CKID") {
@@ -109,7 +110,8 @@ void TfrmStockDj::sZbDataChange(Field *field)
         const QString text = field->asString().trimmed();
         if (!text.isEmpty()) {
             const QString xm =
-                shell::GetSQLValue(QStringLiteral("select XM from YG where BH = ") + shell::sqlText(text)).toString();
+                shell::GetSQLValue(QStringLiteral("select XM from YG where BH = ") + shell::sqlText(text))
+                    .toString();
             if (!xm.isEmpty() && xm != text)
                 field->setAsString(xm);
         }
@@ -132,15 +134,6 @@ void TfrmStockDj::fillLineFromItem(const QVariantMap &item)
         price->setValue(item.value(m_stock.price));
 }
 
-void TfrmStockDj::pickPerson()
-{
-    if (FEditMode() == u"V")
-        return;
-    if (const std::optional<lookups::PickedStaff> staff = lookups::pickStaff(this)) {
-        if (!zbEditing())
-            m_zb->edit();
-        zbField(u"JSR")->setAsString(staff->name);
-    }
-}
+void TfrmStockDj::pickPerson() { pickStaffInto(u"JSR"); }
 
 } // namespace documents

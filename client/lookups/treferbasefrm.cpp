@@ -273,25 +273,7 @@ int TReferBaseFrm::ok()
     };
     QList<Taken> taken;
     // the audited bills of the products asked for, read from the server
-    documents::BillExplosion bills([](const QList<qint64> &products) {
-        QStringList ids;
-        for (qint64 p : products)
-            ids << shell::sqlNumber(p);
-        QHash<qint64, QList<documents::BillPart>> out;
-        ClientDataSet *bom = shell::GetPoolDataSet();
-        bom->setCommandText(
-            QStringLiteral("select M.HPID as PRODUCT, D.SL, H.ID, H.BH, H.JJ from SC_BOMZB M, SC_BOM "
-                           "D, HP H where M.ID = D.ZBID and H.ID = D.HPID and M.uFlag = 1 and M.HPID "
-                           "in (%1) order by M.ID, D.HH")
-                .arg(ids.join(u',')));
-        bom->open();
-        for (bom->first(); !bom->eof(); bom->next())
-            out[bom->field(u"PRODUCT")->asInteger()].append(
-                {bom->field(u"ID")->asInteger(), bom->field(u"BH")->asString(), bom->field(u"JJ")->asFloat(),
-                 bom->field(u"SL")->asFloat()});
-        bom->close();
-        return out;
-    });
+    documents::BillExplosion bills(documents::serverBillReader());
     for (m_detail->first(); !m_detail->eof(); m_detail->next()) {
         if (m_detail->field(u"XZ")->asString() != tick())
             continue;
