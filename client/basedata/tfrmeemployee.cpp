@@ -2,6 +2,7 @@
 
 #include "client/basedata/basedatawindows.h"
 #include "client/basedata/editdialogs.h"
+#include "client/basedata/liststatements.h"
 #include "client/data/clientdataset.h"
 #include "client/shell/deptscope.h"
 #include "client/shell/loginstate.h"
@@ -22,7 +23,7 @@ namespace basedata {
 ListSettings TfrmEemployee::staffSettings()
 {
     ListSettings s = listSettings(*catalogue::kindByClass(u"TfrmEemployee"));
-    s.commandText = rowsSql(shell::deptScope().deptSource + QStringLiteral(" where   Y.BMID = C.ID  "));
+    s.commandText = listStatement(s);
     return s;
 }
 
@@ -86,14 +87,6 @@ void TfrmEemployee::SetTreeParam()
                {QStringLiteral("ID"), QStringLiteral("ParentCode"), QStringLiteral("MC")}, QString(), true);
 }
 
-QString TfrmEemployee::rowsSql(const QString &deptCondition)
-{
-    return QStringLiteral(
-               " select Y.*, C.MC as aBMMC, 'yglb' as aYGLBMC,  iif(YWYBZ, '是', '否') as aYWYBZ,  "
-               "switch(JSFF=1, '月薪', JSFF=2, '计件') as aJSFF,  iif(LZ, '是', '否') as aLZ  from YG Y,")
-        + deptCondition + QStringLiteral(" order by BH ");
-}
-
 void TfrmEemployee::TreeFilter(bool showAll, const QVariant &key)
 {
     QString list;
@@ -107,8 +100,8 @@ void TfrmEemployee::TreeFilter(bool showAll, const QVariant &key)
             list = QStringLiteral("-1");
     }
     m_ds->close();
-    m_ds->setCommandText(rowsSql(QStringLiteral("BM C where   Y.BMID = C.ID  and C.ID In(") + list
-                                 + QStringLiteral(" )") + u' '));
+    m_ds->setCommandText(staffListStatement(QStringLiteral("BM C where   Y.BMID = C.ID  and C.ID In(") + list
+                                            + QStringLiteral(" )") + u' '));
     TfrmComJbzl::OpenDataSet();
 }
 

@@ -33,8 +33,6 @@ protected:
     void sizeWindow() override;
 
 private:
-    static QString rowsSql(const QString &deptCondition);
-
     bool m_pickMode = false;
     bool m_picked = false;
     QString m_code, m_name, m_dept;

@@ -1,9 +1,9 @@
 #include "client/basedata/tfrmhp.h"
 
 #include "client/basedata/basedatawindows.h"
+#include "client/basedata/liststatements.h"
 #include "client/data/clientdataset.h"
 #include "client/shell/loginstate.h"
-#include "client/shell/sqltext.h"
 #include "client/shell/tfrmroot.h"
 #include "client/widgets/datasettree.h"
 
@@ -15,20 +15,7 @@ namespace basedata {
 TfrmHp::TfrmHp(QWidget *parent)
     : TfrmComJbzl(listSettings(u"TfrmHp"), parent)
 {
-    m_settings.commandText = rowsSql();
-}
-
-QString TfrmHp::rowsSql(const QVariant &category) const
-{
-    QString where;
-    if (!category.isNull()) {
-        const QString key = shell::sqlKey(category.toString());
-        where = QStringLiteral(" Where L.ItemType= ") + key
-            + QStringLiteral(" or L.ItemType In( select ItemType from Pub_ItemType where ParentCode=") + key
-            + QStringLiteral(")");
-    }
-    const catalogue::WindowKind *kind = catalogue::kindByClass(u"TfrmHp");
-    return kind->commandText + where + kind->orderText;
+    m_settings.commandText = itemListStatement();
 }
 
 void TfrmHp::SetTreeParam()
@@ -43,7 +30,7 @@ void TfrmHp::SetTreeParam()
 void TfrmHp::TreeFilter(bool showAll, const QVariant &key)
 {
     m_ds->close();
-    m_ds->setCommandText(rowsSql(showAll ? QVariant() : key));
+    m_ds->setCommandText(itemListStatement(showAll ? QVariant() : key));
     OpenDataSet();
 }
 

@@ -13,10 +13,6 @@ class TfrmHp : public TfrmComJbzl
 public:
     explicit TfrmHp(QWidget *parent = nullptr);
 
-    // The statement of the rows: every item, or with a category those of it and its direct
-    // subcategories.
-    QString rowsSql(const QVariant &category = QVariant()) const;
-
 protected:
     void SetTreeParam() override;
     void TreeFilter(bool showAll, const QVariant &key) override;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QList>
 #include <QString>
-
 #include <Qt>
 
 namespace catalogue {
@@ -20,7 +20,7 @@ enum class FooterKind {
 //     {.fieldName = "BH", .width = 70}, {.fieldName = "CZ", .width = 100, .visible = false}
 struct GridColumn {
     QString fieldName;
-    QString title; // empty: the field's display label
+    QString title;  // empty: the field's display label
     int width = 64; // pixels; with fit-to-width, the column's share of the window width
     bool readOnly = false;
     Qt::Alignment titleAlignment = Qt::AlignLeft | Qt::AlignVCenter;
@@ -32,5 +32,10 @@ struct GridColumn {
     QString footerText;  // for FooterKind::Text
     QString footerField; // for FooterKind::Sum: another field than the column's; empty: its own
 };
+
+// Columns whose field name contains `fieldNamePart` (case counts) sum in the footer, and the first
+// column shows `firstText` there; true when any column sums. Lists, registers and reports put
+// their amounts ("JE") under "合计" this way, on screen and in files alike.
+bool addSumFooters(QList<GridColumn> &columns, const QString &fieldNamePart, const QString &firstText);
 
 } // namespace catalogue

@@ -1,6 +1,9 @@
 #include "client/reports/reportdefinitions.h"
 
+#include "client/shell/sqlroutines.h"
 #include "client/shell/sqltext.h"
+
+#include <cmath>
 
 namespace reports {
 
@@ -838,6 +841,87 @@ const LedgerDefinition *ledgerDefinition(QStringView className)
         if (l.className == className)
             return &l;
     return nullptr;
+}
+
+int companyAuditLevels()
+{
+    return std::max(
+        1, int(shell::GetSQLValue(QStringLiteral("select fAuditNum from CompanyInfo")).toLongLong()));
+}
+
+ReportInput makeReportInput(const QDate &from, const QDate &to, const QHash<QString, QString> &conditions,
+                            int auditLevels)
+{
+    ReportInput in;
+    in.from = from;
+    in.to = to;
+    in.auditLevels = auditLevels;
+    in.conditions = conditions;
+    in.value = [](const QString &sql) { return shell::GetSQLValue(sql); };
+    return in;
+}
+
+QList<GridColumn> reportColumns(QList<GridColumn> columns)
+{
+    for (GridColumn &c : columns) {
+        const QString name = c.fieldName.toUpper();
+        if (name.contains(u"DJ") || name.contains(u"JE") || c.title.contains(u'价')
+            || c.title.contains(u"金额"))
+            c.displayFormat = QStringLiteral("#,0.00");
+        else if (name.contains(u"SL"))
+            c.displayFormat = QStringLiteral("#,0.###");
+        c.titleAlignment = Qt::AlignCenter;
+        c.titleButton = true;
+    }
+    catalogue::addSumFooters(columns, QStringLiteral("JE"), QStringLiteral("合计"));
+    return columns;
+}
+
+QList<const ReportDefinition *> reportsOpening(QStringView ledgerClassName)
+{
+    QList<const ReportDefinition *> found;
+    for (const ReportDefinition &r : reportDefinitions())
+        if (r.drill == Drill::Ledger && r.ledger == ledgerClassName)
+            found.append(&r);
+    return found;
+}
+
+QList<GridColumn> ledgerColumns(const LedgerDefinition &ledger)
+{
+    QList<GridColumn> columns = reportColumns(ledger.columns);
+    if (ledger.opening && !ledger.openingFromAccount)
+        for (GridColumn &c : columns)
+            if (c.fieldName == u"JYJE")
+                c.footer = FooterKind::None;
+    return columns;
+}
+
+double ledgerOpening(const LedgerDefinition &ledger, qint64 id, const QDate &from,
+                     const std::function<QVariant(const QString &jetSql)> &value)
+{
+    if (!ledger.opening)
+        return 0;
+    double opening = 0;
+    if (ledger.openingFromAccount && id > 0)
+        opening += value(QStringLiteral("select QCJE from ZH where ID = %1").arg(id)).toDouble();
+    return opening + value(ledger.opening(id, from)).toDouble();
+}
+
+LedgerBalances ledgerBalances(double opening, const QList<Movement> &movements)
+{
+    const auto cents = [](double v) { return std::round(v * 100) / 100; };
+    LedgerBalances b;
+    double balance = opening, owed = 0, settled = 0;
+    for (const Movement &m : movements) {
+        const double in = cents(m.in), out = cents(m.out);
+        owed += in;
+        settled += out;
+        balance += in - out;
+        b.running.append(cents(balance));
+    }
+    b.closing = cents(opening + owed - settled);
+    b.opening = cents(opening);
+    return b;
 }
 
 } // namespace reports

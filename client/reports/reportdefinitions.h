@@ -60,6 +60,18 @@ struct ReportDefinition {
 const QList<ReportDefinition> &reportDefinitions();
 const ReportDefinition *reportDefinition(QStringView className);
 
+// The company's audit levels (CompanyInfo.fAuditNum, at least 1), read from the account set.
+int companyAuditLevels();
+// What a report runs with: the dates, the levels, the condition texts by control name, and names
+// looked up on the account set through shell::GetSQLValue.
+ReportInput makeReportInput(const QDate &from, const QDate &to, const QHash<QString, QString> &conditions,
+                            int auditLevels);
+
+// The columns of a report or ledger as shown: prices and amounts (names with DJ or JE, titles with
+// 价 or 金额) "#,0.00", quantities (SL) "#,0.###", titles centred and clickable, amounts (JE) summed
+// under "合计". The windows and the files written without them show the same columns and totals.
+QList<catalogue::GridColumn> reportColumns(QList<catalogue::GridColumn> columns);
+
 // A detail ledger: one supplier's, customer's, account's or category's movements over a range,
 // with the balance before it, after each movement and at its end.
 struct LedgerDefinition {
@@ -80,5 +92,27 @@ struct LedgerDefinition {
 
 const QList<LedgerDefinition> &ledgerDefinitions();
 const LedgerDefinition *ledgerDefinition(QStringView className);
+// The reports whose rows open the ledger (its way in from the menu).
+QList<const ReportDefinition *> reportsOpening(QStringView ledgerClassName);
+
+// A ledger's columns as shown: the report columns, except that a partner's running balances add up
+// to nothing, so JYJE has no sum under it (an account's has).
+QList<catalogue::GridColumn> ledgerColumns(const LedgerDefinition &ledger);
+
+// The balance before a ledger's range: the account's own opening amount for the cash ledger of one
+// account, plus what the movements before `from` left. `value` runs a one-value query.
+double ledgerOpening(const LedgerDefinition &ledger, qint64 id, const QDate &from,
+                     const std::function<QVariant(const QString &jetSql)> &value);
+
+// The balances of a ledger's movements in the order shown, each amount taken to the cent: the
+// running balance after each movement, and the balance at the end.
+struct LedgerBalances {
+    double opening = 0, closing = 0;
+    QList<double> running;
+};
+struct Movement {
+    double in = 0, out = 0; // JEA, JEB
+};
+LedgerBalances ledgerBalances(double opening, const QList<Movement> &movements);
 
 } // namespace reports

@@ -6,6 +6,7 @@
 #include "client/data/remoteconnection.h"
 #include "client/documents/documentwindows.h"
 #include "client/documents/tfrmcomdj.h"
+#include "client/reports/registerquery.h"
 #include "client/shell/datamodules.h"
 #include "client/shell/loginstate.h"
 #include "client/shell/registerrange.h"
@@ -181,16 +182,13 @@ void TfrmComDczb::buildDatePanel()
 
 QString TfrmComDczb::statement() const
 {
-    QString where = m_dateBox->isChecked() && m_kind.byDate ? QStringLiteral("where Z.RQ between ")
-            + shell::sqlDate(m_from->date()) + QStringLiteral(" and ") + shell::sqlDate(m_to->date())
-                                                            : QStringLiteral(" where 1=1 ");
-    // Documents only: the opening balances the server keeps as pseudo documents (negative IDs) are
-    // none, and the bill numbers' index serves the order.
-    where += QStringLiteral(" and Z.ID > 0") + FStatusWhere();
-    if (!m_kind.kindCondition.isEmpty())
-        where += m_kind.kindCondition + shell::sqlText(m_kind.mode);
-    return m_kind.commandText + where + QStringLiteral(" order by ") + m_order
-        + (m_descending ? QStringLiteral(" desc") : QString());
+    return registerStatement(m_kind,
+                             {.dated = m_dateBox->isChecked(),
+                              .from = m_from->date(),
+                              .to = m_to->date(),
+                              .statusWhere = FStatusWhere(),
+                              .order = m_order,
+                              .descending = m_descending});
 }
 
 void TfrmComDczb::OpenDataSet()
@@ -223,21 +221,16 @@ void TfrmComDczb::OpenDataSet()
 void TfrmComDczb::loadTotals()
 {
     // The sums of the range from the server, not of the rows fetched so far.
-    QStringList sums, fields;
+    QStringList fields;
     for (int c = 0; c < grid()->columnCount(); ++c) {
         const QString f = grid()->column(c).fieldName;
-        if (f.contains(u"JE") && m_ds->findField(f)) {
-            sums << QStringLiteral("sum(X.%1)").arg(f);
+        if (f.contains(u"JE") && m_ds->findField(f))
             fields << f;
-        }
     }
-    if (sums.isEmpty())
+    if (fields.isEmpty())
         return;
-    QString inner = statement();
-    inner.truncate(inner.lastIndexOf(QStringLiteral(" order by ")));
     ClientDataSet *ds = shell::GetPoolDataSet();
-    ds->setCommandText(QStringLiteral("select ") + sums.join(u", ") + QStringLiteral(" from (") + inner
-                       + QStringLiteral(") X"));
+    ds->setCommandText(registerTotalsStatement(statement(), fields));
     ds->open();
     for (int c = 0; c < grid()->columnCount(); ++c) {
         catalogue::GridColumn col = grid()->column(c);

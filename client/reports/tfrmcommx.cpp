@@ -30,8 +30,6 @@ namespace {
 
 QString money(double v) { return QLocale(QLocale::English).toString(v, 'f', 2); }
 
-double cents(double v) { return std::round(v * 100) / 100; }
-
 } // namespace
 
 TfrmComMx::TfrmComMx(const LedgerDefinition &ledger, qint64 id, const QDate &from, const QDate &to,
@@ -110,7 +108,7 @@ TfrmComMx::TfrmComMx(const LedgerDefinition &ledger, qint64 id, const QDate &fro
     m_ds->close();
     m_grid = new widgets::DataGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    setUpReportGrid(m_grid, m_ds, ledger.columns);
+    setUpReportGrid(m_grid, m_ds, ledgerColumns(ledger));
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { m_open->trigger(); });
     layout->addWidget(m_grid);
 
@@ -118,15 +116,10 @@ TfrmComMx::TfrmComMx(const LedgerDefinition &ledger, qint64 id, const QDate &fro
     ClientDataSet *ds = shell::GetPoolDataSet();
     ds->setCommandText(ledger.infoStatement + QString::number(id));
     ds->open();
-    double accountOpening = 0;
-    if (!ds->isEmpty()) {
+    if (!ds->isEmpty())
         for (const auto &[caption, column] : ledger.labels)
             m_labels.value(caption)->setText(ds->field(column)->asString());
-        if (ledger.openingFromAccount)
-            accountOpening = ds->field(u"QCJE")->asFloat();
-    }
     ds->close();
-    m_opening = accountOpening;
     IniRecord();
 }
 
@@ -153,32 +146,27 @@ void TfrmComMx::IniRecord()
         m_open->setEnabled(!m_ds->isEmpty());
         return;
     }
-    m_opening += shell::GetSQLValue(m_ledger.opening(m_id, m_from)).toDouble();
-    double balance = m_opening, owed = 0, settled = 0;
+    QList<Movement> movements;
+    for (m_ds->first(); !m_ds->eof(); m_ds->next())
+        movements.append({m_ds->field(u"JEA")->asFloat(), m_ds->field(u"JEB")->asFloat()});
+    const LedgerBalances balances = ledgerBalances(
+        ledgerOpening(m_ledger, m_id, m_from, [](const QString &sql) { return shell::GetSQLValue(sql); }),
+        movements);
     // Each movement's balance, in the order shown; kept on this client only.
     const bool readOnly = m_ds->isReadOnly();
     m_ds->setReadOnly(false);
+    int row = 0;
     for (m_ds->first(); !m_ds->eof(); m_ds->next()) {
-        const double in = cents(m_ds->field(u"JEA")->asFloat()), out = cents(m_ds->field(u"JEB")->asFloat());
-        owed += in;
-        settled += out;
-        balance += in - out;
         m_ds->edit();
-        m_ds->field(u"JYJE")->setValue(cents(balance));
+        m_ds->field(u"JYJE")->setValue(balances.running.value(row++));
         m_ds->post();
     }
     m_ds->setReadOnly(readOnly);
     m_ds->first();
-    m_closing = cents(m_opening + owed - settled);
-    m_opening = cents(m_opening);
+    m_opening = balances.opening;
+    m_closing = balances.closing;
     m_labels.value(m_ledger.openingLabel)->setText(money(m_opening));
     m_labels.value(m_ledger.closingLabel)->setText(money(m_closing));
-    // a partner's running balances add up to nothing: no sum under them
-    if (const int column = m_grid->columnOf(u"JYJE"); column >= 0 && !m_ledger.openingFromAccount) {
-        catalogue::GridColumn c = m_grid->column(column);
-        c.footer = catalogue::FooterKind::None;
-        m_grid->setColumn(column, c);
-    }
     m_open->setEnabled(!m_ds->isEmpty());
 }
 

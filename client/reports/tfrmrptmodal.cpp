@@ -58,18 +58,8 @@ QDateEdit *dateEdit(const char *name, QWidget *parent)
 
 } // namespace
 
-void setUpReportGrid(widgets::DataGrid *grid, ClientDataSet *ds, QList<GridColumn> columns)
+void setUpReportGrid(widgets::DataGrid *grid, ClientDataSet *ds, const QList<GridColumn> &columns)
 {
-    for (GridColumn &c : columns) {
-        const QString name = c.fieldName.toUpper();
-        if (name.contains(u"DJ") || name.contains(u"JE") || c.title.contains(u'价')
-            || c.title.contains(u"金额"))
-            c.displayFormat = QStringLiteral("#,0.00");
-        else if (name.contains(u"SL"))
-            c.displayFormat = QStringLiteral("#,0.###");
-        c.titleAlignment = Qt::AlignCenter;
-        c.titleButton = true;
-    }
     grid->setReadOnly(true);
     grid->setRowSelect(true);
     grid->setFitToWidth(true);
@@ -77,7 +67,11 @@ void setUpReportGrid(widgets::DataGrid *grid, ClientDataSet *ds, QList<GridColum
     grid->setMultiSortMarking(true);
     grid->setSortLocal(true);
     grid->bind(ds, columns);
-    grid->setSumFooters(QStringLiteral("JE"), QStringLiteral("合计"), widgets::fromTColor(15724519));
+    if (std::any_of(columns.cbegin(), columns.cend(),
+                    [](const GridColumn &c) { return c.footer != FooterKind::None; })) {
+        grid->setFooterColor(widgets::fromTColor(15724519));
+        grid->setFooterVisible(true);
+    }
     grid->setCellColorCallback([](const widgets::CellState &cell, widgets::CellColors &colors) {
         if (!cell.selected)
             colors.background = cell.recNo % 2 ? QColor(Qt::white) : QColor(239, 251, 255);
@@ -140,13 +134,12 @@ TFrmRptModal::TFrmRptModal(const catalogue::WindowKind &kind, const ReportDefini
     m_ds->setReadOnly(true);
     m_grid = new widgets::DataGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    setUpReportGrid(m_grid, m_ds, report.columns);
+    setUpReportGrid(m_grid, m_ds, reportColumns(report.columns));
     connect(m_grid, &QAbstractItemView::doubleClicked, this,
             [this] { shell::guarded(this, [this] { drillDown(); }); });
     layout->addWidget(m_grid);
 
-    m_levels = std::max(
-        1, int(shell::GetSQLValue(QStringLiteral("select fAuditNum from CompanyInfo")).toLongLong()));
+    m_levels = companyAuditLevels();
     fillLists();
     resize(1000, 600);
 }
@@ -174,14 +167,10 @@ void TFrmRptModal::fillLists()
 
 ReportInput TFrmRptModal::input() const
 {
-    ReportInput in;
-    in.from = m_from->date();
-    in.to = m_to->date();
-    in.auditLevels = m_levels;
+    QHash<QString, QString> conditions;
     for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
-        in.conditions.insert(it.value()->objectName(), it.value()->currentText());
-    in.value = [](const QString &sql) { return shell::GetSQLValue(sql); };
-    return in;
+        conditions.insert(it.value()->objectName(), it.value()->currentText());
+    return makeReportInput(m_from->date(), m_to->date(), conditions, m_levels);
 }
 
 void TFrmRptModal::find()

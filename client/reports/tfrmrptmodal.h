@@ -20,11 +20,10 @@ class DataGrid;
 
 namespace reports {
 
-// A grid of a report or ledger: titles centred and clickable (sorting on the client), numbers
-// formatted by their names (prices and amounts "#,0.00", quantities "#,0.###"), amounts summed
-// under the grid after "合计", rows alternating white and light blue.
+// A grid of a report or ledger over the columns reportColumns() gives: sorting on the client, the
+// footer row shown when a column has one, rows alternating white and light blue.
 void setUpReportGrid(widgets::DataGrid *grid, clientdata::ClientDataSet *ds,
-                     QList<catalogue::GridColumn> columns);
+                     const QList<catalogue::GridColumn> &columns);
 
 // The report window: a condition bar (the date range, the report's drop-down conditions), "查询"
 // running the report's statement on the server, "打印" (preview), "导出Excel", "退出", and a

@@ -516,21 +516,14 @@ QString DataGrid::footerText(int columnIndex) const
 
 void DataGrid::setSumFooters(const QString &fieldNamePart, const QString &firstText, const QColor &color)
 {
-    bool any = false;
-    for (int i = 0; i < columnCount(); ++i) {
-        GridColumn c = column(i);
-        if (!c.fieldName.contains(fieldNamePart))
-            continue;
-        c.footer = FooterKind::Sum;
-        m_model->updateGridColumn(i, c);
-        any = true;
-    }
-    if (!any)
+    QList<GridColumn> columns;
+    for (int i = 0; i < columnCount(); ++i)
+        columns.append(column(i));
+    if (!catalogue::addSumFooters(columns, fieldNamePart, firstText))
         return;
-    GridColumn first = column(0);
-    first.footer = FooterKind::Text;
-    first.footerText = firstText;
-    m_model->updateGridColumn(0, first);
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].footer != column(i).footer || columns[i].footerText != column(i).footerText)
+            m_model->updateGridColumn(i, columns[i]);
     setFooterColor(color);
     setFooterVisible(true);
 }
