@@ -2,6 +2,7 @@
 
 #include "client/data/clientdataset.h"
 #include "client/data/field.h"
+#include "client/tables/tablewriter.h"
 #include "client/widgets/datagrid.h"
 #include "client/widgets/gridmodel.h"
 #include "client/widgets/messagebox.h"
@@ -13,16 +14,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringEncoder>
-#include <QTemporaryFile>
-
-#include <cerrno>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <sys/stat.h>
-#include <xlsxwriter.h>
 
 namespace widgets {
 
@@ -88,24 +80,7 @@ Table tableOf(DataGrid *grid, Progress *progress)
     return t;
 }
 
-void writeFile(const QString &fileName, const QByteArray &bytes)
-{
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw common::Error(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
-}
-
 // ---- comma-separated and plain text ----
-
-QString csvQuoted(const QString &s)
-{
-    if (!s.contains(u',') && !s.contains(u'"') && !s.contains(u'\n') && !s.contains(u'\r')
-        && s.trimmed().size() == s.size())
-        return s;
-    QString q = s;
-    q.replace(u'"', QStringLiteral("\"\""));
-    return QStringLiteral("\"") + q + QStringLiteral("\"");
-}
 
 QString tabSafe(QString s)
 {
@@ -124,7 +99,7 @@ QString delimitedText(const Table &t, bool csv)
         for (int i = 0; i < cells.size(); ++i) {
             if (i > 0)
                 out += sep;
-            out += csv ? csvQuoted(cells[i]) : tabSafe(cells[i]);
+            out += csv ? tables::csvField(cells[i]) : tabSafe(cells[i]);
         }
         out += QStringLiteral("\r\n");
     };
@@ -280,249 +255,68 @@ QString rtfText(const Table &t)
 
 // ---- Excel ----
 
-// The Excel number format of a client picture ("#,0.00" → "#,##0.00"). Pictures whose decimals
-// are all optional get two formats, one for whole values: Excel would show 12 as "12." otherwise.
-QString excelSection(const QString &section, bool whole)
+// A cell's value as its field's type; a text field as the grid shows it.
+QVariant typedValue(const Field &f, const QVariant &v, const QString &shown)
 {
-    QString prefix, suffix, intPart, decPart;
-    bool inNumber = false, numberDone = false, inDecimals = false, thousands = false;
-    QChar quote;
-    for (QChar ch : section) {
-        if (!quote.isNull()) {
-            if (ch == quote)
-                quote = QChar();
-            else
-                (numberDone || inNumber ? suffix : prefix) += ch;
-            continue;
-        }
-        if (ch == u'"' || ch == u'\'') {
-            quote = ch;
-            if (inNumber) {
-                inNumber = false;
-                numberDone = true;
-            }
-            continue;
-        }
-        const bool numberChar = ch == u'#' || ch == u'0' || ch == u',' || ch == u'.';
-        if (numberChar && !numberDone) {
-            inNumber = true;
-            if (ch == u'.')
-                inDecimals = true;
-            else if (ch == u',')
-                thousands = thousands || !inDecimals;
-            else if (inDecimals)
-                decPart += ch;
-            else
-                intPart += ch;
-            continue;
-        }
-        if (inNumber) {
-            inNumber = false;
-            numberDone = true;
-        }
-        (numberDone ? suffix : prefix) += ch;
-    }
-    const int zeros = int(intPart.count(u'0'));
-    QString number = thousands ? QStringLiteral("#,##") + QString(std::max(zeros, 1), u'0')
-                               : (zeros > 0 ? QString(zeros, u'0') : QStringLiteral("#"));
-    if (!decPart.isEmpty() && !(whole && !decPart.contains(u'0')))
-        number += QStringLiteral(".") + decPart;
-    const auto literal = [](const QString &s) -> QString {
-        if (s.isEmpty())
-            return QString();
-        QString q = s;
-        q.replace(u'"', QString());
-        return QStringLiteral("\"") + q + QStringLiteral("\"");
-    };
-    return literal(prefix) + number + literal(suffix);
-}
-
-QString excelFormat(const QString &picture, bool whole)
-{
-    if (picture.isEmpty())
+    if (v.isNull())
         return {};
-    QStringList sections = picture.split(u';');
-    for (QString &s : sections)
-        s = excelSection(s, whole);
-    return sections.join(u';');
+    switch (f.dataType()) {
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+    case FieldType::Float:
+    case FieldType::Decimal: return v.toDouble();
+    case FieldType::Date:
+        return v.typeId() == QMetaType::QDateTime ? QVariant(v.toDateTime().date()) : QVariant(v.toDate());
+    case FieldType::DateTime:
+        return v.typeId() == QMetaType::QDate ? QVariant(v.toDate().startOfDay()) : QVariant(v.toDateTime());
+    case FieldType::Boolean: return v.toBool();
+    default: return shown;
+    }
 }
 
-class Workbook
+// The grid's visible columns and rows as typed values: a field with a text handler shows words,
+// not its value, so the words are written; the footer's sums as numbers, its texts as texts.
+tables::Table typedTable(const Table &t)
 {
-public:
-    explicit Workbook(const QString &fileName)
-    {
-        const QByteArray path = QFile::encodeName(fileName);
-        lxw_workbook_options options = {};
-        options.constant_memory = LXW_TRUE; // rows go to disk as they are written
-        m_book = workbook_new_opt(path.constData(), &options);
-        if (!m_book)
-            throw common::Error(QStringLiteral("%1: 不能创建文件").arg(fileName));
-        m_sheet = workbook_add_worksheet(m_book, nullptr);
-        m_fileName = fileName;
+    tables::Table out;
+    for (const OutColumn &c : t.columns)
+        out.columns.append({c.title, c.numberFormat, c.width});
+    ClientDataSet *ds = t.grid->dataSet();
+    for (int r = 0; r < t.rows; ++r) {
+        QVariantList cells;
+        for (const OutColumn &c : t.columns) {
+            const Field *f = c.field;
+            if (!f || !f->isActive())
+                cells.append(QVariant());
+            else if (f->onGetText() || f->isLong())
+                cells.append(t.grid->cellText(r, c.column));
+            else
+                cells.append(typedValue(*f, ds->valueAt(r, f->index()), t.grid->cellText(r, c.column)));
+        }
+        out.rows.append(cells);
     }
-    ~Workbook()
-    {
-        if (m_book) // not closed: an error on the way
-            workbook_close(m_book);
+    if (t.footer) {
+        for (const OutColumn &c : t.columns) {
+            const QString footer = t.grid->footerText(c.column);
+            if ((c.footer == FooterKind::Sum || c.footer == FooterKind::Count) && ds && !footer.isEmpty()) {
+                const GridColumn &g = t.grid->column(c.column);
+                const QString &name = g.footerField.isEmpty() ? g.fieldName : g.footerField;
+                out.footer.append(c.footer == FooterKind::Count ? double(ds->recordCount()) : ds->sum(name));
+            } else {
+                out.footer.append(footer.isEmpty() ? QVariant() : QVariant(footer));
+            }
+        }
     }
-    void close()
-    {
-        lxw_workbook *book = m_book;
-        m_book = nullptr;
-        const lxw_error e = workbook_close(book);
-        if (e != LXW_NO_ERROR)
-            throw common::Error(QStringLiteral("%1: %2").arg(m_fileName, QString::fromUtf8(lxw_strerror(e))));
-    }
-    void check(lxw_error e) const
-    {
-        if (e != LXW_NO_ERROR)
-            throw common::Error(QStringLiteral("%1: %2").arg(m_fileName, QString::fromUtf8(lxw_strerror(e))));
-    }
-    lxw_format *format(const QString &numberFormat, bool bold = false, bool centred = false)
-    {
-        const QString key = numberFormat + (bold ? u'B' : u'-') + (centred ? u'C' : u'-');
-        if (lxw_format *f = m_formats.value(key))
-            return f;
-        lxw_format *f = workbook_add_format(m_book);
-        format_set_font_name(f, "宋体");
-        format_set_font_size(f, 10);
-        if (!numberFormat.isEmpty())
-            format_set_num_format(f, numberFormat.toUtf8().constData());
-        if (bold)
-            format_set_bold(f);
-        if (centred)
-            format_set_align(f, LXW_ALIGN_CENTER);
-        m_formats.insert(key, f);
-        return f;
-    }
-    lxw_worksheet *sheet() const { return m_sheet; }
-
-private:
-    lxw_workbook *m_book = nullptr;
-    lxw_worksheet *m_sheet = nullptr;
-    QString m_fileName;
-    QHash<QString, lxw_format *> m_formats;
-};
-
-void writeString(Workbook &book, int row, int col, const QString &text, lxw_format *format)
-{
-    if (text.isEmpty())
-        return;
-    // Excel refuses longer texts in a cell.
-    constexpr int kMaxCellText = 32767;
-    const QByteArray utf8 = text.left(kMaxCellText).toUtf8();
-    book.check(
-        worksheet_write_string(book.sheet(), lxw_row_t(row), lxw_col_t(col), utf8.constData(), format));
+    return out;
 }
 
 void writeExcel(const Table &t, const QString &fileName)
 {
-    // Written beside the file and put in its place when whole, as the other formats are: a failed
-    // or cancelled export leaves a file of that name as it was.
-    QTemporaryFile part(fileName + QStringLiteral(".XXXXXX"));
-    if (!part.open())
-        throw common::Error(QStringLiteral("%1: %2").arg(fileName, part.errorString()));
-    part.close();
-    Workbook book(part.fileName());
-    lxw_worksheet *sheet = book.sheet();
-    for (int i = 0; i < t.columns.size(); ++i)
-        // Excel counts widths in characters of its default font, about 7 pixels each.
-        book.check(worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i),
-                                        std::max(t.columns[i].width, 8) / 7.0, nullptr));
-    lxw_format *title = book.format(QString(), true, true);
-    for (int i = 0; i < t.columns.size(); ++i)
-        writeString(book, 0, i, t.columns[i].title, title);
-
-    ClientDataSet *ds = t.grid->dataSet();
-    lxw_format *text = book.format(QString());
-    lxw_format *date = book.format(QStringLiteral("yyyy-mm-dd"));
-    lxw_format *dateTime = book.format(QStringLiteral("yyyy-mm-dd hh:mm:ss"));
-    for (int r = 0; r < t.rows; ++r) {
-        stepRow(t, r);
-        const int xr = r + 1;
-        for (int i = 0; i < t.columns.size(); ++i) {
-            const OutColumn &c = t.columns[i];
-            const Field *f = c.field;
-            if (!f || !f->isActive())
-                continue;
-            // A field with a text handler shows words, not its value: the words are written.
-            if (f->onGetText() || f->isLong()) {
-                writeString(book, xr, i, t.grid->cellText(r, c.column), text);
-                continue;
-            }
-            const QVariant v = ds->valueAt(r, f->index());
-            if (v.isNull())
-                continue;
-            switch (f->dataType()) {
-            case FieldType::Integer:
-            case FieldType::SmallInt:
-            case FieldType::Float:
-            case FieldType::Decimal: {
-                const double d = v.toDouble();
-                const bool whole = std::floor(d) == d;
-                book.check(worksheet_write_number(sheet, lxw_row_t(xr), lxw_col_t(i), d,
-                                                  book.format(excelFormat(c.numberFormat, whole))));
-                break;
-            }
-            case FieldType::Date:
-            case FieldType::DateTime: {
-                const QDateTime dt =
-                    v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
-                if (!dt.isValid())
-                    break;
-                lxw_datetime x = {dt.date().year(), dt.date().month(),  dt.date().day(),
-                                  dt.time().hour(), dt.time().minute(), double(dt.time().second())};
-                const bool withTime = f->dataType() == FieldType::DateTime && dt.time() != QTime(0, 0);
-                book.check(worksheet_write_datetime(sheet, lxw_row_t(xr), lxw_col_t(i), &x,
-                                                    withTime ? dateTime : date));
-                break;
-            }
-            case FieldType::Boolean:
-                book.check(
-                    worksheet_write_boolean(sheet, lxw_row_t(xr), lxw_col_t(i), v.toBool() ? 1 : 0, text));
-                break;
-            default: writeString(book, xr, i, t.grid->cellText(r, c.column), text); break;
-            }
-        }
-    }
-    if (t.footer) {
-        const int xr = t.rows + 1;
-        for (int i = 0; i < t.columns.size(); ++i) {
-            const OutColumn &c = t.columns[i];
-            const QString footer = t.grid->footerText(c.column);
-            if (footer.isEmpty())
-                continue;
-            if ((c.footer == FooterKind::Sum || c.footer == FooterKind::Count) && ds) {
-                const QString &name = t.grid->column(c.column).footerField.isEmpty()
-                    ? t.grid->column(c.column).fieldName
-                    : t.grid->column(c.column).footerField;
-                const double d = c.footer == FooterKind::Count ? double(ds->recordCount()) : ds->sum(name);
-                book.check(worksheet_write_number(
-                    sheet, lxw_row_t(xr), lxw_col_t(i), d,
-                    book.format(excelFormat(c.numberFormat, std::floor(d) == d), true)));
-            } else {
-                writeString(book, xr, i, footer, book.format(QString(), true));
-            }
-        }
-    }
-    book.close();
-    // the modes a file written in place would have (a temporary file is the owner's alone)
-    struct stat old = {};
-    mode_t mode = 0;
-    if (::stat(QFile::encodeName(fileName).constData(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        mode = ::umask(0);
-        ::umask(mode);
-        mode = 0666 & ~mode;
-    }
-    ::chmod(QFile::encodeName(part.fileName()).constData(), mode);
-    if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(fileName).constData())
-        != 0)
-        throw common::Error(
-            QStringLiteral("%1: %2").arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
-    part.setAutoRemove(false); // it is the file now
+    if (!tables::writeXlsx(typedTable(t), fileName, [&t](int row) {
+            stepRow(t, row);
+            return true;
+        }))
+        throw Cancelled();
 }
 
 } // namespace
@@ -556,17 +350,7 @@ QStringList GridExporter::fileFilters()
 
 QByteArray GridExporter::encode(const QString &text, TextEncoding encoding)
 {
-    switch (encoding) {
-    case TextEncoding::Utf8Bom: return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
-    case TextEncoding::Utf8: return text.toUtf8();
-    case TextEncoding::Gbk: {
-        QStringEncoder gbk("GBK");
-        if (!gbk.isValid())
-            throw common::Error(QStringLiteral("GBK 编码不可用"));
-        return gbk.encode(text);
-    }
-    }
-    return {};
+    return tables::encodeText(text, encoding);
 }
 
 bool GridExporter::write(DataGrid *grid, const QString &fileName, ExportFormat format,
@@ -580,12 +364,16 @@ bool GridExporter::write(DataGrid *grid, const QString &fileName, ExportFormat f
         }
         switch (format) {
         case ExportFormat::Excel: writeExcel(t, fileName); break;
-        case ExportFormat::Csv: writeFile(fileName, encode(delimitedText(t, true), options.encoding)); break;
-        case ExportFormat::Text:
-            writeFile(fileName, encode(delimitedText(t, false), options.encoding));
+        case ExportFormat::Csv:
+            tables::writeFileAtomically(fileName, encode(delimitedText(t, true), options.encoding));
             break;
-        case ExportFormat::Html: writeFile(fileName, encode(htmlText(t, options), options.encoding)); break;
-        case ExportFormat::Rtf: writeFile(fileName, rtfText(t).toLatin1()); break;
+        case ExportFormat::Text:
+            tables::writeFileAtomically(fileName, encode(delimitedText(t, false), options.encoding));
+            break;
+        case ExportFormat::Html:
+            tables::writeFileAtomically(fileName, encode(htmlText(t, options), options.encoding));
+            break;
+        case ExportFormat::Rtf: tables::writeFileAtomically(fileName, rtfText(t).toLatin1()); break;
         }
     } catch (const Cancelled &) {
         return false;

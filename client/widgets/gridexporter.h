@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/tables/tablewriter.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -15,9 +17,7 @@ class Progress;
 
 enum class ExportFormat { Excel, Csv, Html, Rtf, Text };
 
-// How text files are written: UTF-8 with a byte-order mark by default, so that spreadsheet
-// programs show Chinese; GBK for programs that want the old code page.
-enum class TextEncoding { Utf8Bom, Utf8, Gbk };
+using tables::TextEncoding;
 
 struct ExportOptions {
     TextEncoding encoding = TextEncoding::Utf8Bom; // csv, txt and htm
