@@ -1,0 +1,300 @@
+#include "client/batch/itemimport.h"
+
+#include "client/data/clientdataset.h"
+#include "client/data/remoteconnection.h"
+#include "client/shell/datamodules.h"
+#include "client/shell/helpcode.h"
+#include "client/shell/sqlroutines.h"
+#include "client/shell/sqltext.h"
+#include "common/error.h"
+#include "schema/catalogue.h"
+
+#include <cmath>
+#include <optional>
+
+namespace batch {
+
+using clientdata::ClientDataSet;
+using clientdata::Field;
+
+namespace {
+
+// A column of the file: its field, the titles it goes by, whether a row must fill it.
+struct ItemColumn {
+    const char *field;
+    QStringList titles;
+    bool required = false;
+    bool number = false;
+};
+
+const QList<ItemColumn> &itemColumns()
+{
+    static const QList<ItemColumn> columns{
+        {"BH", {QStringLiteral("编号"), QStringLiteral("货品编号")}, true},
+        {"PM", {QStringLiteral("品名"), QStringLiteral("货品名称")}, true},
+        {"GG", {QStringLiteral("规格"), QStringLiteral("货品规格")}},
+        {"DW", {QStringLiteral("单位"), QStringLiteral("计量单位")}, true},
+        {"HPLBID", {QStringLiteral("类别"), QStringLiteral("货品类别"), QStringLiteral("aHPLBMC")}, true},
+        {"S1", {QStringLiteral("助记码")}},
+        {"BARCODE", {QStringLiteral("条形码"), QStringLiteral("条行码")}},
+        {"JJ", {QStringLiteral("采购价"), QStringLiteral("采购价格")}, false, true},
+        {"JJJ", {QStringLiteral("销售价"), QStringLiteral("销售价格")}, false, true},
+        {"JQJ", {QStringLiteral("领用价格")}, false, true},
+        {"SX", {QStringLiteral("库存下限"), QStringLiteral("最低库存")}, false, true},
+        {"XX", {QStringLiteral("库存上限"), QStringLiteral("最高库存")}, false, true},
+    };
+    return columns;
+}
+
+const ItemColumn *columnOf(const QString &title)
+{
+    const QString t = title.trimmed();
+    for (const ItemColumn &c : itemColumns())
+        if (t.compare(QLatin1String(c.field), Qt::CaseInsensitive) == 0 || c.titles.contains(t))
+            return &c;
+    return nullptr;
+}
+
+QString captionOf(const ItemColumn &c) { return c.titles.first(); }
+
+// A number as typed into a file: plain, or with thousands separators.
+std::optional<double> numberOf(QString text)
+{
+    text.remove(u',');
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+int sizeOf(const char *field)
+{
+    static const schema::Dataset *items = schema::Catalogue::instance().datasetByProvider(u"pHp");
+    if (items)
+        for (const schema::Column &c : items->columns)
+            if (c.qname() == QLatin1String(field))
+                return c.size;
+    return 0;
+}
+
+} // namespace
+
+ItemImport::ItemImport(QList<QStringList> rows)
+    : m_rows(std::move(rows))
+{ }
+
+QList<ImportProblem> ItemImport::check(bool update)
+{
+    m_update = update;
+    m_checked.clear();
+    m_columns.clear();
+    QList<ImportProblem> problems;
+    if (m_rows.isEmpty()) {
+        problems.append({1, {}, QStringLiteral("文件是空的")});
+        return problems;
+    }
+    const QStringList &titles = m_rows.first();
+    for (int i = 0; i < titles.size(); ++i)
+        if (const ItemColumn *c = columnOf(titles[i])) {
+            if (m_columns.contains(QLatin1String(c->field)))
+                problems.append({1, titles[i], QStringLiteral("这一列重复了")});
+            else
+                m_columns.insert(QLatin1String(c->field), i);
+        }
+    for (const ItemColumn &c : itemColumns())
+        if (c.required && !m_columns.contains(QLatin1String(c.field)))
+            problems.append({1, captionOf(c), QStringLiteral("文件缺少这一列")});
+    if (!problems.isEmpty())
+        return problems;
+
+    // What the account set holds: item codes (compared without regard to case, as the server
+    // compares texts) and the categories by name and code.
+    QHash<QString, qint64> existing;
+    QHash<QString, QVariant> categories;
+    {
+        ClientDataSet *ds = shell::GetPoolDataSet();
+        ds->setCommandText(QStringLiteral("select ID, BH from HP"));
+        ds->open();
+        ds->fetchAll();
+        for (ds->first(); !ds->eof(); ds->next())
+            existing.insert(ds->field(u"BH")->asString().toLower(), ds->field(u"ID")->asInteger());
+        ds->close();
+        ds->setCommandText(QStringLiteral("select ItemType, TypeName from Pub_ItemType"));
+        ds->open();
+        ds->fetchAll();
+        for (ds->first(); !ds->eof(); ds->next()) {
+            const QVariant code = ds->field(u"ItemType")->value();
+            categories.insert(ds->field(u"TypeName")->asString(), code);
+            categories.insert(QStringLiteral("#") + ds->field(u"ItemType")->asString(), code);
+        }
+        ds->close();
+    }
+
+    QHash<QString, int> codesInFile; // lower-case code → the row that has it first
+    for (int r = 1; r < m_rows.size(); ++r) {
+        const QStringList &cells = m_rows[r];
+        Row row;
+        row.line = r + 1;
+        bool blank = true;
+        for (auto it = m_columns.cbegin(); it != m_columns.cend(); ++it) {
+            const QString text = cells.value(it.value()).trimmed();
+            row.cells.insert(it.key(), text);
+            blank = blank && text.isEmpty();
+        }
+        if (blank)
+            continue;
+        const int before = int(problems.size());
+        const auto refuse = [&](const ItemColumn &c, const QString &reason) {
+            problems.append({row.line, captionOf(c), reason});
+        };
+        for (const ItemColumn &c : itemColumns()) {
+            if (!m_columns.contains(QLatin1String(c.field)))
+                continue;
+            const QString text = row.cells.value(QLatin1String(c.field));
+            if (text.isEmpty()) {
+                if (c.required)
+                    refuse(c, QStringLiteral("不能为空"));
+                continue;
+            }
+            if (c.number) {
+                if (!numberOf(text))
+                    refuse(c, QStringLiteral("“%1”不是数字").arg(text));
+                continue;
+            }
+            if (QLatin1String(c.field) == QLatin1String("HPLBID")) {
+                // A category by its name, or by its code.
+                QVariant code = categories.value(text);
+                if (code.isNull())
+                    code = categories.value(QStringLiteral("#") + text);
+                if (code.isNull())
+                    refuse(c, QStringLiteral("没有货品类别“%1”").arg(text));
+                row.categoryCode = code;
+                continue;
+            }
+            if (const int size = sizeOf(c.field); size > 0 && text.size() > size)
+                refuse(c, QStringLiteral("超过 %1 个字符").arg(size));
+        }
+        const ItemColumn &code = itemColumns().first();
+        if (const QString bh = row.cells.value(QStringLiteral("BH")).toLower(); !bh.isEmpty()) {
+            if (codesInFile.contains(bh))
+                refuse(code, QStringLiteral("与第 %1 行的编号重复").arg(codesInFile.value(bh)));
+            else
+                codesInFile.insert(bh, row.line);
+            row.existingId = existing.value(bh);
+            if (row.existingId != 0 && !update)
+                refuse(code, QStringLiteral("货品编号已经存在"));
+        }
+        const auto low = numberOf(row.cells.value(QStringLiteral("SX")));
+        const auto high = numberOf(row.cells.value(QStringLiteral("XX")));
+        if (low && high && *low > *high)
+            refuse(*columnOf(QStringLiteral("SX")), QStringLiteral("最低库存应该小于最高库存"));
+        if (problems.size() == before)
+            m_checked.append(row);
+    }
+    if (problems.isEmpty() && m_checked.isEmpty())
+        problems.append({2, {}, QStringLiteral("文件没有货品")});
+    if (!problems.isEmpty())
+        m_checked.clear();
+    return problems;
+}
+
+ItemImport::Result ItemImport::write()
+{
+    Result result;
+    if (m_checked.isEmpty())
+        return result;
+    clientdata::RemoteConnection &cn = shell::Data().cn();
+    QStringList ids;
+    for (const Row &row : std::as_const(m_checked))
+        if (row.existingId != 0)
+            ids << QString::number(row.existingId);
+    ClientDataSet ds(QStringLiteral("ItemImport"));
+    ds.setConnection(&cn);
+    ds.setProviderName(QStringLiteral("pHp"));
+    ds.setPacketRecords(-1);
+    ds.setCommandText(
+        QStringLiteral("select * from HP where ")
+        + (ids.isEmpty() ? QStringLiteral("1 = 0") : QStringLiteral("ID in (") + ids.join(u',') + u')'));
+    ds.open();
+    const QVariant kind = shell::GetSQLValue(QStringLiteral("select LB from HPHSFF where ID = 1"));
+    QHash<QString, int> lineOfCode;
+    for (const Row &row : std::as_const(m_checked)) {
+        lineOfCode.insert(row.cells.value(QStringLiteral("BH")).toLower(), row.line);
+        const auto text = [&row](const char *field) { return row.cells.value(QLatin1String(field)); };
+        const bool isNew = row.existingId == 0;
+        if (isNew) {
+            ds.append();
+            ds.field(u"ID")->setValue(cn.nextId(QStringLiteral("HP")));
+            ds.field(u"HPHSFFID")->setValue(1);
+            ds.field(u"HPSXID")->setValue(kind);
+            ds.field(u"ZT")->setValue(true);
+            ds.field(u"IsMaterial")->setValue(true);
+            ds.field(u"IsProduct")->setValue(true);
+            ds.field(u"ITMP")->setValue(0);
+            for (const char *field : {"JJ", "JJJ", "JQJ", "QCJQJ", "QCJE", "SX", "XX"})
+                ds.field(QString::fromLatin1(field))->setValue(0.0);
+            ++result.inserted;
+        } else {
+            if (!ds.locate(u"ID", row.existingId)) {
+                result.refused.append({row.line, {}, QStringLiteral("这个货品刚被删除了")});
+                continue;
+            }
+            ds.edit();
+            ++result.updated;
+        }
+        bool changed = isNew;
+        for (const ItemColumn &c : itemColumns()) {
+            const QString value = text(c.field);
+            if (value.isEmpty())
+                continue;
+            Field *f = ds.field(QString::fromLatin1(c.field));
+            QVariant v = value;
+            if (QLatin1String(c.field) == QLatin1String("HPLBID"))
+                v = row.categoryCode;
+            else if (c.number)
+                v = numberOf(value).value_or(0);
+            const bool same = c.number ? !f->isNull() && f->asFloat() == v.toDouble()
+                                       : !f->isNull() && f->asString() == v.toString();
+            if (!same) {
+                f->setValue(v);
+                changed = true;
+            }
+        }
+        if (!changed) { // as the account set has it: nothing to send
+            ds.cancel();
+            --result.updated;
+            continue;
+        }
+        if (isNew) {
+            if (text("S1").isEmpty())
+                ds.field(u"S1")->setValue(shell::helpCode(text("PM")));
+            // Sale and issue prices start at the purchase price, as in the item dialog.
+            for (const char *field : {"JJJ", "JQJ"})
+                if (text(field).isEmpty())
+                    ds.field(QString::fromLatin1(field))->setValue(ds.field(u"JJ")->value());
+        }
+        ds.post();
+    }
+    if (!result.refused.isEmpty()) {
+        ds.cancelUpdates();
+        return {0, 0, result.refused};
+    }
+    // Every refused row is reported by its code; with none allowed, the server writes nothing.
+    ds.hooks().onReconcileError = [&](ClientDataSet &, clientdata::UpdateError &e) {
+        const QString code = (e.newValues.contains(QStringLiteral("BH")) ? e.newValues : e.oldValues)
+                                 .value(QStringLiteral("BH"))
+                                 .toString();
+        result.refused.append(
+            {lineOfCode.value(code.toLower()), itemColumns().first().titles.first(), e.message});
+        return clientdata::ReconcileAction::Skip;
+    };
+    ds.applyUpdates(0);
+    if (!result.refused.isEmpty()) {
+        ds.cancelUpdates();
+        return {0, 0, result.refused};
+    }
+    return result;
+}
+
+} // namespace batch
