@@ -47,9 +47,10 @@ register over the desktop's default range. CSV files are UTF-8 with a byte-order
 --encoding gbk; numbers are written plain, dates ISO.
 
 The server, account set and user come from the options, else from VELTOR_HOST, VELTOR_PORT,
-VELTOR_ACCOUNT and VELTOR_USER, else from SysConfig.ini (HostName, Port, Account, User) in the
-client's folder (--config-dir or VELTOR_CLIENT_DIR). The password comes from --password-file, from
---password-stdin, or from VELTOR_PASSWORD; it is never an option's value.
+VELTOR_ACCOUNT and VELTOR_USER, else from SysConfig.ini (HostName, Port, Account, User) where the
+desktop client finds it (--config-dir, VELTOR_CLIENT_DIR, or its settings folder). The password
+comes from --password-file, from --password-stdin, or from VELTOR_PASSWORD; it is never an
+option's value.
 
 Exit codes: 0 done, 1 refused (rights, a wrong password, bad rows; the reason on stderr), 2 usage,
 3 the server cannot be reached.)");
@@ -64,10 +65,7 @@ QString firstOf(const QCommandLineParser &p, const QString &option, const char *
         return v;
     if (iniKey.isEmpty())
         return {};
-    return shell::IniFile(shell::ClientPaths::sysConfigFile())
-        .firstValue(iniKey)
-        .value_or(QString())
-        .trimmed();
+    return shell::IniFile(shell::SysConfig().readPath()).firstValue(iniKey).value_or(QString()).trimmed();
 }
 
 ConnectionSettings connectionSettings(const QCommandLineParser &p)

@@ -2,7 +2,8 @@
 # The Debian packages made from the programs already built: their contents and control fields,
 # lintian's opinion (shown, not fatal), the systemd unit and the desktop entry checked by their
 # tools, then the programs of the packages run from a temporary root: the server with its
-# shipped settings on a new data folder, the administration commands, and the client logging in.
+# shipped settings on a new data folder, the administration commands, the client logging in and
+# veltor-cli writing a report.
 #   package_test.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -69,11 +70,12 @@ expect "server contents" "$contents" ' ./usr/bin/veltor-jetsql -> \.\./lib/velto
 expect "server contents" "$contents" ' ./usr/lib/veltor/appserver.ini -> /etc/veltor/appserver.ini$'
 expect_not "server contents" "$contents" 'client|\.desktop'
 contents=$(dpkg-deb -c "$client")
-for path in ./usr/lib/veltor/client ./etc/veltor/SysConfig.ini ./usr/share/applications/veltor-client.desktop \
+for path in ./usr/lib/veltor/client ./usr/lib/veltor/veltor-cli ./etc/veltor/SysConfig.ini ./usr/share/applications/veltor-client.desktop \
     ./usr/share/icons/hicolor/scalable/apps/veltor-client.svg; do
     expect "client contents" "$contents" "^-.* $path\$"
 done
 expect "client contents" "$contents" ' ./usr/bin/veltor-client -> \.\./lib/veltor/client$'
+expect "client contents" "$contents" ' ./usr/bin/veltor-cli -> \.\./lib/veltor/veltor-cli$'
 expect_not "client contents" "$contents" 'appserver|jetsql|systemd'
 
 # lintian takes a while: it runs beside the checks below, and what it says is shown at the end
@@ -141,6 +143,9 @@ else
     QT_QPA_PLATFORM=offscreen "$root/usr/lib/veltor/client" --config-dir "$tmp/client" --screenshot "$shot" \
         --host 127.0.0.1 --port "$port" --account demo --user SYS || fail "the client's login"
     [ -s "$shot" ] || fail "no screenshot of the main window"
+    VELTOR_CLIENT_DIR="$tmp/client" "$root/usr/lib/veltor/veltor-cli" report mnuBbYfkZb --host 127.0.0.1 \
+        --port "$port" --account demo --user SYS --out "$tmp/payables.csv" </dev/null || fail "veltor-cli"
+    grep -q '^GYS001,' "$tmp/payables.csv" || fail "veltor-cli's report"
 
     kill -TERM "$server_pid"
     wait "$server_pid" || fail "the server's exit status after SIGTERM"
