@@ -3,6 +3,7 @@
 // (bills read a level at a time, each once), against one recursive query run directly on SQLite
 // over the same file. Prints the times and the ratio measured in this run.
 #include "bench/benchlogin.h"
+#include "bench/benchsqlite.h"
 #include "client/data/clientdataset.h"
 #include "client/documents/billexplosion.h"
 #include "client/shell/sqlroutines.h"
@@ -29,14 +30,6 @@ int itemId(int level, int n)
     case 1: return kFirstProduct + n;
     case 5: return kFirstProduct + kProducts + 3 * kPool + n;
     default: return kFirstProduct + kProducts + (level - 2) * kPool + n;
-    }
-}
-
-void check(int rc, sqlite3 *db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
     }
 }
 

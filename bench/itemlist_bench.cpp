@@ -8,6 +8,7 @@
 //   - the item list window (货品资料) opened, against its statement written by hand for SQLite.
 // Prints the times and the ratios measured in this run.
 #include "bench/benchlogin.h"
+#include "bench/benchsqlite.h"
 #include "client/basedata/tfrmhp.h"
 #include "client/data/clientdataset.h"
 #include "client/data/remoteconnection.h"
@@ -45,14 +46,6 @@ double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
-}
-
-void check(int rc, sqlite3 *db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
 }
 
 // Item names as an office-supply dealer has them: two words and a kind, in every mix.

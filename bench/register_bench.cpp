@@ -3,6 +3,7 @@
 // against the hand-written SQLite query of the same rows, run in this process on the same file.
 // Prints the times and the ratios measured in this run.
 #include "bench/benchlogin.h"
+#include "bench/benchsqlite.h"
 #include "client/catalogue/windowkind.h"
 #include "client/data/clientdataset.h"
 #include "client/data/remoteconnection.h"
@@ -28,14 +29,6 @@ constexpr int kLinesPerDocument = 10;
 constexpr int kRounds = 5;
 const QDate kFirstDay(2021, 1, 1); // the receipts spread over five years
 constexpr int kDays = 5 * 365;
-
-void check(int rc, sqlite3 *db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
 
 // The receipts, written straight into the account set before the server starts (postings play no
 // part in reading a register).

@@ -3,6 +3,7 @@
 // every figure recomputed and compared, against SQLite reading every row of the same tables once.
 // The documents are written straight into the file; a first repair writes their figures and the
 // journal, after which the check must find nothing. Prints the times and the ratio of this run.
+#include "bench/benchsqlite.h"
 #include "server/engine/sqliteconnection.h"
 #include "server/jetsql/translator.h"
 #include "server/module/accountdb.h"
@@ -23,14 +24,6 @@ namespace {
 constexpr int kDocuments = 100000;
 const QDate kFirstDay(2021, 1, 1);
 constexpr int kDays = 5 * 365;
-
-void check(int rc, sqlite3 *db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
 
 // One prepared insert, its values bound in order.
 class Insert
