@@ -26,7 +26,8 @@ namespace {
 
 constexpr int kDocuments = 100000;
 constexpr int kLinesPerDocument = 10;
-constexpr int kRounds = 5;
+// BENCH_ROUNDS overrides the rounds (more of them for a profile)
+const int kRounds = qEnvironmentVariableIsSet("BENCH_ROUNDS") ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 5;
 const QDate kFirstDay(2021, 1, 1); // the receipts spread over five years
 constexpr int kDays = 5 * 365;
 

@@ -1,5 +1,7 @@
 #include "common/wire.h"
 
+#include "common/cborout.h"
+
 #include <QCborArray>
 #include <QCborStreamReader>
 #include <QDate>
@@ -130,8 +132,27 @@ QByteArray encodeRequest(const Request &r)
     return m.toCborValue().toCbor();
 }
 
+namespace {
+// A tag no encoder of ours writes: it only marks an encoded result between the module and the reply.
+constexpr quint64 kTagPreEncoded = 0x7fff'ff01;
+} // namespace
+
+QCborValue preEncoded(QByteArray cbor) { return QCborValue(QCborTag(kTagPreEncoded), std::move(cbor)); }
+
 QByteArray encodeResult(qint64 id, const QCborValue &result)
 {
+    if (result.isTag() && result.tag() == QCborTag(kTagPreEncoded)) {
+        const QByteArray body = result.taggedValue().toByteArray();
+        QByteArray frame;
+        frame.reserve(body.size() + 24);
+        CborOut out(frame);
+        out.mapHead(2);
+        out.utf8("id");
+        out.integer(id);
+        out.utf8("result");
+        out.raw(body);
+        return frame;
+    }
     QCborMap m;
     m.insert(kId, id);
     m.insert(kResult, result);

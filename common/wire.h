@@ -51,6 +51,10 @@ struct Reply {
 
 QByteArray encodeRequest(const Request &r);
 QByteArray encodeResult(qint64 id, const QCborValue &result);
+
+// A result already encoded as CBOR (rows written straight from a statement): encodeResult writes
+// its bytes as they stand. The marker lives only inside the process; it never goes on the wire.
+QCborValue preEncoded(QByteArray cbor);
 QByteArray encodeError(qint64 id, int code, const QString &message);
 
 // Decoding fails (returns false and says why) on anything that is not a well-formed message.

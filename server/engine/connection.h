@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -12,6 +13,16 @@ enum class Dialect { Sqlite, Postgres };
 
 // Rows of one statement, read forward. Values are null (invalid QVariant), qint64, double,
 // QString or QByteArray.
+// A value of the current row as the engine holds it, without a copy: text and bytes point into the
+// engine's row and stay valid only until the cursor moves or the next value is asked for.
+struct ValueRef {
+    enum class Kind { Null, Integer, Real, Text, Blob, Variant };
+    Kind kind = Kind::Variant; // Variant: ask value() (an engine without a cheaper way)
+    qint64 integer = 0;
+    double real = 0;
+    QByteArrayView bytes; // Text: UTF-8 as stored (not checked); Blob: the bytes
+};
+
 class Cursor
 {
 public:
@@ -20,6 +31,7 @@ public:
     virtual int columnCount() const = 0;
     virtual QString columnName(int i) const = 0;
     virtual QVariant value(int i) const = 0;
+    virtual ValueRef valueRef(int) const { return {}; }
     // The declared type of a result column that comes straight from a table column, else empty.
     virtual QString declaredType(int i) const = 0;
     // The table and column a result column comes from, when the engine can tell; else empty.

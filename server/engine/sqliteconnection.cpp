@@ -206,6 +206,33 @@ public:
         default: return {};
         }
     }
+    ValueRef valueRef(int i) const override
+    {
+        ValueRef r;
+        switch (sqlite3_column_type(m_st, i)) {
+        case SQLITE_INTEGER:
+            r.kind = ValueRef::Kind::Integer;
+            r.integer = sqlite3_column_int64(m_st, i);
+            break;
+        case SQLITE_FLOAT:
+            r.kind = ValueRef::Kind::Real;
+            r.real = sqlite3_column_double(m_st, i);
+            break;
+        case SQLITE_TEXT: {
+            const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_st, i));
+            r.kind = ValueRef::Kind::Text;
+            r.bytes = QByteArrayView(t, sqlite3_column_bytes(m_st, i));
+            break;
+        }
+        case SQLITE_BLOB:
+            r.kind = ValueRef::Kind::Blob;
+            r.bytes = QByteArrayView(static_cast<const char *>(sqlite3_column_blob(m_st, i)),
+                                     sqlite3_column_bytes(m_st, i));
+            break;
+        default: r.kind = ValueRef::Kind::Null; break;
+        }
+        return r;
+    }
     QString declaredType(int i) const override
     {
         const char *t = sqlite3_column_decltype(m_st, i);

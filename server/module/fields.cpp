@@ -1,5 +1,6 @@
 #include "server/module/fields.h"
 
+#include "common/cborout.h"
 #include "common/error.h"
 #include "common/wire.h"
 #include "server/engine/connection.h"
@@ -46,15 +47,18 @@ Field fromColumn(const schema::Column &c, WriteFlag flag)
 
 QDate parseDate(const QString &text) { return QDate::fromString(text.left(10), Qt::ISODate); }
 
+char16_t unitAt(const QString &text, int i) { return text[i].unicode(); }
+char16_t unitAt(QByteArrayView text, int i) { return uchar(text[i]); }
+
 // "yyyy-MM-dd" (and anything after it) naming a valid date of the years 1 to 9999: the text
-// that formatting the date gives back.
-bool isIsoDate(const QString &text)
+// that formatting the date gives back. Text as QString or as UTF-8.
+template <typename Text> bool isIsoDate(const Text &text)
 {
-    if (text.size() < 10 || text[4] != u'-' || text[7] != u'-')
+    if (text.size() < 10 || unitAt(text, 4) != u'-' || unitAt(text, 7) != u'-')
         return false;
     int digits[8], n = 0;
     for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-        const char16_t c = text[i].unicode();
+        const char16_t c = unitAt(text, i);
         if (c < u'0' || c > u'9')
             return false;
         digits[n++] = c - u'0';
@@ -236,6 +240,8 @@ QCborValue toWire(const Field &field, const QVariant &v)
         return QCborValue(v.toDouble() != 0);
     case FieldType::Integer:
     case FieldType::SmallInt: {
+        if (v.typeId() == QMetaType::LongLong) // exact, also past what a double holds
+            return QCborValue(v.toLongLong());
         bool ok = false;
         const double d = v.toDouble(&ok);
         if (!ok)
@@ -272,6 +278,54 @@ QCborValue toWire(const Field &field, const QVariant &v)
     return wire::toCbor(v);
 }
 
+void writeWire(wire::CborOut &out, const Field &field, const engine::Cursor &rows, int column)
+{
+    using Kind = engine::ValueRef::Kind;
+    const engine::ValueRef v = rows.valueRef(column);
+    const auto slow = [&] { out.raw(toWire(field, rows.value(column)).toCbor()); };
+    if (v.kind == Kind::Null)
+        return out.null();
+    if (v.kind == Kind::Variant || (v.kind == Kind::Text && !v.bytes.isValidUtf8()))
+        return slow();
+    // the common pairs of stored value and field type, written as toWire writes them; the rest
+    // (numbers kept as text, dates and times to parse) go through toWire itself
+    const FieldType t = field.type;
+    const bool asIs = field.byValue || t == FieldType::Blob;
+    const bool integral = t == FieldType::Integer || t == FieldType::SmallInt;
+    const bool fractional = t == FieldType::Float || t == FieldType::Decimal;
+    const bool text = t == FieldType::Text || t == FieldType::Memo;
+    switch (v.kind) {
+    case Kind::Integer:
+        if (asIs || integral)
+            return out.integer(v.integer);
+        if (fractional)
+            return out.real(double(v.integer));
+        if (t == FieldType::Boolean)
+            return out.boolean(v.integer != 0);
+        break;
+    case Kind::Real:
+        if (asIs || fractional)
+            return out.real(v.real);
+        if (t == FieldType::Boolean)
+            return out.boolean(v.real != 0);
+        break;
+    case Kind::Text:
+        if (asIs || text)
+            return out.utf8(v.bytes);
+        if (t == FieldType::Date && isIsoDate(v.bytes)) {
+            out.tag(wire::kTagDate);
+            return out.utf8(v.bytes.first(10));
+        }
+        break;
+    case Kind::Blob:
+        if (asIs || text)
+            return out.bytes(v.bytes);
+        break;
+    default: break;
+    }
+    slow();
+}
+
 QVariant toStored(const schema::Column &c, const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
@@ -284,6 +338,8 @@ QVariant toStored(const schema::Column &c, const QVariant &v)
         return QVariant(qint64(v.toDouble() != 0 ? 1 : 0));
     case FieldType::Integer:
     case FieldType::SmallInt: {
+        if (v.typeId() == QMetaType::LongLong) // exact, also past what a double holds
+            return QVariant(v.toLongLong());
         bool ok = false;
         const double d = v.toDouble(&ok);
         if (!ok)

@@ -11,6 +11,9 @@
 namespace engine {
 class Cursor;
 }
+namespace wire {
+class CborOut;
+}
 
 namespace module {
 
@@ -49,6 +52,9 @@ void typeComputedFields(QList<Field> &fields, const QList<QVariantList> &firstRo
 // A stored value as it travels to the client: dates as dates, yes/no as booleans, numbers as the
 // field's type says.
 QCborValue toWire(const Field &field, const QVariant &stored);
+// The same for the current row's column of a statement, written straight into a reply: the bytes
+// toWire(field, rows.value(column)).toCbor() gives, without building the value.
+void writeWire(wire::CborOut &out, const Field &field, const engine::Cursor &rows, int column);
 
 // A value from the client as it is stored in a column: ISO text dates, 0/1 yes/no. Throws
 // common::Error for text longer than the column allows.

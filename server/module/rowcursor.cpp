@@ -1,5 +1,6 @@
 #include "server/module/rowcursor.h"
 
+#include "common/cborout.h"
 #include "common/error.h"
 #include "server/engine/connection.h"
 #include "server/module/rowreader.h"
@@ -68,37 +69,48 @@ void RowCursor::readAhead(int n)
 
 QList<QVariantList> RowCursor::readAheadRows() const { return m_buffer.mid(m_next); }
 
-QCborArray RowCursor::toWire(const QVariantList &row) const
+RowCursor::Packet RowCursor::take(int n)
 {
-    QCborArray out;
-    for (int i = 0; i < row.size(); ++i)
-        out.append(module::toWire(m_fields[i], row[i]));
-    return out;
-}
-
-QCborArray RowCursor::take(int n)
-{
-    QCborArray out;
-    qint64 bytes = 0;
-    while (n < 0 || out.size() < n) {
-        if (m_next >= m_buffer.size()) {
-            m_buffer.clear();
-            m_next = 0;
-            if (!fill())
-                break;
-        }
-        out.append(toWire(m_buffer[m_next]));
-        const qint64 rowBytes = bytesOf(m_buffer[m_next]);
-        bytes += rowBytes;
-        // a packet the client could not take in one message is refused, not built
-        if (m_budget && m_budget->maxPacket > 0 && bytes > m_budget->maxPacket)
+    Packet p;
+    wire::CborOut out(p.cbor);
+    // a packet the client could not take in one message is refused, not sent
+    const auto checkSize = [&] {
+        if (m_budget && m_budget->maxPacket > 0 && p.cbor.size() > m_budget->maxPacket)
             throw common::Error(QStringLiteral("结果太大：一次最多传送 %1 MB 的行，请分批读取。")
                                     .arg(m_budget->maxPacket / (1024 * 1024)));
-        release(rowBytes);
+    };
+    // the rows read ahead first, from their values
+    for (; (n < 0 || p.count < n) && m_next < m_buffer.size(); ++m_next, ++p.count) {
+        const QVariantList &row = m_buffer[m_next];
+        QCborArray wireRow;
+        for (int i = 0; i < row.size(); ++i)
+            wireRow.append(module::toWire(m_fields[i], row[i]));
+        out.raw(wireRow.toCborValue().toCbor());
+        release(bytesOf(row));
         m_buffer[m_next] = QVariantList();
-        ++m_next;
+        checkSize();
     }
-    return out;
+    if (m_next < m_buffer.size())
+        return p;
+    m_buffer.clear();
+    m_next = 0;
+    // then straight from the statement, without values in between
+    for (; (n < 0 || p.count < n) && m_rows; ++p.count) {
+        if (!m_rows->next()) {
+            m_rows.reset();
+            break;
+        }
+        const int width = m_rows->columnCount();
+        out.arrayHead(quint64(width));
+        for (int i = 0; i < width; ++i) {
+            if (m_fields[i].isLong)
+                out.null();
+            else
+                writeWire(out, m_fields[i], *m_rows, i);
+        }
+        checkSize();
+    }
+    return p;
 }
 
 bool RowCursor::eof()

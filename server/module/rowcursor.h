@@ -30,8 +30,13 @@ public:
     void setFields(QList<Field> fields) { m_fields = std::move(fields); }
     int packetSize() const { return m_packetSize; }
 
-    // Up to n rows (all remaining when n < 0); eof() tells whether any are left.
-    QCborArray take(int n);
+    // Up to n rows (all remaining when n < 0), encoded for the reply; eof() tells whether any are
+    // left.
+    struct Packet {
+        QByteArray cbor; // the rows, each a CBOR array, one after the other
+        qint64 count = 0;
+    };
+    Packet take(int n);
     bool eof();
     void drain();
 
@@ -41,7 +46,6 @@ public:
 
 private:
     bool fill(); // reads one row from the statement into the buffer; false at its end
-    QCborArray toWire(const QVariantList &row) const;
     static qint64 bytesOf(const QVariantList &row);
     void release(qint64 bytes);
 

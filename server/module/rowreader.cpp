@@ -1,5 +1,6 @@
 #include "server/module/rowreader.h"
 
+#include "common/cborout.h"
 #include "common/error.h"
 #include "common/wire.h"
 #include "server/engine/connection.h"
@@ -35,8 +36,37 @@ int RowReader::packetSize(const QCborMap &params, const char *key)
     return int(v.toInteger());
 }
 
-QCborMap RowReader::open(AccountDb &db, const Provider &provider, const QString &jetSql, int packet,
-                         bool readOnly)
+namespace {
+
+// The reply of Open and Fetch, written without a value tree around the rows already encoded.
+QCborValue packetReply(const QCborArray *fields, const RowCursor::Packet &rows, const qint64 *cursor,
+                       bool eof)
+{
+    QByteArray body;
+    const QByteArray fieldBytes = fields ? QCborValue(*fields).toCbor() : QByteArray();
+    body.reserve(rows.cbor.size() + fieldBytes.size() + 48);
+    wire::CborOut out(body);
+    out.mapHead((fields ? 1 : 0) + 2 + (cursor ? 1 : 0));
+    if (fields) {
+        out.utf8("fields");
+        out.raw(fieldBytes);
+    }
+    out.utf8("rows");
+    out.arrayHead(quint64(rows.count));
+    out.raw(rows.cbor);
+    if (cursor) {
+        out.utf8("cursor");
+        out.integer(*cursor);
+    }
+    out.utf8("eof");
+    out.boolean(eof);
+    return wire::preEncoded(std::move(body));
+}
+
+} // namespace
+
+QCborValue RowReader::open(AccountDb &db, const Provider &provider, const QString &jetSql, int packet,
+                           bool readOnly)
 {
     if (m_maxCursors > 0 && m_cursors.size() >= m_maxCursors)
         throw common::Error(
@@ -71,20 +101,17 @@ QCborMap RowReader::open(AccountDb &db, const Provider &provider, const QString 
     QCborArray fieldList;
     for (const Field &f : fields)
         fieldList.append(f.toCbor());
-    result.insert(QStringLiteral("fields"), fieldList);
-    result.insert(QStringLiteral("rows"), cursor->take(packet));
+    const RowCursor::Packet rowsTaken = cursor->take(packet);
     const bool eof = cursor->eof();
     qint64 id = 0;
     if (!eof) {
         id = m_next++;
         m_cursors.insert(id, cursor);
     }
-    result.insert(QStringLiteral("cursor"), id);
-    result.insert(QStringLiteral("eof"), eof);
-    return result;
+    return packetReply(&fieldList, rowsTaken, &id, eof);
 }
 
-QCborMap RowReader::fetch(qint64 id, std::optional<int> count)
+QCborValue RowReader::fetch(qint64 id, std::optional<int> count)
 {
     auto it = m_cursors.find(id);
     if (it == m_cursors.end()) {
@@ -93,13 +120,11 @@ QCborMap RowReader::fetch(qint64 id, std::optional<int> count)
             throw common::Error(why);
         throw common::Error(QStringLiteral("no open cursor %1").arg(id), wire::InvalidParams);
     }
-    QCborMap result;
-    result.insert(QStringLiteral("rows"), (*it)->take(count.value_or((*it)->packetSize())));
+    const RowCursor::Packet rows = (*it)->take(count.value_or((*it)->packetSize()));
     const bool eof = (*it)->eof();
-    result.insert(QStringLiteral("eof"), eof);
     if (eof)
         m_cursors.erase(it);
-    return result;
+    return packetReply(nullptr, rows, nullptr, eof);
 }
 
 void RowReader::close(qint64 id)

@@ -37,9 +37,9 @@ public:
 
     // Runs a client's statement and answers fields, the first packet and a cursor for the rest.
     // With readOnly, a statement that is not a SELECT is refused before it runs.
-    QCborMap open(AccountDb &db, const Provider &provider, const QString &jetSql, int packetSize,
-                  bool readOnly = false);
-    QCborMap fetch(qint64 cursor, std::optional<int> count);
+    QCborValue open(AccountDb &db, const Provider &provider, const QString &jetSql, int packetSize,
+                    bool readOnly = false);
+    QCborValue fetch(qint64 cursor, std::optional<int> count);
     void close(qint64 cursor);
     // Reads the rest of every open cursor, so that the connection is free for a new statement.
     void drain();

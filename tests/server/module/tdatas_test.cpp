@@ -608,7 +608,7 @@ TEST(ServerLimits, CursorsKeepToTheConnectionsRowBudget)
 {
     module::ServerLimits limits;
     limits.maxBufferedRowBytes = 256 * 1024;
-    limits.maxMessageBytes = 1024 * 1024;
+    limits.maxMessageBytes = 256 * 1024; // the cross join below is about 520 KB on the wire
     ServerFixture server(true, {}, {}, limits);
     WsClient c(server.url());
     c.loginAsSys();
