@@ -123,6 +123,80 @@ QVariant fromCbor(const QCborValue &v)
     }
 }
 
+QVariant readValue(QCborStreamReader &r)
+{
+    const auto readText = [&r] {
+        QString text;
+        auto chunk = r.readString();
+        for (; chunk.status == QCborStreamReader::Ok; chunk = r.readString())
+            text += chunk.data;
+        return text;
+    };
+    switch (r.type()) {
+    case QCborStreamReader::UnsignedInteger: {
+        const quint64 u = r.toUnsignedInteger();
+        r.next();
+        // past qint64 a decoder holds it as a double
+        return u > quint64(std::numeric_limits<qint64>::max()) ? QVariant(double(u)) : QVariant(qint64(u));
+    }
+    case QCborStreamReader::NegativeInteger: {
+        const quint64 n = quint64(r.toNegativeInteger()); // the value is -n
+        r.next();
+        if (n > quint64(std::numeric_limits<qint64>::max()) + 1)
+            return QVariant(-double(n));
+        return QVariant(qint64(0 - n));
+    }
+    case QCborStreamReader::Float16: {
+        const double d = double(float(r.toFloat16()));
+        r.next();
+        return QVariant(d);
+    }
+    case QCborStreamReader::Float: {
+        const double d = double(r.toFloat());
+        r.next();
+        return QVariant(d);
+    }
+    case QCborStreamReader::Double: {
+        const double d = r.toDouble();
+        r.next();
+        return QVariant(d);
+    }
+    case QCborStreamReader::String: return QVariant(readText());
+    case QCborStreamReader::ByteArray: {
+        QByteArray bytes;
+        auto chunk = r.readByteArray();
+        for (; chunk.status == QCborStreamReader::Ok; chunk = r.readByteArray())
+            bytes += chunk.data;
+        return QVariant(bytes);
+    }
+    case QCborStreamReader::SimpleType: {
+        const QCborSimpleType t = r.toSimpleType();
+        r.next();
+        if (t == QCborSimpleType::True || t == QCborSimpleType::False)
+            return QVariant(t == QCborSimpleType::True);
+        return {};
+    }
+    case QCborStreamReader::Tag: {
+        const QCborTag tag = r.toTag();
+        if (tag != QCborTag(kTagDate) && tag != QCborTag(QCborKnownTags::DateTimeString))
+            return fromCbor(QCborValue::fromCbor(r));
+        r.next();
+        if (!r.isString()) {
+            r.next();
+            return {};
+        }
+        const QString text = readText();
+        if (tag == QCborTag(kTagDate)) {
+            const QDate d = QDate::fromString(text, Qt::ISODate);
+            return d.isValid() ? QVariant(d) : QVariant();
+        }
+        QDateTime dt = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        return dt.isValid() ? QVariant(dt) : QVariant();
+    }
+    default: return fromCbor(QCborValue::fromCbor(r));
+    }
+}
+
 QByteArray encodeRequest(const Request &r)
 {
     QCborMap m;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCborMap>
+#include <QCborStreamReader>
 #include <QCborValue>
 #include <QString>
 #include <QVariant>
@@ -29,6 +30,9 @@ constexpr quint64 kTagDate = 1004;
 // Values: null, integer, double, text, boolean, QDate, QDateTime, bytes.
 QCborValue toCbor(const QVariant &v);
 QVariant fromCbor(const QCborValue &v);
+// The same for the item at a stream reader, read without building a QCborValue; the reader moves
+// past the item.
+QVariant readValue(QCborStreamReader &reader);
 
 // A value read as an integer: an integer as it is, a double cut toward zero and held to the range
 // of qint64 (QCborValue::toInteger casts one outside it, which is undefined), anything else (NaN

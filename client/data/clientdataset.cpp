@@ -466,9 +466,9 @@ QCborMap ClientDataSet::appendReply(const QByteArray &frame, bool withFields)
                 if (!reader.isArray() || !reader.enterContainer())
                     fail();
                 for (int c = 0; reader.lastError() == QCborError::NoError && reader.hasNext(); ++c) {
-                    const QCborValue v = QCborValue::fromCbor(reader);
-                    if (c < serverCount && !v.isNull())
-                        cells[size_t(c)] = m_fields[c]->coerce(wire::fromCbor(v));
+                    const QVariant v = wire::readValue(reader);
+                    if (c < serverCount && v.isValid())
+                        cells[size_t(c)] = m_fields[c]->coerce(v);
                 }
                 if (reader.lastError() != QCborError::NoError || !reader.leaveContainer())
                     fail();

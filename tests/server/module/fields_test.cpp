@@ -2,13 +2,17 @@
 // one by one: every pair of stored value and field type the fast writer handles, and the ones it
 // hands back to the general conversion.
 #include "common/cborout.h"
+#include "common/wire.h"
 #include "server/engine/sqliteconnection.h"
 #include "server/module/fields.h"
 
+#include <QCborStreamWriter>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <vector>
 
 using schema::FieldType;
 
@@ -92,4 +96,70 @@ TEST(FieldsTest, TheWriterEncodesHeadsAndScalarsAsQtDoes)
     QByteArray mine;
     wire::CborOut(mine).text(long300);
     EXPECT_EQ(mine.toHex(), QCborValue(long300).toCbor().toHex());
+}
+
+TEST(FieldsTest, ValuesReadFromTheStreamMatchTheValueTree)
+{
+    using Write = std::function<void(QCborStreamWriter &)>;
+    const auto tagged = [](quint64 tag, Write inner) -> Write {
+        return [tag, inner](QCborStreamWriter &w) {
+            w.append(QCborTag(tag));
+            inner(w);
+        };
+    };
+    const auto text = [](const char *t) -> Write {
+        return [t](QCborStreamWriter &w) { w.append(QString::fromUtf8(t)); };
+    };
+    const std::vector<std::pair<const char *, Write>> items = {
+        {"0", [](QCborStreamWriter &w) { w.append(qint64(0)); }},
+        {"-1", [](QCborStreamWriter &w) { w.append(qint64(-1)); }},
+        {"min", [](QCborStreamWriter &w) { w.append(std::numeric_limits<qint64>::min()); }},
+        {"max", [](QCborStreamWriter &w) { w.append(std::numeric_limits<qint64>::max()); }},
+        {"past max", [](QCborStreamWriter &w) { w.append(std::numeric_limits<quint64>::max()); }},
+        {"past min",
+         [](QCborStreamWriter &w) { w.append(QCborNegativeInteger(std::numeric_limits<quint64>::max())); }},
+        {"double", [](QCborStreamWriter &w) { w.append(12.25); }},
+        {"float", [](QCborStreamWriter &w) { w.append(1.5f); }},
+        {"half", [](QCborStreamWriter &w) { w.append(qfloat16(2.5f)); }},
+        {"text", text("采购入库")},
+        {"empty text", text("")},
+        {"bytes", [](QCborStreamWriter &w) { w.append(QByteArray("\x00\xff", 2)); }},
+        {"true", [](QCborStreamWriter &w) { w.append(true); }},
+        {"false", [](QCborStreamWriter &w) { w.append(false); }},
+        {"null", [](QCborStreamWriter &w) { w.appendNull(); }},
+        {"undefined", [](QCborStreamWriter &w) { w.appendUndefined(); }},
+        {"date", tagged(wire::kTagDate, text("2026-01-05"))},
+        {"bad date", tagged(wire::kTagDate, text("2026-02-30"))},
+        {"date not text", tagged(wire::kTagDate, [](QCborStreamWriter &w) { w.append(qint64(5)); })},
+        {"date-time", tagged(0, text("2026-01-05T08:30:00.000+08:00"))},
+        {"bad date-time", tagged(0, text("yesterday"))},
+        {"unix time", tagged(1, [](QCborStreamWriter &w) { w.append(qint64(1700000000)); })},
+        {"other tag", tagged(40000, text("x"))},
+        {"array",
+         [](QCborStreamWriter &w) {
+             w.startArray(1);
+             w.append(qint64(1));
+             w.endArray();
+         }},
+    };
+    for (const auto &[name, write] : items) {
+        QByteArray bytes, item;
+        {
+            QCborStreamWriter w(&bytes); // [item, 7]: the reader must stop before the 7
+            w.startArray(2);
+            write(w);
+            w.append(qint64(7));
+            w.endArray();
+            QCborStreamWriter alone(&item);
+            write(alone);
+        }
+        QCborStreamReader r(bytes);
+        ASSERT_TRUE(r.enterContainer());
+        const QVariant streamed = wire::readValue(r);
+        EXPECT_EQ(r.lastError(), QCborError::NoError) << name;
+        EXPECT_TRUE(r.isInteger() && r.toInteger() == 7) << name << ": the reader is past the item";
+        const QVariant built = wire::fromCbor(QCborValue::fromCbor(item));
+        EXPECT_EQ(streamed.typeId(), built.typeId()) << name;
+        EXPECT_EQ(streamed, built) << name;
+    }
 }
