@@ -250,10 +250,10 @@ void AccountStore::attach(const QString &code, const QString &name, const QStrin
         throw common::Error(QStringLiteral("帐套“%1”已经存在。").arg(code));
     {
         engine::PostgresConnection c(postgres);
-        if (c.scalar(QStringLiteral("select count(*) from pg_tables where schemaname = 'public' and tablename = ?"),
-                     {engine::postgresName(QStringLiteral("CompanyInfo"))})
-                .toInt()
-            == 0)
+        // (a name of PostgreSQL's own catalogue would be taken for ours if written bare)
+        const QString table =
+            QStringLiteral("public.\"%1\"").arg(engine::postgresName(QStringLiteral("CompanyInfo")));
+        if (c.scalar(QStringLiteral("select to_regclass(?) is not null"), {table}).toInt() == 0)
             throw common::Error(QStringLiteral("数据库 %1 里没有帐套。").arg(c.path()));
     }
     const QString folder = QDir(m_dataDir).filePath(code);
