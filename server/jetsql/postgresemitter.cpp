@@ -150,6 +150,13 @@ bool hasSecret(const schema::Table *t)
     throw common::Error(QStringLiteral("not authorized: password columns are written by the server only"));
 }
 
+// Only the account set's own tables: PostgreSQL's catalogue (other sessions' statements, its
+// settings, its roles) is no business of a client, as SQLite's pragmas are not.
+[[noreturn]] void unknownTable(const QString &name, int pos)
+{
+    throw common::Error(QStringLiteral("Unknown table \"%1\" at position %2").arg(name).arg(pos));
+}
+
 QString plain(const char *name, const QStringList &args)
 {
     return QLatin1String(name) + QLatin1Char('(') + args.join(QLatin1String(", ")) + QLatin1Char(')');
@@ -293,6 +300,8 @@ QString PostgresEmitter::fromItem(const FromItem &f)
 {
     switch (f.kind) {
     case FromItem::Kind::Table:
+        if (!f.catalogueTable)
+            unknownTable(f.table, f.pos);
         return f.alias.isEmpty() ? quote(f.table) : quote(f.table) + QLatin1String(" AS ") + quote(f.alias);
     case FromItem::Kind::Derived: {
         // PostgreSQL wants a name for every derived table
@@ -328,6 +337,8 @@ QString PostgresEmitter::assignedValue(const Expr &value, const schema::Column *
 
 QString PostgresEmitter::insert(const Insert &ins)
 {
+    if (!ins.catalogueTable)
+        unknownTable(ins.table, ins.tablePos);
     if (hasSecret(ins.catalogueTable))
         refuseSecret();
     QString out = QLatin1String("INSERT INTO ") + quote(ins.table);

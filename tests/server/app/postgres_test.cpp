@@ -84,6 +84,13 @@ TEST(PostgresAccountSet, ServesTheDemoAndNeverShowsThePassword)
     const QCborArray users = rowsOf(c, QStringLiteral("select uCode, uPassword from AppUser"));
     ASSERT_FALSE(users.isEmpty());
     EXPECT_TRUE(users.at(0).toArray().at(1).isNull());
+    // nor anything of PostgreSQL's own: its settings, roles and other sessions
+    for (const char *table : {"pg_settings", "pg_authid", "pg_stat_activity", "information_schema.tables"})
+        EXPECT_FALSE(c.call(QStringLiteral("Open"),
+                            map({{P, QStringLiteral("pTmp")},
+                                 {CMD, QString(QStringLiteral("select * from ") + QLatin1String(table))}}))
+                         .ok)
+            << table;
     EXPECT_FALSE(c.call(QStringLiteral("Execute"),
                         map({{P, QStringLiteral("pTmp")},
                              {CMD, QStringLiteral("update AppUser set uPassword = 'x'")}}))
