@@ -3,7 +3,7 @@
 // request, postings included), against the same rows and posting statements run directly on
 // SQLite in this process; first one client at a time, then 8 clients at once. Prints documents
 // per second and the ratios, measured in this run.
-#include "common/wire.h"
+#include "bench/receiptload.h"
 #include "server/app/appserver.h"
 #include "server/jetsql/translator.h"
 #include "server/posting/averagecost.h"
@@ -28,131 +28,13 @@
 #include <sqlite3.h>
 #include <variant>
 
+using namespace bench;
+
 namespace {
 
-constexpr int kLines = 10;
 constexpr int kSerialDocuments = 200;
 constexpr int kClients = 8;
 constexpr int kDocumentsPerClient = 40;
-
-struct Line {
-    int item;
-    int quantity;
-    double price;
-};
-
-struct Receipt {
-    qint64 id;
-    int supplier, warehouse, kind, account;
-    double amount;
-    QList<Line> lines;
-};
-
-Receipt makeReceipt(qint64 id)
-{
-    Receipt r{id, int(id % 4) + 1, int(id % 3) + 1, int(id % 2) + 1, int(id % 3) + 1, 0, {}};
-    for (int i = 0; i < kLines; ++i) {
-        const Line l{int((id * kLines + i) % 20) + 1, int((id + i) % 9) + 1,
-                     10 + (id * 7 + i * 13) % 900 / 10.0};
-        r.amount += l.quantity * l.price;
-        r.lines << l;
-    }
-    return r;
-}
-
-QCborMap cborMap(std::initializer_list<std::pair<QString, QCborValue>> items)
-{
-    QCborMap m;
-    for (const auto &[k, v] : items)
-        m.insert(k, v);
-    return m;
-}
-
-QCborMap applyParams(const Receipt &r)
-{
-    const QString number = QStringLiteral("CS%1").arg(r.id);
-    QCborArray lines;
-    for (int i = 0; i < r.lines.size(); ++i) {
-        const Line &l = r.lines[i];
-        lines.append(cborMap({{QStringLiteral("change"), QStringLiteral("insert")},
-                              {QStringLiteral("new"),
-                               cborMap({{QStringLiteral("ZBID"), r.id},
-                                        {QStringLiteral("HH"), i + 1},
-                                        {QStringLiteral("CKID"), r.warehouse},
-                                        {QStringLiteral("HPID"), l.item},
-                                        {QStringLiteral("SL"), l.quantity},
-                                        {QStringLiteral("DJ"), l.price},
-                                        {QStringLiteral("DJBH"), number}})}}));
-    }
-    const QCborMap header = cborMap({{QStringLiteral("ID"), r.id},
-                                     {QStringLiteral("DJBH"), number},
-                                     {QStringLiteral("GYSID"), r.supplier},
-                                     {QStringLiteral("CKID"), r.warehouse},
-                                     {QStringLiteral("CGLX"), r.kind},
-                                     {QStringLiteral("ZHID"), r.account},
-                                     {QStringLiteral("JE"), r.amount}});
-    const QCborArray deltas{
-        cborMap({{QStringLiteral("provider"), QStringLiteral("pCgsh")}, {QStringLiteral("rows"), lines}}),
-        cborMap({{QStringLiteral("provider"), QStringLiteral("pCgshzb")},
-                 {QStringLiteral("rows"),
-                  QCborArray{cborMap({{QStringLiteral("change"), QStringLiteral("insert")},
-                                      {QStringLiteral("new"), header}})}}})};
-    return cborMap({{QStringLiteral("maxErrors"), 0}, {QStringLiteral("deltas"), deltas}});
-}
-
-// A synchronous protocol client.
-class Client
-{
-public:
-    Client(const QUrl &url, const QString &account)
-    {
-        QObject::connect(&m_socket, &QWebSocket::binaryMessageReceived,
-                         [this](const QByteArray &f) { m_frames << f; });
-        QEventLoop loop;
-        QObject::connect(&m_socket, &QWebSocket::connected, &loop, &QEventLoop::quit);
-        QObject::connect(&m_socket, &QWebSocket::disconnected, &loop, &QEventLoop::quit);
-        m_socket.open(url);
-        loop.exec();
-        call(QStringLiteral("ConnectAct"), cborMap({{QStringLiteral("DataBaseName"), account}}));
-        call(QStringLiteral("Login"),
-             cborMap(
-                 {{QStringLiteral("code"), QStringLiteral("SYS")}, {QStringLiteral("password"), QString()}}));
-    }
-
-    wire::Reply call(const QString &method, const QCborMap &params)
-    {
-        wire::Request r;
-        r.id = ++m_id;
-        r.method = method;
-        r.params = params;
-        m_socket.sendBinaryMessage(wire::encodeRequest(r));
-        if (m_frames.isEmpty()) {
-            QEventLoop loop;
-            QObject::connect(&m_socket, &QWebSocket::binaryMessageReceived, &loop, &QEventLoop::quit);
-            QObject::connect(&m_socket, &QWebSocket::disconnected, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
-        wire::Reply reply;
-        if (m_frames.isEmpty() || !wire::decodeReply(m_frames.takeFirst(), reply)) {
-            reply.ok = false;
-            reply.errorMessage = QStringLiteral("no reply");
-        }
-        return reply;
-    }
-
-    // Saves one receipt; false when the server refused any of it.
-    bool save(const Receipt &r)
-    {
-        const wire::Reply reply = call(QStringLiteral("Apply"), applyParams(r));
-        return reply.ok && reply.result.toMap().value(QStringLiteral("applied")).toBool()
-            && reply.result.toMap().value(QStringLiteral("errorCount")).toInteger() == 0;
-    }
-
-private:
-    QWebSocket m_socket;
-    QList<QByteArray> m_frames;
-    qint64 m_id = 0;
-};
 
 // The same rows and posting statements straight on SQLite, as a well-written program does it:
 // statements prepared once and reused with bound values, one transaction per document, WAL with
@@ -253,30 +135,6 @@ private:
     sqlite3 *m_db = nullptr;
     QHash<const char *, sqlite3_stmt *> m_cache;
 };
-
-// Runs `work(thread)` on `threads` threads while this thread serves the event loop.
-void onThreads(int threads, const std::function<void(int)> &work)
-{
-    QList<QThread *> all;
-    for (int k = 0; k < threads; ++k)
-        all << QThread::create(work, k);
-    QEventLoop loop;
-    int finished = 0;
-    for (QThread *t : std::as_const(all))
-        QObject::connect(t, &QThread::finished, &loop, [&] {
-            if (++finished == threads)
-                loop.quit();
-        });
-    for (QThread *t : std::as_const(all))
-        t->start();
-    loop.exec();
-    for (QThread *t : std::as_const(all)) {
-        t->wait();
-        delete t;
-    }
-}
-
-double perSecond(int documents, qint64 ns) { return documents / (ns / 1e9); }
 
 } // namespace
 

@@ -49,6 +49,12 @@ function(veltor_test name)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELTOR_TEST=1")
 endfunction()
 
+# A test that runs against the throwaway PostgreSQL cluster of the test run.
+function(veltor_uses_postgres name)
+    set_property(TEST ${name} APPEND PROPERTY FIXTURES_REQUIRED pgcluster)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "VELTOR_PG_STATE=${VELTOR_PG_STATE}")
+endfunction()
+
 # Where the Debian packages put the programs and their system-wide settings. The client keeps
 # its settings per user when it runs from the program folder.
 set(VELTOR_PACKAGE_PROGRAM_DIR /usr/lib/veltor)

@@ -10,6 +10,7 @@ packages=(
     fonts-wqy-zenhei xvfb xauth poppler-utils openssl
     clang-14 libclang-rt-14-dev
     dpkg-dev file lintian systemd desktop-file-utils
+    postgresql libpq-dev util-linux
 )
 
 missing=()

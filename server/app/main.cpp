@@ -70,7 +70,8 @@ bool wantsHeadless(int argc, char **argv)
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
         if (a == "--headless" || a == "--help" || a == "-h" || a == "--version" || a == "-v" || a == "--init"
-            || a == "--new-account-set" || a == "--list-account-sets" || a == "--verify" || a == "--repair")
+            || a == "--new-account-set" || a == "--list-account-sets" || a == "--verify" || a == "--repair"
+            || a == "--migrate")
             return true;
         if (a == "--config" && i + 1 < argc)
             config = QString::fromLocal8Bit(argv[i + 1]);
@@ -147,8 +148,9 @@ int main(int argc, char **argv)
         "stock, costs and balances posted. Settings come from a settings file (INI keys listen, port, data,\n"
         "tls-cert, tls-key, headless, log-statements and the limits listed in the README; default:\n"
         "appserver.ini beside the program), then from the options below.\n"
-        "Administration: --init, --new-account-set CODE NAME [--demo] [--company NAME], "
-        "--list-account-sets, --verify [CODE...], --repair [CODE...]."));
+        "Administration: --init, --new-account-set CODE NAME [--demo] [--company NAME] [--postgres "
+        "CONNINFO], "
+        "--list-account-sets, --verify [CODE...], --repair [CODE...], --migrate CODE --to CONNINFO|sqlite."));
     p.addHelpOption();
     p.addVersionOption();
     const QCommandLineOption configOpt(QStringLiteral("config"), QStringLiteral("Settings file."),
@@ -177,6 +179,12 @@ int main(int argc, char **argv)
         QStringLiteral("CODE"));
     const QCommandLineOption demoOpt(QStringLiteral("demo"),
                                      QStringLiteral("With --new-account-set: add sample base data."));
+    const QCommandLineOption postgresOpt(
+        QStringLiteral("postgres"),
+        QStringLiteral("With --new-account-set: make the account set in this existing, empty PostgreSQL\n"
+                       "database (a libpq connection string; a password in it is kept in a file only the\n"
+                       "server reads, or leave it to ~/.pgpass)."),
+        QStringLiteral("CONNINFO"));
     const QCommandLineOption companyOpt(QStringLiteral("company"),
                                         QStringLiteral("With --new-account-set: the company name."),
                                         QStringLiteral("NAME"));
@@ -191,8 +199,25 @@ int main(int argc, char **argv)
     const QCommandLineOption repairOpt(
         QStringLiteral("repair"),
         QStringLiteral("As --verify, then back the account set up and write the recomputed figures."));
+    const QCommandLineOption attachOpt(
+        QStringLiteral("attach"),
+        QStringLiteral("With --new-account-set --postgres: list the account set already in that database\n"
+                       "(made by another appserver) instead of making one, so that both serve it."));
+    const QCommandLineOption migrateOpt(
+        QStringLiteral("migrate"),
+        QStringLiteral(
+            "Copy account set CODE into the engine --to names, check every table's rows and\n"
+            "sums, and serve it from there from now on; stop the servers of the account set first."),
+        QStringLiteral("CODE"));
+    const QCommandLineOption toOpt(
+        QStringLiteral("to"),
+        QStringLiteral(
+            "With --migrate: an empty PostgreSQL database (a libpq connection string), or \"sqlite\"\n"
+            "for a file in the account set's folder again."),
+        QStringLiteral("CONNINFO"));
     p.addOptions({configOpt, listenOpt, portOpt, dataOpt, certOpt, keyOpt, headlessOpt, initOpt, newOpt,
-                  demoOpt, companyOpt, listOpt, verifyOpt, repairOpt});
+                  demoOpt, postgresOpt, companyOpt, listOpt, verifyOpt, repairOpt, migrateOpt, toOpt,
+                  attachOpt});
     p.addPositionalArgument(QStringLiteral("NAME"),
                             QStringLiteral("The account-set name for --new-account-set."));
     p.process(app);
@@ -214,10 +239,19 @@ int main(int argc, char **argv)
             const QStringList args = p.positionalArguments();
             if (args.size() != 1)
                 return fail(QStringLiteral("--new-account-set needs CODE and NAME"));
-            accounts.create(p.value(newOpt), args.first(), p.value(companyOpt), p.isSet(demoOpt));
+            jetsql::registerSqliteSupport(); // and the functions an account set on PostgreSQL keeps
+            if (p.isSet(attachOpt)) {
+                if (!p.isSet(postgresOpt))
+                    return fail(QStringLiteral("--attach needs --postgres CONNINFO"));
+                accounts.attach(p.value(newOpt), args.first(), p.value(postgresOpt));
+                QTextStream(stdout) << "account set listed: " << p.value(newOpt) << " in "
+                                    << accounts.location(p.value(newOpt)).where << Qt::endl;
+                return 0;
+            }
+            accounts.create(p.value(newOpt), args.first(), p.value(companyOpt), p.isSet(demoOpt),
+                            p.value(postgresOpt));
             if (p.isSet(demoOpt)) {
                 // The demo's documents go through the same apply and postings as a client's.
-                jetsql::registerSqliteSupport();
                 const jetsql::Translator translator;
                 module::StatementLog log;
                 module::PostingRegistry postings;
@@ -226,7 +260,32 @@ int main(int argc, char **argv)
                                      QStringLiteral("demo"));
                 posting::addDemoDocuments(db, postings);
             }
-            QTextStream(stdout) << "account set created: " << p.value(newOpt) << Qt::endl;
+            QTextStream out(stdout);
+            out << "account set created: " << p.value(newOpt);
+            if (p.isSet(postgresOpt))
+                out << " in " << accounts.location(p.value(newOpt)).where;
+            out << Qt::endl;
+            return 0;
+        }
+        if (p.isSet(migrateOpt)) {
+            if (!p.isSet(toOpt))
+                return fail(QStringLiteral("--migrate needs --to CONNINFO (or --to sqlite)"));
+            jetsql::registerSqliteSupport();
+            const QString to = p.value(toOpt);
+            const QString code = p.value(migrateOpt);
+            QTextStream err(stderr);
+            const auto report = accounts.migrate(
+                code, to.compare(QLatin1String("sqlite"), Qt::CaseInsensitive) == 0 ? QString() : to,
+                [&](const QString &table) { err << code << ": copying " << table << Qt::endl; });
+            QTextStream out(stdout);
+            qint64 rows = 0;
+            for (const auto &t : report) {
+                if (t.rows > 0)
+                    out << t.table << '\t' << t.rows << Qt::endl;
+                rows += t.rows;
+            }
+            out << code << ": " << report.size() << " tables, " << rows << " rows copied and checked; now in "
+                << accounts.location(code).where << Qt::endl;
             return 0;
         }
         if (p.isSet(listOpt)) {

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class StatementWatch;
+
 enum class Dialect { Sqlite, Postgres };
 
 // Rows of one statement, read forward. Values are null (invalid QVariant), qint64, double,
@@ -63,6 +65,25 @@ public:
     virtual void savepoint(const QString &name) = 0;
     virtual void release(const QString &name) = 0;
     virtual void rollbackTo(const QString &name) = 0;
+
+    // The server's own statements, which an engine may prepare once and reuse (never a client's
+    // text: that runs under the client guard, which a kept statement would outlive).
+    virtual void executeCached(const QString &sql, const QVariantList &params = {}) { execute(sql, params); }
+    virtual std::unique_ptr<Cursor> queryCached(const QString &sql, const QVariantList &params = {})
+    {
+        return query(sql, params);
+    }
+    // Runs a script of several statements; for the server's own scripts only, never client text.
+    virtual void executeScript(const QString &sql) = 0;
+
+    // While on, statements a client wrote cannot read or write password columns and cannot reach
+    // the engine's own settings or other files. Without usersWritable they cannot change the
+    // tables that hold passwords at all.
+    virtual void setClientGuard(bool on, bool usersWritable = true) = 0;
+    // Statements stop (with the watch's reason as their error) when the watch says so.
+    virtual void setWatch(std::shared_ptr<StatementWatch> watch) = 0;
+    // Refuses every write from now on (the system database as the modules see it).
+    virtual void setQueryOnly() = 0;
 };
 
 // Begins on construction and rolls back unless committed.

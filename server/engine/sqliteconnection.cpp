@@ -520,8 +520,12 @@ void SqliteConnection::rollbackTo(const QString &name)
     executeCached(QStringLiteral("ROLLBACK TO ") + quotedName(name));
 }
 
-void sqliteBackup(SqliteConnection &from, const QString &toPath)
+void sqliteBackup(Connection &connection, const QString &toPath)
 {
+    auto *sqlite = dynamic_cast<SqliteConnection *>(&connection);
+    if (!sqlite)
+        throw common::Error(QStringLiteral("帐套在 PostgreSQL 中：请用 pg_dump 或数据库的备份备份它。"));
+    SqliteConnection &from = *sqlite;
     if (QFileInfo::exists(toPath))
         throw common::Error(QStringLiteral("backup file already exists: %1").arg(toPath));
     createPrivateFile(toPath);

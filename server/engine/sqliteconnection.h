@@ -41,24 +41,24 @@ public:
     // null), cannot insert into a table that has one, cannot attach other files and cannot run
     // pragmas (which show the server's paths). Without usersWritable they cannot change the
     // tables that hold passwords at all.
-    void setClientGuard(bool on, bool usersWritable = true);
+    void setClientGuard(bool on, bool usersWritable = true) override;
 
     // Statements stop (with the watch's reason as their error) when the watch says so; waits for
     // the write lock end then too.
-    void setWatch(std::shared_ptr<StatementWatch> watch);
+    void setWatch(std::shared_ptr<StatementWatch> watch) override;
     const std::shared_ptr<StatementWatch> &watch() const { return m_watch; }
 
     // Refuses every write from now on (the system database as the modules see it).
-    void setQueryOnly();
+    void setQueryOnly() override;
 
     // The server's own statements, prepared once per connection and reused: the same text runs
     // again with new values bound. Never for a client's text (it is prepared under the client
     // guard, which a cached statement would outlive).
-    void executeCached(const QString &sql, const QVariantList &params = {});
-    std::unique_ptr<Cursor> queryCached(const QString &sql, const QVariantList &params = {});
+    void executeCached(const QString &sql, const QVariantList &params = {}) override;
+    std::unique_ptr<Cursor> queryCached(const QString &sql, const QVariantList &params = {}) override;
 
     // Runs a script of several statements; for the server's own scripts only, never client text.
-    void executeScript(const QString &sql);
+    void executeScript(const QString &sql) override;
 
     sqlite3 *handle() const { return m_db; }
 
@@ -87,7 +87,8 @@ private:
     std::shared_ptr<StatementCache> m_cache;
 };
 
-// Copies a live database into a new file with SQLite's online backup.
-void sqliteBackup(SqliteConnection &from, const QString &toPath);
+// Copies a live database into a new file with SQLite's online backup. An account set on
+// PostgreSQL is backed up by the database's own tools: refused with an error saying so.
+void sqliteBackup(Connection &from, const QString &toPath);
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "server/jetsql/sqlitesupport.h"
 
+#include "server/engine/postgresschema.h"
 #include "server/engine/sqliteconnection.h"
 #include "server/jetsql/jetfunctions.h"
 #include "server/jetsql/translator.h"
@@ -31,6 +32,8 @@ void registerSqliteSupport()
     std::call_once(once, [] {
         engine::SqliteConnection::addSetup(
             [](engine::SqliteConnection &c) { installSqliteFunctions(c.handle()); });
+        // account sets on PostgreSQL keep the same functions in their database
+        engine::setPostgresSupport(postgresSupportScript());
     });
 }
 

@@ -4,6 +4,7 @@
 #include "schema/catalogue.h"
 #include "server/jetsql/analyzer.h"
 #include "server/jetsql/parser.h"
+#include "server/jetsql/postgresemitter.h"
 #include "server/jetsql/sqliteemitter.h"
 #include "server/jetsql/translationcache.h"
 
@@ -36,18 +37,21 @@ Translator::Translator(engine::Dialect dialect, const Options &options)
 
 Translator::~Translator() = default;
 
-Translation Translator::translate(const QString &jetSql) const
+Translation Translator::translate(const QString &jetSql) const { return translate(jetSql, m_impl->dialect); }
+
+Translation Translator::translate(const QString &jetSql, engine::Dialect dialect) const
 {
-    if (auto hit = m_impl->cache.find(jetSql))
+    // one cache for both engines: a PostgreSQL translation is kept under a marked key
+    const QString key = dialect == engine::Dialect::Sqlite ? jetSql : QLatin1Char('\x01') + jetSql;
+    if (auto hit = m_impl->cache.find(key))
         return *hit;
 
     ast::Statement st = Parser(jetSql, m_impl->maxDepth).parse();
     Analyzer(schema::Catalogue::instance(), m_impl->maxDepth).analyze(st);
     std::unique_ptr<Emitter> emitter;
-    switch (m_impl->dialect) {
+    switch (dialect) {
     case engine::Dialect::Sqlite: emitter = std::make_unique<SqliteEmitter>(); break;
-    case engine::Dialect::Postgres:
-        throw common::Error(QStringLiteral("Statements cannot be translated for PostgreSQL yet"));
+    case engine::Dialect::Postgres: emitter = std::make_unique<PostgresEmitter>(); break;
     }
     Translation t;
     t.sql = emitter->write(st);
@@ -60,7 +64,16 @@ Translation Translator::translate(const QString &jetSql) const
         t.firstTable = st.remove->targetTable;
     else
         t.firstTable = st.firstTable;
-    m_impl->cache.insert(jetSql, t);
+    if (st.kind == StatementKind::Update || st.kind == StatementKind::Delete) {
+        const auto &cat = schema::Catalogue::instance();
+        const schema::Table *table = cat.table(t.firstTable);
+        if (!table)
+            table = cat.systemTable(t.firstTable);
+        if (table)
+            for (const schema::Column *c : table->columns)
+                t.changesPasswordTable = t.changesPasswordTable || c->secret();
+    }
+    m_impl->cache.insert(key, t);
     return t;
 }
 

@@ -15,7 +15,8 @@ struct Translation {
     StatementKind kind = StatementKind::Other;
     QString
         firstTable; // the first table named after FROM (or the target of INSERT/UPDATE/DELETE), as written
-    int parameters = 0; // values the statement takes, bound in the order of its `?` marks
+    int parameters = 0;                // values the statement takes, bound in the order of its `?` marks
+    bool changesPasswordTable = false; // an UPDATE or DELETE of a table that holds passwords
 };
 
 // Translates the Jet SQL the client builds into the engine's dialect, with the effect the
@@ -38,6 +39,9 @@ public:
     // One statement per call. Throws common::Error naming the position and the token where the
     // statement cannot be read, or what the engine cannot do.
     Translation translate(const QString &jetSql) const;
+    // The same for another engine than the translator's own (an account set on PostgreSQL served
+    // by a server whose others are on SQLite).
+    Translation translate(const QString &jetSql, engine::Dialect dialect) const;
 
 private:
     struct Impl;
@@ -47,5 +51,9 @@ private:
 // Registers the SQL functions the SQLite emitter relies on; call once at start (uses
 // SqliteConnection::addSetup, so every connection opened afterwards has them).
 void registerSqliteSupport();
+
+// The functions the PostgreSQL emitter relies on, as a script that every account-set database on
+// PostgreSQL gets (engine::setPostgresSupport). registerSqliteSupport() sets it too.
+QString postgresSupportScript();
 
 } // namespace jetsql

@@ -1,7 +1,7 @@
 #include "server/module/accountdb.h"
 
 #include "common/error.h"
-#include "server/engine/sqliteconnection.h"
+#include "server/engine/connection.h"
 #include "server/jetsql/translator.h"
 #include "server/module/statementlog.h"
 
@@ -13,7 +13,7 @@ namespace {
 class GuardScope
 {
 public:
-    GuardScope(engine::SqliteConnection &c, bool on, bool usersWritable)
+    GuardScope(engine::Connection &c, bool on, bool usersWritable)
         : m_c(c)
         , m_on(on)
     {
@@ -27,13 +27,13 @@ public:
     }
 
 private:
-    engine::SqliteConnection &m_c;
+    engine::Connection &m_c;
     bool m_on;
 };
 
 } // namespace
 
-AccountDb::AccountDb(std::unique_ptr<engine::SqliteConnection> connection, StatementLog &log,
+AccountDb::AccountDb(std::unique_ptr<engine::Connection> connection, StatementLog &log,
                      const jetsql::Translator &translator, QString source)
     : m_connection(std::move(connection))
     , m_log(log)
@@ -61,7 +61,7 @@ std::unique_ptr<engine::Cursor> AccountDb::run(const QString &jetSql, jetsql::Tr
                                                const QVariantList &params)
 {
     check(jetSql, params);
-    t = m_translator.translate(jetSql);
+    t = m_translator.translate(jetSql, m_connection->dialect());
     // values are bound only to the server's own statements; a client's '?' has nothing to stand for
     if (t.parameters != params.size())
         throw common::Error(
@@ -69,6 +69,9 @@ std::unique_ptr<engine::Cursor> AccountDb::run(const QString &jetSql, jetsql::Tr
                 ? QStringLiteral("语句中不能有参数（?）。")
                 : QStringLiteral("statement takes %1 values, %2 given").arg(t.parameters).arg(params.size()));
     if (client) {
+        // the engines' guards refuse this too; said once here for every engine
+        if (t.changesPasswordTable && !m_usersWritable)
+            throw common::Error(QStringLiteral("not authorized"));
         GuardScope guard(*m_connection, true, m_usersWritable);
         if (t.kind == jetsql::StatementKind::Select)
             return m_connection->query(t.sql);

@@ -8,8 +8,8 @@
 #include <memory>
 
 namespace engine {
+class Connection;
 class Cursor;
-class SqliteConnection;
 } // namespace engine
 namespace jetsql {
 class Translator;
@@ -28,11 +28,11 @@ class StatementLog;
 class AccountDb : public PostingContext
 {
 public:
-    AccountDb(std::unique_ptr<engine::SqliteConnection> connection, StatementLog &log,
+    AccountDb(std::unique_ptr<engine::Connection> connection, StatementLog &log,
               const jetsql::Translator &translator, QString source);
     ~AccountDb() override;
 
-    engine::SqliteConnection &connection() { return *m_connection; }
+    engine::Connection &connection() { return *m_connection; }
     const jetsql::Translator &translator() const { return m_translator; }
 
     // Whether this session may change the user table (only the administrator may, for now).
@@ -59,7 +59,7 @@ private:
     std::unique_ptr<engine::Cursor> run(const QString &jetSql, jetsql::Translation &t, bool client,
                                         const QVariantList &params = {});
 
-    std::unique_ptr<engine::SqliteConnection> m_connection;
+    std::unique_ptr<engine::Connection> m_connection;
     StatementLog &m_log;
     const jetsql::Translator &m_translator;
     QString m_source;

@@ -65,10 +65,19 @@ RowMatcher::Condition RowMatcher::where(const QVariantMap &values, Purpose purpo
                 terms << n + QStringLiteral(" is null");
             continue;
         }
+        // written in SQL that both engines read alike
         switch (c.type) {
-        case FieldType::Boolean: terms << QStringLiteral("(%1 <> 0) = ?").arg(n); break;
+        case FieldType::Boolean:
+            terms << QStringLiteral("(case when %1 <> 0 then 1 else 0 end) = ?").arg(n);
+            break;
         case FieldType::Date: terms << QStringLiteral("substr(%1, 1, 10) = ?").arg(n); break;
-        case FieldType::DateTime: terms << QStringLiteral("datetime(%1) = datetime(?)").arg(n); break;
+        case FieldType::DateTime:
+            // '2008-01-31', '2008-01-31T08:00' and '2008-01-31 08:00:00' as one form
+            terms << QStringLiteral("substr(replace(%1, 'T', ' ') || ' 00:00:00', 1, 19) = ?").arg(n);
+            v = QString(v.toString().replace(QLatin1Char('T'), QLatin1Char(' '))
+                        + QStringLiteral(" 00:00:00"))
+                    .left(19);
+            break;
         default: terms << n + QStringLiteral(" = ?"); break;
         }
         out.params << v;

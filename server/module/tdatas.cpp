@@ -107,7 +107,7 @@ QCborValue TDatas::call(const QString &method, const QCborMap &p)
 
 QCborValue TDatas::getServerDate(const QCborMap &) { return QDate::currentDate().toString(Qt::ISODate); }
 
-std::unique_ptr<AccountDb> TDatas::openDb(std::unique_ptr<engine::SqliteConnection> c, const QString &what)
+std::unique_ptr<AccountDb> TDatas::openDb(std::unique_ptr<engine::Connection> c, const QString &what)
 {
     c->setWatch(m_connection.watch);
     return std::make_unique<AccountDb>(std::move(c), m_ctx.log, m_ctx.translator,

@@ -13,7 +13,7 @@
 #include <optional>
 
 namespace engine {
-class SqliteConnection;
+class Connection;
 }
 
 namespace module {
@@ -62,7 +62,7 @@ private:
     // Reads the rest of every open cursor so that the connection is free for a new statement.
     void drainCursors();
     QString statementFor(const Provider &provider, const QCborMap &p, bool withFilter) const;
-    std::unique_ptr<AccountDb> openDb(std::unique_ptr<engine::SqliteConnection> c, const QString &what);
+    std::unique_ptr<AccountDb> openDb(std::unique_ptr<engine::Connection> c, const QString &what);
 
     ServerContext &m_ctx;
     ConnectionInfo m_connection;

@@ -41,11 +41,11 @@ QString q(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"
 QString quantitySql(const DocumentSettings &s)
 {
     switch (s.quantity) {
-    case LineQuantity::Quantity: return QStringLiteral("ifnull(D.SL, 0)");
-    case LineQuantity::LessReturned: return QStringLiteral("(ifnull(D.SL, 0) - ifnull(D.THSL, 0))");
+    case LineQuantity::Quantity: return QStringLiteral("coalesce(D.SL, 0)");
+    case LineQuantity::LessReturned: return QStringLiteral("(coalesce(D.SL, 0) - coalesce(D.THSL, 0))");
     case LineQuantity::CountedLessBook:
         return QStringLiteral("(case when M.ID is not null and upper(trim(M.CZY)) in ('KCCS', 'KCTZ') "
-                              "then ifnull(D.SL, 0) else ifnull(D.SL, 0) - ifnull(D.F1, 0) end)");
+                              "then coalesce(D.SL, 0) else coalesce(D.SL, 0) - coalesce(D.F1, 0) end)");
     }
     return {};
 }
@@ -252,11 +252,11 @@ void FigureCheck::checkBalances(QList<FigureDifference> &out)
             balance[identifier(rows->value(0))] += number(rows->value(1));
     }
     const auto add = [&](const Figure &f, const QString &source) {
-        QString amount = QStringLiteral("ifnull(%1, 0)").arg(QLatin1String(f.amount));
+        QString amount = QStringLiteral("coalesce(%1, 0)").arg(QLatin1String(f.amount));
         if (f.less)
-            amount = QStringLiteral("(%1 - ifnull(%2, 0))").arg(amount, QLatin1String(f.less));
+            amount = QStringLiteral("(%1 - coalesce(%2, 0))").arg(amount, QLatin1String(f.less));
         const QString where = f.kind
-            ? QStringLiteral(" where ifnull(%1, 0) = %2").arg(QLatin1String(f.kind)).arg(f.code)
+            ? QStringLiteral(" where coalesce(%1, 0) = %2").arg(QLatin1String(f.kind)).arg(f.code)
             : QString();
         QHash<qint64, double> &target = expected[{QLatin1String(f.table), QLatin1String(f.column)}];
         auto rows = m_db.ownQuery(QStringLiteral("select %1, sum(%2) * %3 from %4%5 group by 1")
@@ -315,7 +315,8 @@ void FigureCheck::checkCosts(QList<FigureDifference> &out)
         for (const StockLeg &leg : s.stock)
             legs << signSql(leg) + QStringLiteral(" * ") + quantitySql(s);
         auto rows = m_db.ownQuery(
-            QStringLiteral("select %1, D.ZBID, D.HH, D.HPID, ifnull(D.SL, 0), ifnull(D.DJ, 0), %2 from %3")
+            QStringLiteral(
+                "select %1, D.ZBID, D.HH, D.HPID, coalesce(D.SL, 0), coalesce(D.DJ, 0), %2 from %3")
                 .arg(date, legs.isEmpty() ? QStringLiteral("0") : legs.join(u" + "), lineSource(s)));
         while (rows->next())
             events.push_back({rows->value(0).toString().left(10), fi, identifier(rows->value(1)),

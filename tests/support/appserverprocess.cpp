@@ -14,7 +14,8 @@ QString AppServerProcess::executable()
 }
 
 AppServerProcess::AppServerProcess(const QByteArray &settings, std::function<void()> childSetup,
-                                   std::function<void(const QString &dataDir)> prepare)
+                                   std::function<void(const QString &dataDir)> prepare,
+                                   const QStringList &makeArguments)
 {
     if (!m_dir.isValid() || !QFileInfo(executable()).isExecutable()) {
         ADD_FAILURE() << "no appserver at " << executable().toStdString();
@@ -22,9 +23,11 @@ AppServerProcess::AppServerProcess(const QByteArray &settings, std::function<voi
     }
     QProcess make;
     make.setProcessChannelMode(QProcess::MergedChannels);
+    const QStringList demo{QStringLiteral("--new-account-set"), QStringLiteral("demo"),
+                           QStringLiteral("演示帐套"), QStringLiteral("--demo")};
     make.start(executable(),
-               {QStringLiteral("--data"), m_dir.path(), QStringLiteral("--new-account-set"),
-                QStringLiteral("demo"), QStringLiteral("演示帐套"), QStringLiteral("--demo")});
+               QStringList{QStringLiteral("--data"), m_dir.path()}
+                   + (makeArguments.isEmpty() ? demo : makeArguments));
     if (!make.waitForFinished(60000) || make.exitCode() != 0) {
         ADD_FAILURE() << "the appserver could not make the demo account set: "
                       << make.readAll().toStdString();

@@ -14,9 +14,11 @@ class AppServerProcess
 public:
     // settings: lines of the server's settings file (INI) besides the defaults for tests;
     // childSetup runs in the child before the server starts (to set its resource limits);
-    // prepare gets the data folder once the demo account set is made, before the server starts.
+    // prepare gets the data folder once the demo account set is made, before the server starts;
+    // makeArguments replace "--new-account-set demo 演示帐套 --demo" in the command that makes it.
     explicit AppServerProcess(const QByteArray &settings = {}, std::function<void()> childSetup = {},
-                              std::function<void(const QString &dataDir)> prepare = {});
+                              std::function<void(const QString &dataDir)> prepare = {},
+                              const QStringList &makeArguments = {});
     ~AppServerProcess();
 
     quint16 serverPort() const { return m_port; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/app/appserver.h"
+#include "server/engine/connection.h"
 #include "server/module/posting.h"
 #include "server/module/rpcserver.h"
 #include "server/module/statementlog.h"
@@ -19,6 +20,9 @@ public:
     // With a certificate and key the server speaks wss://; limits replace the defaults.
     explicit ServerFixture(bool demo = true, const QString &certFile = {}, const QString &keyFile = {},
                            const module::ServerLimits &limits = {});
+    // The demo account set on the engine given: on PostgreSQL a fresh copy of one made once per
+    // test program, in the throwaway cluster of the tests.
+    explicit ServerFixture(engine::Dialect engine);
     ~ServerFixture();
 
     QUrl url(const QString &path = QStringLiteral("/datas")) const;

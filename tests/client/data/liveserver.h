@@ -13,7 +13,7 @@
 
 class ServerFixture;
 namespace engine {
-class SqliteConnection;
+class Connection;
 }
 
 // The real application server for the client tests, assembled as the program assembles it, in
@@ -51,6 +51,6 @@ public:
 
 private:
     std::unique_ptr<ServerFixture> m_fixture;
-    std::unique_ptr<engine::SqliteConnection> m_db;
+    std::unique_ptr<engine::Connection> m_db;
     std::shared_ptr<Tap> m_tap;
 };

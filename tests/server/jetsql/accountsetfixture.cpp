@@ -1,7 +1,10 @@
 #include "tests/server/jetsql/accountsetfixture.h"
 
 #include "common/error.h"
+#include "server/engine/postgresconnection.h"
+#include "server/engine/sqliteconnection.h"
 #include "server/store/accountstore.h"
+#include "tests/support/pgtestcluster.h"
 
 #include <gtest/gtest.h>
 
@@ -100,31 +103,74 @@ QString collect(engine::Cursor &c, const QString &columns)
 
 } // namespace
 
-AccountSetFixture::AccountSetFixture()
+// The account set on PostgreSQL, made once per program.
+const QString &postgresAccountSet()
+{
+    static const QString conninfo = [] {
+        const QString c = pgtest::createDatabase();
+        engine::PostgresConnection db(c);
+        store::buildAccountSet(db, QStringLiteral("测试公司"), false);
+        db.executeScript(QString::fromUtf8(kRows));
+        return c;
+    }();
+    return conninfo;
+}
+
+AccountSetFixture::AccountSetFixture(engine::Dialect dialect)
+    : m_dialect(dialect)
+    , m_translator(dialect)
 {
     jetsql::registerSqliteSupport();
+    if (dialect == engine::Dialect::Postgres) {
+        m_db = std::make_unique<engine::PostgresConnection>(postgresAccountSet());
+        m_db->begin();
+        return;
+    }
     m_db = std::make_unique<engine::SqliteConnection>(m_dir.filePath(QStringLiteral("QxData.db")),
                                                       engine::SqliteConnection::Open::CreateIfMissing);
     store::buildAccountSet(*m_db, QStringLiteral("测试公司"), false);
     m_db->executeScript(QString::fromUtf8(kRows));
 }
 
+AccountSetFixture::~AccountSetFixture()
+{
+    if (m_dialect == engine::Dialect::Postgres)
+        m_db->rollback();
+}
+
+// On PostgreSQL a failed statement spoils the fixture's transaction unless it ran in a savepoint.
+template <typename F> auto guarded(engine::Connection &db, F &&run)
+{
+    if (db.dialect() != engine::Dialect::Postgres)
+        return run();
+    engine::Savepoint sp(db, QStringLiteral("statement"));
+    auto result = run();
+    sp.release();
+    return result;
+}
+
 QString AccountSetFixture::rows(const QString &jetSql, const QString &columns)
 {
     const jetsql::Translation t = m_translator.translate(jetSql);
-    auto cursor = m_db->query(t.sql);
-    return collect(*cursor, columns);
+    return guarded(*m_db, [&] {
+        auto cursor = m_db->query(t.sql);
+        return collect(*cursor, columns);
+    });
 }
 
 qint64 AccountSetFixture::exec(const QString &jetSql)
 {
     const jetsql::Translation t = m_translator.translate(jetSql);
-    m_db->execute(t.sql);
-    return m_db->changes();
+    return guarded(*m_db, [&] {
+        m_db->execute(t.sql);
+        return m_db->changes();
+    });
 }
 
 QString AccountSetFixture::native(const QString &sql)
 {
-    auto cursor = m_db->query(sql);
-    return collect(*cursor, {});
+    return guarded(*m_db, [&] {
+        auto cursor = m_db->query(sql);
+        return collect(*cursor, {});
+    });
 }

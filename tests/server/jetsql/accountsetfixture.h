@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/engine/sqliteconnection.h"
+#include "server/engine/connection.h"
 #include "server/jetsql/translator.h"
 
 #include <QStringList>
@@ -30,25 +30,39 @@ inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdS
 //   QTKCBD 15 other stock change out of warehouse 1: item 1 × 10 (4 back), item 1 × 3
 //   CHTJ 16   price adjustment of item 1: 5 -> 6, then 6 -> 7
 // Stock HPKC (item, warehouse): (1,1) 10, (2,1) 20, (2,2) 5, every other pair 0.
+//
+// On PostgreSQL the account set is made once per test program and every fixture works inside a
+// transaction that it rolls back, so each still starts from these rows.
 class AccountSetFixture
 {
 public:
-    AccountSetFixture();
+    explicit AccountSetFixture(engine::Dialect dialect = engine::Dialect::Sqlite);
+    ~AccountSetFixture();
 
-    engine::SqliteConnection &db() { return *m_db; }
+    engine::Connection &db() { return *m_db; }
+    engine::Dialect dialect() const { return m_dialect; }
 
     // Runs a Jet query; rows separated by ';', values by '|', null as NULL. With columns given
     // (names separated by ','), only those result columns, found by name.
     QString rows(const QString &jetSql, const QString &columns = {});
     // Runs a Jet statement that writes; returns the rows changed.
     qint64 exec(const QString &jetSql);
-    // Runs SQLite SQL directly, to look at the effect of a statement.
+    // Runs the engine's SQL directly, to look at the effect of a statement (bare names and '?'
+    // marks as the server's own statements write them).
     QString native(const QString &sql);
 
     const jetsql::Translator &translator() const { return m_translator; }
 
 private:
+    engine::Dialect m_dialect;
     QTemporaryDir m_dir;
-    std::unique_ptr<engine::SqliteConnection> m_db;
+    std::unique_ptr<engine::Connection> m_db;
     jetsql::Translator m_translator;
 };
+
+// Both engines, for the parameters of a test, and their names for the test's name.
+inline const engine::Dialect kBothEngines[] = {engine::Dialect::Sqlite, engine::Dialect::Postgres};
+inline const char *engineName(engine::Dialect d)
+{
+    return d == engine::Dialect::Sqlite ? "SQLite" : "PostgreSQL";
+}

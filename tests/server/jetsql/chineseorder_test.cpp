@@ -13,22 +13,31 @@
 
 namespace {
 
+void fillRegions(AccountSetFixture &fx)
+{
+    fx.exec(QStringLiteral("delete from DQ"));
+    const QStringList names{QStringLiteral("张三"), QStringLiteral("阿姨"), QStringLiteral("北京"),
+                            QStringLiteral("abc"),  QStringLiteral("ABD"),  QStringLiteral("Zoo"),
+                            QStringLiteral("123"),  QStringLiteral("陈列"), QStringLiteral("中国"),
+                            QStringLiteral("王五"), QStringLiteral("李四"), QStringLiteral("北方")};
+    for (int i = 0; i < names.size(); ++i)
+        fx.exec(QStringLiteral("insert into DQ(ID, MC) values (%1, '%2')").arg(i + 1).arg(names.at(i)));
+}
+
 struct ChineseOrder : ::testing::Test {
     AccountSetFixture fx;
-
-    void SetUp() override
-    {
-        fx.exec(QStringLiteral("delete from DQ"));
-        const QStringList names{QStringLiteral("张三"), QStringLiteral("阿姨"), QStringLiteral("北京"),
-                                QStringLiteral("abc"),  QStringLiteral("ABD"),  QStringLiteral("Zoo"),
-                                QStringLiteral("123"),  QStringLiteral("陈列"), QStringLiteral("中国"),
-                                QStringLiteral("王五"), QStringLiteral("李四"), QStringLiteral("北方")};
-        for (int i = 0; i < names.size(); ++i)
-            fx.exec(QStringLiteral("insert into DQ(ID, MC) values (%1, '%2')").arg(i + 1).arg(names.at(i)));
-    }
+    void SetUp() override { fillRegions(fx); }
 };
 
-TEST_F(ChineseOrder, NamesSortByPinyinAfterDigitsAndLetters)
+struct ChineseOrderOn : ::testing::TestWithParam<engine::Dialect> {
+    AccountSetFixture fx{GetParam()};
+    void SetUp() override { fillRegions(fx); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, ChineseOrderOn, ::testing::ValuesIn(kBothEngines),
+                         [](const auto &info) { return std::string(engineName(info.param)); });
+
+TEST_P(ChineseOrderOn, NamesSortByPinyinAfterDigitsAndLetters)
 {
     EXPECT_EQ(fx.rows(QStringLiteral("select MC from DQ order by MC")),
               QStringLiteral("123;abc;ABD;Zoo;阿姨;北方;北京;陈列;李四;王五;张三;中国"));
@@ -39,7 +48,7 @@ TEST_F(ChineseOrder, NamesSortByPinyinAfterDigitsAndLetters)
               QStringLiteral("阿姨;北京;张三"));
 }
 
-TEST_F(ChineseOrder, ComparisonsOrderByPinyinAndEqualityIgnoresCaseOnly)
+TEST_P(ChineseOrderOn, ComparisonsOrderByPinyinAndEqualityIgnoresCaseOnly)
 {
     struct Case {
         const char *where;

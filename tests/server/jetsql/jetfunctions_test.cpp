@@ -87,9 +87,12 @@ const QHash<QString, std::vector<Example>> &examples()
 
 } // namespace
 
-TEST(JetFunctions, EveryFunctionOfTheTableRunsWithJetsAnswer)
+class JetFunctionsOn : public ::testing::TestWithParam<engine::Dialect>
+{ };
+
+TEST_P(JetFunctionsOn, EveryFunctionOfTheTableRunsWithJetsAnswer)
 {
-    AccountSetFixture f;
+    AccountSetFixture f(GetParam());
     for (const jetsql::JetFunction &fn : jetsql::jetFunctions()) {
         const QString name = QLatin1String(fn.name);
         SCOPED_TRACE(fn.name);
@@ -108,6 +111,9 @@ TEST(JetFunctions, EveryFunctionOfTheTableRunsWithJetsAnswer)
     }
     EXPECT_EQ(examples().size(), qsizetype(jetsql::jetFunctions().size())) << "examples of unknown functions";
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, JetFunctionsOn, ::testing::ValuesIn(kBothEngines),
+                         [](const auto &info) { return std::string(engineName(info.param)); });
 
 TEST(JetFunctions, ArityAndStarAreCheckedFromTheTable)
 {

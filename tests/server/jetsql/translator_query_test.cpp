@@ -230,34 +230,45 @@ std::vector<QueryCase> queryCases()
     };
 }
 
-class TranslatedQuery : public ::testing::TestWithParam<QueryCase>
+// The queries only read: one account set per engine serves them all.
+class TranslatedQuery : public ::testing::TestWithParam<std::tuple<QueryCase, engine::Dialect>>
 {
 protected:
-    static void SetUpTestSuite() { s_fixture = new AccountSetFixture; }
+    static AccountSetFixture &fixture(engine::Dialect d)
+    {
+        auto &f = s_fixtures[d == engine::Dialect::Sqlite ? 0 : 1];
+        if (!f)
+            f = std::make_unique<AccountSetFixture>(d);
+        return *f;
+    }
     static void TearDownTestSuite()
     {
-        delete s_fixture;
-        s_fixture = nullptr;
+        for (auto &f : s_fixtures)
+            f.reset();
     }
-    static AccountSetFixture *s_fixture;
+    static std::unique_ptr<AccountSetFixture> s_fixtures[2];
 };
 
-AccountSetFixture *TranslatedQuery::s_fixture = nullptr;
+std::unique_ptr<AccountSetFixture> TranslatedQuery::s_fixtures[2];
 
 } // namespace
 
 TEST_P(TranslatedQuery, ReturnsTheRowsJetReturns)
 {
-    const QueryCase &c = GetParam();
+    const auto &[c, dialect] = GetParam();
+    AccountSetFixture &f = fixture(dialect);
     try {
-        EXPECT_EQ(s_fixture->rows(c.jet, QString::fromLatin1(c.columns)), QString::fromUtf8(c.expected))
-            << qPrintable(s_fixture->translator().translate(c.jet).sql);
+        EXPECT_EQ(f.rows(c.jet, QString::fromLatin1(c.columns)), QString::fromUtf8(c.expected))
+            << qPrintable(f.translator().translate(c.jet).sql);
     } catch (const common::Error &e) {
-        ADD_FAILURE() << qPrintable(e.message());
+        ADD_FAILURE() << qPrintable(e.message()) << "\n" << qPrintable(f.translator().translate(c.jet).sql);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Statements, TranslatedQuery, ::testing::ValuesIn(queryCases()),
-                         [](const ::testing::TestParamInfo<QueryCase> &info) {
-                             return std::string(info.param.name);
+INSTANTIATE_TEST_SUITE_P(Statements, TranslatedQuery,
+                         ::testing::Combine(::testing::ValuesIn(queryCases()),
+                                            ::testing::ValuesIn(kBothEngines)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name) + "_"
+                                 + engineName(std::get<1>(info.param));
                          });

@@ -23,17 +23,22 @@ QString errorOf(const Translator &t, const QString &jet)
 
 } // namespace
 
-TEST(Translator, EveryDefaultReadStatementOfTheCatalogueRuns)
+class TranslatorOn : public ::testing::TestWithParam<engine::Dialect>
+{ };
+
+INSTANTIATE_TEST_SUITE_P(Engines, TranslatorOn, ::testing::ValuesIn(kBothEngines),
+                         [](const auto &info) { return std::string(engineName(info.param)); });
+
+TEST_P(TranslatorOn, EveryDefaultReadStatementOfTheCatalogueRuns)
 {
-    AccountSetFixture f;
+    AccountSetFixture f(GetParam());
     for (const schema::Dataset &d : schema::Catalogue::instance().datasets()) {
         SCOPED_TRACE(d.name);
         try {
             const jetsql::Translation t = f.translator().translate(d.qreadSql());
             EXPECT_EQ(t.kind, StatementKind::Select);
             EXPECT_EQ(t.firstTable.compare(d.qtable(), Qt::CaseInsensitive), 0) << qPrintable(t.firstTable);
-            auto cursor = f.db().query(t.sql);
-            while (cursor->next()) { }
+            f.rows(d.qreadSql());
         } catch (const common::Error &e) {
             ADD_FAILURE() << qPrintable(e.message());
         }

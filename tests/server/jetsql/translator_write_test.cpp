@@ -12,7 +12,7 @@ struct WriteCase {
     const char *name;
     QString jet;
     qint64 changed;       // rows the statement changes
-    const char *check;    // SQLite query that shows the effect
+    const char *check;    // a query that shows the effect, on either engine
     const char *expected; // rows separated by ';', values by '|'
 };
 
@@ -98,15 +98,15 @@ std::vector<WriteCase> writeCases()
     };
 }
 
-class TranslatedWrite : public ::testing::TestWithParam<WriteCase>
+class TranslatedWrite : public ::testing::TestWithParam<std::tuple<WriteCase, engine::Dialect>>
 { };
 
 } // namespace
 
 TEST_P(TranslatedWrite, HasTheEffectJetHas)
 {
-    const WriteCase &c = GetParam();
-    AccountSetFixture f;
+    const auto &[c, dialect] = GetParam();
+    AccountSetFixture f(dialect);
     try {
         EXPECT_EQ(f.exec(c.jet), c.changed) << qPrintable(f.translator().translate(c.jet).sql);
         EXPECT_EQ(f.native(QString::fromUtf8(c.check)), QString::fromUtf8(c.expected))
@@ -116,7 +116,10 @@ TEST_P(TranslatedWrite, HasTheEffectJetHas)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Statements, TranslatedWrite, ::testing::ValuesIn(writeCases()),
-                         [](const ::testing::TestParamInfo<WriteCase> &info) {
-                             return std::string(info.param.name);
+INSTANTIATE_TEST_SUITE_P(Statements, TranslatedWrite,
+                         ::testing::Combine(::testing::ValuesIn(writeCases()),
+                                            ::testing::ValuesIn(kBothEngines)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name) + "_"
+                                 + engineName(std::get<1>(info.param));
                          });

@@ -21,13 +21,23 @@ struct Posted {
     module::Change change;
 };
 
-TEST(PostingConcurrency, ConcurrentSavesAddUpAndCostFollowsTheCommitOrder)
+class PostingConcurrency : public ::testing::TestWithParam<engine::Dialect>
+{ };
+
+INSTANTIATE_TEST_SUITE_P(Engines, PostingConcurrency,
+                         ::testing::Values(engine::Dialect::Sqlite, engine::Dialect::Postgres),
+                         [](const auto &i) {
+                             return std::string(i.param == engine::Dialect::Sqlite ? "SQLite" : "PostgreSQL");
+                         });
+
+TEST_P(PostingConcurrency, ConcurrentSavesAddUpAndCostFollowsTheCommitOrder)
 {
     constexpr int kClients = 4, kDocuments = 24;
-    ServerFixture server;
+    ServerFixture server(GetParam());
     posting::registerAll(server.postings());
 
-    // the order in which headers posted: each apply holds the write lock, so it is the commit order
+    // the order in which headers posted: each apply holds the write lock (on PostgreSQL the
+    // database's), so it is the commit order
     QMutex mutex;
     QList<Posted> order;
     for (const char *provider : {"pCgshzb", "pXskdzb"}) {

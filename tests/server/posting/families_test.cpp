@@ -329,7 +329,8 @@ std::vector<FamilyCase> cases()
          {
              {"saved", insertIt(), {balance(1, -50), rowsOf("FYKZ", 115, 1)}},
              {"other account", header({{"ZHID", 2}}), {balance(2, -50), rowsOf("FYKZ", 115, 1)}},
-             {"line amount, and with it the total", line(0, {{"JE", 70}}),
+             {"line amount, and with it the total",
+              line(0, {{"JE", 70}}),
               {balance(2, -70), rowsOf("FYKZ", 115, 1)}},
              {"deleted", removeIt(), {}},
          }},
@@ -339,7 +340,8 @@ std::vector<FamilyCase> cases()
          {
              {"saved", insertIt(), {balance(3, 200), rowsOf("QTSR", 116, 1)}},
              {"other account", header({{"ZHID", 1}}), {balance(1, 200), rowsOf("QTSR", 116, 1)}},
-             {"line amount, and with it the total", line(0, {{"JE", 250}}),
+             {"line amount, and with it the total",
+              line(0, {{"JE", 250}}),
               {balance(1, 250), rowsOf("QTSR", 116, 1)}},
              {"deleted", removeIt(), {}},
          }},
@@ -370,16 +372,17 @@ std::vector<FamilyCase> cases()
 
 void PrintTo(const FamilyCase &c, std::ostream *os) { *os << c.name; }
 
-class Families : public ::testing::TestWithParam<FamilyCase>
+// Every family on both engines.
+class Families : public ::testing::TestWithParam<std::tuple<FamilyCase, engine::Dialect>>
 {
 protected:
     Families() { posting::registerAll(server.postings()); }
-    ServerFixture server;
+    ServerFixture server{std::get<1>(GetParam())};
 };
 
 TEST_P(Families, FiguresFollowEveryStep)
 {
-    FamilyCase fc = GetParam();
+    FamilyCase fc = std::get<0>(GetParam());
     PostingClient c(server.url());
 
     QStringList figures;
@@ -412,9 +415,14 @@ TEST_P(Families, FiguresFollowEveryStep)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Posting, Families, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<FamilyCase> &i) {
-                             return std::string(i.param.name);
+INSTANTIATE_TEST_SUITE_P(Posting, Families,
+                         ::testing::Combine(::testing::ValuesIn(cases()),
+                                            ::testing::Values(engine::Dialect::Sqlite,
+                                                              engine::Dialect::Postgres)),
+                         [](const auto &i) {
+                             return std::string(std::get<0>(i.param).name)
+                                 + (std::get<1>(i.param) == engine::Dialect::Sqlite ? "_SQLite"
+                                                                                    : "_PostgreSQL");
                          });
 
 } // namespace

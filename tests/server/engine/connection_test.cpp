@@ -1,0 +1,207 @@
+// The engine seam on both engines: values in and out, transactions and savepoints, the write
+// lock that queues writers, the layout's column rules, the same account set made on each, and a
+// PostgreSQL password kept out of every message.
+#include "common/error.h"
+#include "schema/catalogue.h"
+#include "server/engine/postgresconnection.h"
+#include "server/engine/postgresschema.h"
+#include "server/engine/sqliteconnection.h"
+#include "server/engine/sqliteschema.h"
+#include "server/jetsql/translator.h"
+#include "server/store/accountstore.h"
+#include "tests/support/pgtestcluster.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <thread>
+
+using engine::Dialect;
+
+namespace {
+
+const char *engineName(Dialect d) { return d == Dialect::Sqlite ? "SQLite" : "PostgreSQL"; }
+
+class Engine : public ::testing::TestWithParam<Dialect>
+{
+protected:
+    // A new empty database of the engine; every call on PostgreSQL connects to the same one.
+    std::unique_ptr<engine::Connection> open()
+    {
+        if (GetParam() == Dialect::Sqlite)
+            return std::make_unique<engine::SqliteConnection>(
+                m_dir.filePath(QStringLiteral("t.db")), engine::SqliteConnection::Open::CreateIfMissing);
+        if (m_conninfo.isEmpty())
+            m_conninfo = pgtest::createDatabase();
+        return std::make_unique<engine::PostgresConnection>(m_conninfo);
+    }
+    // The catalogue's tables of these names, made as the engine makes an account set's.
+    static void createTables(engine::Connection &c, const QStringList &names)
+    {
+        QList<schema::Table> tables;
+        for (const QString &n : names)
+            tables << *schema::Catalogue::instance().table(n);
+        if (c.dialect() == Dialect::Sqlite)
+            engine::createSqliteTables(c, tables);
+        else
+            engine::createPostgresTables(c, tables);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_conninfo;
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, Engine, ::testing::Values(Dialect::Sqlite, Dialect::Postgres),
+                         [](const auto &info) { return std::string(engineName(info.param)); });
+
+} // namespace
+
+TEST_P(Engine, ValuesAndTheLayoutsColumnRules)
+{
+    auto c = open();
+    createTables(*c, {QStringLiteral("HP"), QStringLiteral("yg_pict")});
+    c->execute(QStringLiteral("insert into HP(ID, BH, PM, JQJ, SX) values (?, ?, ?, ?, ?)"),
+               {qint64(1), QStringLiteral("a001"), QStringLiteral("螺丝"), 2.5, QVariant()});
+    EXPECT_EQ(c->changes(), 1);
+    auto rows = c->query(QStringLiteral("select ID, BH, PM, JQJ, SX from HP where BH = ?"),
+                         {QStringLiteral("A001")}); // text is equal without regard to case
+    ASSERT_TRUE(rows->next());
+    EXPECT_EQ(rows->value(0), QVariant(qint64(1)));
+    EXPECT_EQ(rows->value(1).toString(), QStringLiteral("a001"));
+    EXPECT_EQ(rows->value(2).toString(), QStringLiteral("螺丝"));
+    EXPECT_EQ(rows->value(3).toDouble(), 2.5);
+    EXPECT_FALSE(rows->value(4).isNull()) << "a null number is stored as 0";
+    EXPECT_EQ(rows->value(4).toDouble(), 0.0);
+    EXPECT_EQ(rows->originTable(2), QStringLiteral("HP"));
+    EXPECT_EQ(rows->originColumn(2), QStringLiteral("PM"));
+    EXPECT_FALSE(rows->next());
+    const QByteArray blob("\x00\x01\xff", 3);
+    c->execute(QStringLiteral("insert into yg_pict(YGID, pict) values (1, ?)"), {blob});
+    EXPECT_EQ(c->scalar(QStringLiteral("select pict from yg_pict")).toByteArray(), blob);
+
+    const auto fails = [&](const QString &sql, const QVariantList &params = {}) {
+        try {
+            c->execute(sql, params);
+        } catch (const common::Error &) {
+            return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(
+        fails(QStringLiteral("insert into HP(ID, BH) values (2, ?)"), {QString(21, QLatin1Char('x'))}))
+        << "a text longer than its column";
+    EXPECT_TRUE(fails(QStringLiteral("insert into HP(ID, BH) values (1, 'dup')"))) << "a second ID 1";
+    EXPECT_TRUE(fails(QStringLiteral("select 1; select 2"))) << "two statements in one call";
+    EXPECT_EQ(c->scalar(QStringLiteral("select count(*) from HP")).toLongLong(), 1);
+}
+
+TEST_P(Engine, TransactionsAndSavepointsKeepOnlyWhatIsCommitted)
+{
+    auto c = open();
+    createTables(*c, {QStringLiteral("DQ")});
+    {
+        engine::Transaction t(*c);
+        c->execute(QStringLiteral("insert into DQ(ID, MC) values (1, 'a')"));
+        {
+            engine::Savepoint sp(*c, QStringLiteral("row"));
+            c->execute(QStringLiteral("insert into DQ(ID, MC) values (2, 'b')"));
+        } // not released: rolled back to
+        {
+            engine::Savepoint sp(*c, QStringLiteral("row"));
+            c->execute(QStringLiteral("insert into DQ(ID, MC) values (3, 'c')"));
+            sp.release();
+        }
+        EXPECT_TRUE(c->inTransaction());
+        t.commit();
+    }
+    EXPECT_FALSE(c->inTransaction());
+    {
+        engine::Transaction t(*c);
+        c->execute(QStringLiteral("delete from DQ"));
+    } // not committed: rolled back
+    auto rows = c->query(QStringLiteral("select ID from DQ order by ID"));
+    QStringList ids;
+    while (rows->next())
+        ids << rows->value(0).toString();
+    EXPECT_EQ(ids.join(u','), QStringLiteral("1,3"));
+}
+
+// Read-then-write figures (a moving average cost, a bill number counter) must not lose an update
+// when two connections write at once: begin() queues writers.
+TEST_P(Engine, WritersOfTwoConnectionsNeverLoseAnUpdate)
+{
+    {
+        auto c = open();
+        createTables(*c, {QStringLiteral("MaxBillNo")});
+        c->execute(QStringLiteral("insert into MaxBillNo(TableName, MaxNo) values ('K', 0)"));
+    }
+    constexpr int kEach = 40;
+    const auto writer = [&](engine::Connection *c) {
+        for (int i = 0; i < kEach; ++i) {
+            engine::Transaction t(*c);
+            const qint64 n =
+                c->scalar(QStringLiteral("select MaxNo from MaxBillNo where TableName = 'K'")).toLongLong();
+            c->execute(QStringLiteral("update MaxBillNo set MaxNo = ? where TableName = 'K'"), {n + 1});
+            t.commit();
+        }
+    };
+    auto a = open();
+    auto b = open();
+    std::thread ta(writer, a.get());
+    std::thread tb(writer, b.get());
+    ta.join();
+    tb.join();
+    EXPECT_EQ(a->scalar(QStringLiteral("select MaxNo from MaxBillNo")).toLongLong(), 2 * kEach);
+}
+
+// The same account set, row for row, whichever engine holds it.
+TEST(EngineAccountSet, BothEnginesMakeTheSameRows)
+{
+    jetsql::registerSqliteSupport();
+    QTemporaryDir dir;
+    engine::SqliteConnection lite(dir.filePath(QStringLiteral("a.db")),
+                                  engine::SqliteConnection::Open::CreateIfMissing);
+    store::buildAccountSet(lite, QStringLiteral("公司"), true);
+    engine::PostgresConnection pg(pgtest::createDatabase());
+    store::buildAccountSet(pg, QStringLiteral("公司"), true);
+    for (const schema::Table &t : schema::Catalogue::instance().tables()) {
+        const QString count = QStringLiteral("select count(*) from \"%1\"").arg(t.name);
+        EXPECT_EQ(lite.scalar(count).toLongLong(),
+                  pg.scalar(QStringLiteral("select count(*) from \"%1\"").arg(engine::postgresName(t.name)))
+                      .toLongLong())
+            << qPrintable(t.name);
+    }
+    EXPECT_EQ(pg.scalar(QStringLiteral("select gName from AppUser where uCode = 'SYS'")).toString(),
+              QStringLiteral("系统管理组"));
+}
+
+TEST(PostgresPassword, NeverInMessagesOrNames)
+{
+    struct Case {
+        const char *conninfo, *redacted;
+    };
+    const Case cases[] = {
+        {"host=/tmp dbname=a user=u password=s3cret", "host=/tmp dbname=a user=u password=***"},
+        {"password = 's3 cr\\'et' dbname=a", "password = *** dbname=a"},
+        {"postgresql://u:s3cret@db.example/a?sslmode=require",
+         "postgresql://u:***@db.example/a?sslmode=require"},
+        {"postgresql://db.example/a?user=u&password=s3cret", "postgresql://db.example/a?user=u&password=***"},
+        {"host=/tmp dbname=a", "host=/tmp dbname=a"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(engine::PostgresConnection::redacted(QString::fromLatin1(c.conninfo)),
+                  QString::fromLatin1(c.redacted));
+
+    // a wrong password: the error says so without repeating it
+    QString wrong = pgtest::conninfo();
+    wrong.replace(QRegularExpression(QStringLiteral("password=\\S+")),
+                  QStringLiteral("password=Wr0ngSecret"));
+    try {
+        engine::PostgresConnection c(wrong);
+        ADD_FAILURE() << "connected with a wrong password";
+    } catch (const common::Error &e) {
+        EXPECT_FALSE(e.message().contains(QLatin1String("Wr0ngSecret"))) << qPrintable(e.message());
+    }
+    engine::PostgresConnection c(pgtest::conninfo());
+    EXPECT_FALSE(c.path().contains(QLatin1String("password"))) << qPrintable(c.path());
+}
