@@ -4,9 +4,9 @@
 #include "client/shell/clientpaths.h"
 #include "client/shell/pictures.h"
 #include "client/shell/screenshot.h"
-#include "client/shell/tsystemfunctionright.h"
 #include "client/shell/shellmessages.h"
 #include "client/shell/tstartup.h"
+#include "client/shell/tsystemfunctionright.h"
 #include "client/widgets/datagrid.h"
 #include "common/error.h"
 

@@ -76,8 +76,9 @@ void SetDeptScope(const QString &operatorCode, const QString &group)
         setDeptScope(scoped);
         return;
     }
-    QString ids = GetDeptTree(root, QStringLiteral("id"), QStringLiteral(" select ID, ParentCode,MC  from bm"))
-                      .join(u',');
+    QString ids =
+        GetDeptTree(root, QStringLiteral("id"), QStringLiteral(" select ID, ParentCode,MC  from bm"))
+            .join(u',');
     if (ids.isEmpty())
         ids = QStringLiteral("-1");
     scoped.deptIds = ids;
@@ -85,7 +86,7 @@ void SetDeptScope(const QString &operatorCode, const QString &group)
     scoped.warehouseSource = QLatin1Char('(') + scoped.warehouseQuery + QStringLiteral(") C");
     scoped.deptQuery = QStringLiteral(" SELECT A.MC  AS ParentName, C.* FROM BM C LEFT JOIN  BM  A ON "
                                       "C.ParentCode=A.ID where C.ID in (")
-                       + ids + QLatin1Char(')');
+        + ids + QLatin1Char(')');
     scoped.deptSource = QLatin1Char('(') + scoped.deptQuery + QStringLiteral(") C");
     setDeptScope(scoped);
 }

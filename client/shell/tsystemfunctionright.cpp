@@ -36,7 +36,8 @@ bool TSystemFunctionRight::hasRight(QStringView objectName) const
 schema::FunctionItems TSystemFunctionRight::LoadRights(QStringView objectName) const
 {
     if (m_administrator) {
-        schema::FunctionItems all = schema::FunctionItems::parse(QStringLiteral("Insert,Delete,UnAudit,Print"));
+        schema::FunctionItems all =
+            schema::FunctionItems::parse(QStringLiteral("Insert,Delete,UnAudit,Print"));
         all.audit = true;
         return all;
     }
@@ -52,9 +53,10 @@ QHash<QString, QString> TSystemFunctionRight::readFromServer(const QString &grou
 {
     QHash<QString, QString> rows;
     clientdata::ClientDataSet *ds = GetPoolDataSet();
-    ds->setCommandText(QStringLiteral("select ObjectName, FuncItems & '' as aItems from Sys_GroupFuncRight where "
-                                      "CompanyCode='QX' and UserGroupNo=")
-                       + sqlText(group));
+    ds->setCommandText(
+        QStringLiteral("select ObjectName, FuncItems & '' as aItems from Sys_GroupFuncRight where "
+                       "CompanyCode='QX' and UserGroupNo=")
+        + sqlText(group));
     ds->open();
     struct Closer {
         clientdata::ClientDataSet *ds;

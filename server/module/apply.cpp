@@ -124,6 +124,12 @@ private:
             if (stored || isSys(oldValues) || isSys(newValues))
                 throw common::Error(c == Change::Delete ? QStringLiteral("不能删除 'SYS - 管理员' 的资料!")
                                                         : QStringLiteral("不能修改 'SYS - 管理员' 的资料!"));
+            // a user goes only into a group that grants nothing beyond the operator's own
+            const auto group = RowMatcher::findName(newValues, QStringLiteral("gName"));
+            if (group != newValues.constEnd()
+                && !rights->covers(*GroupRights::load(m_db, group.value().toString())))
+                throw common::Error(QStringLiteral("不能把操作员分到权限超过您自己的组别“%1”。")
+                                        .arg(group.value().toString()));
         }
         // a document's audit level moves only as far as the group may audit or unaudit
         const auto level = [](const QVariantMap &values) -> std::optional<qint64> {

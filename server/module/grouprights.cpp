@@ -144,6 +144,23 @@ void GroupRights::checkFunction(const QString &objectName, const QString &captio
         throw common::Error(QStringLiteral("您没有“%1”的权限。").arg(caption));
 }
 
+bool GroupRights::covers(const GroupRights &other) const
+{
+    if (m_administrator)
+        return true;
+    if (other.m_administrator)
+        return false;
+    for (auto it = other.m_items.cbegin(); it != other.m_items.cend(); ++it) {
+        if (!m_items.contains(it.key()))
+            return false;
+        const QStringList mine = m_items.value(it.key()).split(u',', Qt::SkipEmptyParts);
+        for (const QString &item : it.value().split(u',', Qt::SkipEmptyParts))
+            if (!mine.contains(item))
+                return false;
+    }
+    return true;
+}
+
 QString GroupRights::scopeCondition(const QString &table) const
 {
     if (!scoped())

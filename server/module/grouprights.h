@@ -37,6 +37,9 @@ public:
     // A function that is no table's (account-set management): its rights row.
     void checkFunction(const QString &objectName, const QString &caption) const;
 
+    // Whether every right of the other group is one of these (a group this operator may hand out).
+    bool covers(const GroupRights &other) const;
+
     // Whether reads are limited to the departments of deptIds() ("2,5"; never empty when scoped).
     bool scoped() const { return !m_deptIds.isEmpty(); }
     const QString &deptIds() const { return m_deptIds; }

@@ -150,8 +150,9 @@ TEST_F(MainWindow, ACaptionTurnsRedWhileTheMouseIsOverIt)
 
 TEST_F(MainWindow, RightsOfTheGroupEnableMenuAndNavigatorItems)
 {
-    TSystemFunctionRight::setGroupRightsSource(
-        [](const QString &) { return QHash<QString, QString>{{QStringLiteral("mnuXskd"), QString()}}; });
+    TSystemFunctionRight::setGroupRightsSource([](const QString &) {
+        return QHash<QString, QString>{{QStringLiteral("mnuXskd"), QString()}};
+    });
     loginState().operatorCode = QStringLiteral("clerk");
     loginState().operatorGroup = QStringLiteral("销售组");
     make();

@@ -33,7 +33,8 @@ TEST(TSystemFunctionRight, OtherUsersHoldOnlyTheirGroupsRowsExactly)
     QString askedFor;
     SourceGuard guard([&askedFor](const QString &group) {
         askedFor = group;
-        return QHash<QString, QString>{{QStringLiteral("mnuXskd"), QString()}, {QStringLiteral("mnuKH"), QString()}};
+        return QHash<QString, QString>{{QStringLiteral("mnuXskd"), QString()},
+                                       {QStringLiteral("mnuKH"), QString()}};
     });
     const TSystemFunctionRight rights(QStringLiteral("clerk"), QStringLiteral("销售组"));
     EXPECT_EQ(askedFor, QStringLiteral("销售组"));

@@ -38,6 +38,10 @@ public:
             QStringLiteral("insert into AppUserGroup(gName, gMemo, bmid) values ('录入组', '', 3)"),
             QStringLiteral("insert into AppUserGroup(gName, gMemo, bmid) values ('删除组', '', 3)"),
             QStringLiteral("insert into AppUserGroup(gName, gMemo, bmid) values ('门市组', '', 4)"),
+            QStringLiteral("insert into AppUserGroup(gName, gMemo, bmid) values ('用户组', '', 1)"),
+            QStringLiteral(
+                "insert into Sys_GroupFuncRight(CompanyCode, UserGroupNo, FuncNodeNo, ObjectName, "
+                "FuncItems, ModifyDate) values ('QX', '用户组', '0105', 'mnuUser', '', '2026-01-01')"),
             QStringLiteral(
                 "insert into Sys_GroupFuncRight(CompanyCode, UserGroupNo, FuncNodeNo, ObjectName, "
                 "FuncItems, ModifyDate) values ('QX', '录入组', '0302', 'mnuCgsh', 'Insert,Print', "
@@ -57,7 +61,8 @@ public:
         QCborArray rows;
         for (const auto &[id, code, group] :
              {std::tuple{901, "LR", "录入组"}, std::tuple{902, "DL", "删除组"},
-              std::tuple{903, "MS", "门市组"}, std::tuple{904, "WB", "系统管理组"}})
+              std::tuple{903, "MS", "门市组"}, std::tuple{904, "WB", "系统管理组"},
+              std::tuple{905, "UM", "用户组"}})
             rows.append(map({{QStringLiteral("change"), QStringLiteral("insert")},
                              {QStringLiteral("new"),
                               map({{QStringLiteral("ID"), id},
@@ -372,6 +377,22 @@ TEST_F(RightsTest, TheAdministratorsRowIsOutOfReachOfOtherUserManagers)
                                      applyOne(QStringLiteral("pAppUser"), QStringLiteral("delete"), old)))
                         .contains(QStringLiteral("不能删除 'SYS - 管理员'")));
     }
+    // a manager of users with a smaller group hands out no group that grants more than its own
+    auto um = client(11, QStringLiteral("UM"));
+    const QCborMap ms = map({{QStringLiteral("ID"), 903}, {QStringLiteral("uCode"), QStringLiteral("MS")}});
+    EXPECT_TRUE(refusal(um->call(QStringLiteral("Apply"),
+                                 applyOne(QStringLiteral("pAppUser"), QStringLiteral("modify"), ms,
+                                          map({{QStringLiteral("gName"), QStringLiteral("系统管理组")}}))))
+                    .contains(QStringLiteral("权限超过")));
+    EXPECT_EQ(
+        count(*sys, QStringLiteral("select count(*) from AppUser where uCode = 'MS' and gName = '门市组'")),
+        1);
+    EXPECT_EQ(refusal(um->call(QStringLiteral("Apply"),
+                               applyOne(QStringLiteral("pAppUser"), QStringLiteral("insert"), {},
+                                        map({{QStringLiteral("ID"), 906},
+                                             {QStringLiteral("uCode"), QStringLiteral("U2")},
+                                             {QStringLiteral("gName"), QStringLiteral("用户组")}})))),
+              QString());
     for (const char *sql :
          {"update AppUser set uName = 'x' where uCode = 'SYS'", "delete from AppUser where uCode = 'SYS'"})
         EXPECT_FALSE(
