@@ -10,6 +10,9 @@
 #include "client/basedata/tfrmsysuser.h"
 #include "client/basedata/titemtypefrm.h"
 #include "client/basedata/tpub_projectfrm.h"
+#include "client/basedata/tsystemsetfrm.h"
+#include "client/data/tdata.h"
+#include "client/shell/datamodules.h"
 #include "common/error.h"
 
 namespace basedata {
@@ -59,6 +62,10 @@ void registerWindows(shell::WindowRegistry &registry)
     registry.registerClass(QStringLiteral("TfrmPopedom"), [](const catalogue::WindowKind &, QWidget *parent) {
         return new TfrmPopedom(parent);
     });
+    registry.registerClass(QStringLiteral("TSystemSetFrm"),
+                           [](const catalogue::WindowKind &, QWidget *parent) {
+                               return new TSystemSetFrm(shell::Data().dataSet(u"CompanyInfo"), parent);
+                           });
     registry.registerClass(QStringLiteral("TfrmHp"),
                            [](const catalogue::WindowKind &, QWidget *parent) { return new TfrmHp(parent); });
     // The tree windows: each differs in its detail page and checks.

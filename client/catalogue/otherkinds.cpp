@@ -45,7 +45,7 @@ QList<WindowKind> otherKinds()
         ready(dialog("TfrmSysPassword", "Password_mnu", "更改密码")),
         ready(dialog("TfrmPopedom", "mnuPopedom", "权限分配")),
         ready(dialog("TfrmZTManager", "mnuAcount", "帐套管理")),
-        dialog("TSystemSetFrm", "mnuSystemSet", "系统设置"),
+        ready(dialog("TSystemSetFrm", "mnuSystemSet", "系统设置")),
         dialog("TCalendarExFrm", "Tool_mnu", "万年历"),
         records("TRs_SingleFrm", "mnuYght", "员工合同管理", "RS_Contract", "Rs_Contract",
                 {"F_HTdate", "F_beginDate"}, true),
