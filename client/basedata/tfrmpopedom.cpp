@@ -311,12 +311,20 @@ void TfrmPopedom::storeOperations()
     for (QTreeWidgetItem *i : all)
         if (i->checkState(0) == Qt::Checked)
             codes << i->data(0, Qt::UserRole).toString();
+    // the node's data is no tick: the function tree must not take it for one
+    const bool updating = m_updating;
+    m_updating = true;
     m_shownNode->setData(0, FuncItems, codes.join(u','));
+    m_updating = updating;
 }
 
 void TfrmPopedom::setFunctionTicked(QTreeWidgetItem *node, bool ticked)
 {
-    node->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked); // functionChanged does the rest
+    // as a click does, also when the node already shows that state
+    m_updating = true;
+    node->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
+    m_updating = false;
+    functionChanged(node);
 }
 
 void TfrmPopedom::functionChanged(QTreeWidgetItem *item)

@@ -83,6 +83,7 @@ TEST_F(AdminTest, AGroupThatUsersBelongToIsNotDeleted)
 
 TEST_F(AdminTest, ThePasswordChangesThroughTheServerAfterBothChecks)
 {
+    shell::loginState().setOperatorPassword(QString()); // as the login dialog keeps it
     shell::TfrmSysPassword d;
     const auto fill = [&d](const char *old, const char *now, const char *again) {
         d.edtOld->setText(QString::fromLatin1(old));
