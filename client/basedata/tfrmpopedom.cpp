@@ -263,9 +263,25 @@ void TfrmPopedom::buildFunctionTree()
             else
                 m_functions->addTopLevelItem(n);
         }
+        // a heading without a row of its own (系统管理, 采购管理, …) shows whether any function below
+        // it is held, as ticking one ticks it
+        for (auto it = nodes.crbegin(); it != nodes.crend(); ++it)
+            if ((*it)->checkState(0) == Qt::Checked && (*it)->parent()
+                && (*it)->parent()->data(0, ObjectName).toString().isEmpty())
+                (*it)->parent()->setCheckState(0, Qt::Checked);
+        m_functions->expandAll();
     }
     m_updating = false;
     setChanged(false);
+    // the first function with operations shows them
+    QList<QTreeWidgetItem *> all;
+    for (int i = 0; i < m_functions->topLevelItemCount(); ++i)
+        allNodes(m_functions->topLevelItem(i), all);
+    for (QTreeWidgetItem *n : all)
+        if (m_operationsByType.contains(n->data(0, ObjectType).toString())) {
+            m_functions->setCurrentItem(n);
+            break;
+        }
 }
 
 void TfrmPopedom::fillOperations(QTreeWidgetItem *node)

@@ -33,16 +33,24 @@ namespace shell {
 
 namespace {
 
-TfrmZTManager::FileChooser &chooser()
+QString askForFile(QWidget *parent, bool save, const QString &suggested)
 {
-    static TfrmZTManager::FileChooser c = [](QWidget *parent, bool save, const QString &suggested) {
-        return save ? QFileDialog::getSaveFileName(parent, QStringLiteral("备份数据"), suggested,
-                                                   QStringLiteral("数据库文件 (*.db)"), nullptr,
-                                                   QFileDialog::DontConfirmOverwrite)
-                    : QFileDialog::getOpenFileName(parent, QStringLiteral("恢复数据"), suggested,
-                                                   QStringLiteral("数据库文件 (*.db)"));
-    };
+    return save ? QFileDialog::getSaveFileName(parent, QStringLiteral("备份数据"), suggested,
+                                               QStringLiteral("数据库文件 (*.db)"), nullptr,
+                                               QFileDialog::DontConfirmOverwrite)
+                : QFileDialog::getOpenFileName(parent, QStringLiteral("恢复数据"), suggested,
+                                               QStringLiteral("数据库文件 (*.db)"));
+}
+
+TfrmZTManager::FileChooser &customChooser()
+{
+    static TfrmZTManager::FileChooser c;
     return c;
+}
+
+QString chooseFile(QWidget *parent, bool save, const QString &suggested)
+{
+    return customChooser() ? customChooser()(parent, save, suggested) : askForFile(parent, save, suggested);
 }
 
 QCborValue call(const QString &method, const QCborMap &params = {})
@@ -52,7 +60,7 @@ QCborValue call(const QString &method, const QCborMap &params = {})
 
 } // namespace
 
-void TfrmZTManager::setFileChooser(FileChooser c) { chooser() = std::move(c); }
+void TfrmZTManager::setFileChooser(FileChooser c) { customChooser() = std::move(c); }
 
 TfrmZTManager::TfrmZTManager(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
@@ -221,7 +229,7 @@ void TfrmZTManager::backup(QWidget *parent)
 {
     const QCborMap made = call(QStringLiteral("BackupAccountSet")).toMap();
     const QString file = made.value(QStringLiteral("file")).toString();
-    const QString target = chooser()(parent, true, file);
+    const QString target = chooseFile(parent, true, file);
     // an existing file of that name is never overwritten
     if (target.isEmpty() || QFileInfo::exists(target))
         return;
@@ -247,7 +255,7 @@ void TfrmZTManager::backup(QWidget *parent)
 
 void TfrmZTManager::restore(QWidget *parent)
 {
-    const QString source = chooser()(parent, false, QString());
+    const QString source = chooseFile(parent, false, QString());
     if (source.isEmpty())
         return;
     TNewZTFrm dialog(TNewZTFrm::Mode::Restore, parent);
