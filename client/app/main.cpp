@@ -6,6 +6,7 @@
 #include "client/shell/screenshot.h"
 #include "client/shell/shellmessages.h"
 #include "client/shell/tstartup.h"
+#include "client/shell/tsystemfunctionright.h"
 #include "client/widgets/datagrid.h"
 #include "common/error.h"
 
@@ -116,6 +117,8 @@ int main(int argc, char **argv)
     shell::setUpClientFonts();
     QApplication::setWindowIcon(shell::pictures::applicationIcon());
     registerClientFunctions();
+    // the group's rights rows come from the session's account set
+    shell::TSystemFunctionRight::setGroupRightsSource(&shell::TSystemFunctionRight::readFromServer);
 
     if (p.isSet(screenshot)) {
         shell::ScreenshotOptions o;

@@ -6,8 +6,13 @@
 #include "client/basedata/tfrmcomlbzl.h"
 #include "client/basedata/tfrmeemployee.h"
 #include "client/basedata/tfrmhp.h"
+#include "client/basedata/tfrmpopedom.h"
+#include "client/basedata/tfrmsysuser.h"
 #include "client/basedata/titemtypefrm.h"
 #include "client/basedata/tpub_projectfrm.h"
+#include "client/basedata/tsystemsetfrm.h"
+#include "client/data/tdata.h"
+#include "client/shell/datamodules.h"
 #include "common/error.h"
 
 namespace basedata {
@@ -51,6 +56,16 @@ void registerWindows(shell::WindowRegistry &registry)
     registry.registerClass(
         QStringLiteral("TfrmEemployee"),
         [](const catalogue::WindowKind &, QWidget *parent) { return new TfrmEemployee(parent); });
+    registry.registerClass(QStringLiteral("TfrmSysUser"), [](const catalogue::WindowKind &, QWidget *parent) {
+        return new TfrmSysUser(parent);
+    });
+    registry.registerClass(QStringLiteral("TfrmPopedom"), [](const catalogue::WindowKind &, QWidget *parent) {
+        return new TfrmPopedom(parent);
+    });
+    registry.registerClass(QStringLiteral("TSystemSetFrm"),
+                           [](const catalogue::WindowKind &, QWidget *parent) {
+                               return new TSystemSetFrm(shell::Data().dataSet(u"CompanyInfo"), parent);
+                           });
     registry.registerClass(QStringLiteral("TfrmHp"),
                            [](const catalogue::WindowKind &, QWidget *parent) { return new TfrmHp(parent); });
     // The tree windows: each differs in its detail page and checks.

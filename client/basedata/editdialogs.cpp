@@ -2,6 +2,7 @@
 
 #include "client/basedata/tfrmemployeeedit.h"
 #include "client/basedata/tfrmitemedit.h"
+#include "client/basedata/tfrmsysuser.h"
 #include "client/basedata/tfrmvendcustedit.h"
 
 #include <QHash>
@@ -40,6 +41,7 @@ QHash<QString, EditDialogFactory> &registry()
         {QStringLiteral("SJZL"), dialogOf(&sjzlEditSettings)},
         {QStringLiteral("HP"), dialogOf<TfrmItemEdit>()},
         {QStringLiteral("YG"), dialogOf<TfrmEmployeeEdit>()},
+        {QStringLiteral("APPUSER"), dialogOf<TfrmSysUserEdit>()},
     };
     return dialogs;
 }

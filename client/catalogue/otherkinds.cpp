@@ -22,17 +22,30 @@ WindowKind records(const char *className, const char *menu, const char *caption,
             .tableName = table, .serverDates = std::move(dates), .useFlag = useFlag};
 }
 
+// A dialog whose window is built.
+WindowKind ready(WindowKind k)
+{
+    k.planned = false;
+    return k;
+}
+
 } // namespace
 
 // System windows, personnel and payroll windows and tools.
 QList<WindowKind> otherKinds()
 {
     return {
-        dialog("TfrmSysUser", "mnuUser", "用户管理"),
-        dialog("TfrmSysPassword", "Password_mnu", "更改密码"),
-        dialog("TfrmPopedom", "mnuPopedom", "权限分配"),
-        dialog("TfrmZTManager", "mnuAcount", "帐套管理"),
-        dialog("TSystemSetFrm", "mnuSystemSet", "系统设置"),
+        // The user list: a base-data list of the users with its own edit dialog.
+        {.className = "TfrmSysUser", .family = Family::List, .menu = "mnuUser", .caption = "用户管理",
+         .objectName = "frmSysUser", .dataSet = "AppUser", .tableName = "AppUser",
+         .commandText = "select * from AppUser order by uCode",
+         .columns = {{.fieldName = "uCode", .title = "用户代码", .width = 120},
+                     {.fieldName = "uName", .title = "用户名称", .width = 160}},
+         .editKind = "AppUser"},
+        ready(dialog("TfrmSysPassword", "Password_mnu", "更改密码")),
+        ready(dialog("TfrmPopedom", "mnuPopedom", "权限分配")),
+        ready(dialog("TfrmZTManager", "mnuAcount", "帐套管理")),
+        ready(dialog("TSystemSetFrm", "mnuSystemSet", "系统设置")),
         dialog("TCalendarExFrm", "Tool_mnu", "万年历"),
         records("TRs_SingleFrm", "mnuYght", "员工合同管理", "RS_Contract", "Rs_Contract",
                 {"F_HTdate", "F_beginDate"}, true),

@@ -201,12 +201,24 @@ double taxRate(int invoiceType)
 
 DocumentRights DocumentRights::forObject(const QString &objectName, int levels)
 {
-    bool all = shell::loginState().isAdministrator();
-    if (const shell::TGlobal *g = shell::TGlobal::current())
-        all = all || g->systemFunctionRight().hasRight(objectName);
     DocumentRights r;
-    r.insert = r.del = r.audit = r.unaudit = r.print = all;
-    r.highestLevel = all ? levels : 0;
+    schema::FunctionItems items;
+    if (shell::loginState().isAdministrator()) {
+        items = schema::FunctionItems::parse(QStringLiteral("Insert,Delete,UnAudit,Print"));
+        items.audit = true;
+        for (int step = 1; step <= levels; ++step)
+            items.auditSteps << QString::number(step);
+    } else if (const shell::TGlobal *g = shell::TGlobal::current()) {
+        items = g->systemFunctionRight().LoadRights(objectName);
+    }
+    r.insert = items.insert;
+    r.del = items.del;
+    r.audit = items.audit;
+    r.unaudit = items.unaudit;
+    r.print = items.print;
+    for (int step = 1; step <= levels; ++step)
+        if (items.mayAuditStep(step))
+            r.auditSteps << step;
     return r;
 }
 

@@ -52,8 +52,9 @@ double taxRate(int invoiceType);
 // an operator holding the kind's right may do everything with it; SYS always may.
 struct DocumentRights {
     bool insert = false, del = false, audit = false, unaudit = false, print = false;
-    int highestLevel = 0; // the highest audit level the operator may take a document to
-    bool mayAuditLevel(int level) const { return audit && level <= highestLevel; }
+    QList<int> auditSteps; // the audit steps the operator may take (1 to the number of levels)
+    bool mayAuditLevel(int level) const { return audit && auditSteps.contains(level); }
+    // The rights of the operator's group for the object (LoadRights): everything for SYS.
     static DocumentRights forObject(const QString &objectName, int levels);
 };
 

@@ -61,4 +61,34 @@ QStringList GetDeptTree(const QString &root, const QString &fieldName, const QSt
     return out;
 }
 
+void SetDeptScope(const QString &operatorCode, const QString &group)
+{
+    DeptScope scoped;
+    if (operatorCode.trimmed().compare(u"SYS", Qt::CaseInsensitive) == 0) {
+        setDeptScope(scoped);
+        return;
+    }
+    const QString root =
+        GetSQLValue(QStringLiteral(" select top 1 bmid  from AppUserGroup where gName=") + sqlText(group))
+            .toString()
+            .trimmed();
+    if (root.isEmpty() || root == u"0") {
+        setDeptScope(scoped);
+        return;
+    }
+    QString ids =
+        GetDeptTree(root, QStringLiteral("id"), QStringLiteral(" select ID, ParentCode,MC  from bm"))
+            .join(u',');
+    if (ids.isEmpty())
+        ids = QStringLiteral("-1");
+    scoped.deptIds = ids;
+    scoped.warehouseQuery = QStringLiteral("select * from CK where F1 in (") + ids + QLatin1Char(')');
+    scoped.warehouseSource = QLatin1Char('(') + scoped.warehouseQuery + QStringLiteral(") C");
+    scoped.deptQuery = QStringLiteral(" SELECT A.MC  AS ParentName, C.* FROM BM C LEFT JOIN  BM  A ON "
+                                      "C.ParentCode=A.ID where C.ID in (")
+        + ids + QLatin1Char(')');
+    scoped.deptSource = QLatin1Char('(') + scoped.deptQuery + QStringLiteral(") C");
+    setDeptScope(scoped);
+}
+
 } // namespace shell

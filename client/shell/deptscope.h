@@ -29,3 +29,12 @@ void setDeptScope(const DeptScope &scope);
 QStringList GetDeptTree(const QString &root, const QString &fieldName, const QString &query);
 
 } // namespace shell
+
+namespace shell {
+
+// Computes the scope of an operator from the department of the group (AppUserGroup.bmid) and
+// installs it; SYS (in any case) and a group without a department keep the full view. The server
+// limits the same providers by the same departments whatever the client asks.
+void SetDeptScope(const QString &operatorCode, const QString &group);
+
+} // namespace shell

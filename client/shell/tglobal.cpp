@@ -1,5 +1,6 @@
 #include "client/shell/tglobal.h"
 
+#include "client/shell/deptscope.h"
 #include "client/shell/loginstate.h"
 
 namespace shell {
@@ -12,6 +13,9 @@ TGlobal::TGlobal(const LoginState &login)
     : m_rights(login.operatorCode, login.operatorGroup)
 {
     g_current = this;
+    // the departments the operator works for, when a session is there to ask
+    if (!m_rights.isAdministrator() && TSystemFunctionRight::groupRightsSource())
+        SetDeptScope(login.operatorCode, login.operatorGroup);
 }
 
 TGlobal::~TGlobal()

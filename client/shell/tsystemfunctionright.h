@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QSet>
+#include "schema/functionrights.h"
+
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -11,15 +13,20 @@ namespace shell {
 // isEnabled() with its component name; nothing else decides whether a function can be reached.
 //
 // A group holds a right for each object name (mnuCgsh, …) it has a row for in
-// Sys_GroupFuncRight. Those names come from the group-rights source; until one is installed a
-// group holds none. The built-in administrator "SYS" (in any case) holds every right.
+// Sys_GroupFuncRight, with the operations of the row's FuncItems. The rows come from the
+// group-rights source; until one is installed a group holds none. The built-in administrator
+// "SYS" (in any case) holds every right. The server checks the same rights on every write; this
+// object only greys out what the server would refuse.
 class TSystemFunctionRight
 {
 public:
-    // The object names a group holds rights rows for (exact names, case counts).
-    using GroupRightsSource = std::function<QSet<QString>(const QString &group)>;
+    // The rights rows of a group: object name (exact, case counts) → FuncItems.
+    using GroupRightsSource = std::function<QHash<QString, QString>(const QString &group)>;
     static void setGroupRightsSource(GroupRightsSource source);
     static const GroupRightsSource &groupRightsSource();
+    // The source that reads the logged-in session's rows from the server (Sys_GroupFuncRight of
+    // company code "QX").
+    static QHash<QString, QString> readFromServer(const QString &group);
 
     // Reads the group's rights once; later changes take effect at the next login.
     TSystemFunctionRight(const QString &operatorCode, const QString &group);
@@ -34,12 +41,18 @@ public:
     // operator holds its right; other items (the top menus, 更换密码, 退出系统, 关于, …) always are.
     bool isEnabled(QStringView componentName) const;
 
-    const QSet<QString> &grantedObjects() const { return m_granted; }
+    // The operations the group may perform on an object (LoadRights): everything for SYS,
+    // nothing without a row.
+    schema::FunctionItems LoadRights(QStringView objectName) const;
+    // Whether the operator may perform an audit step of the object (CanAuditStep).
+    bool CanAuditStep(QStringView objectName, int step) const;
+
+    const QHash<QString, QString> &grantedObjects() const { return m_granted; }
 
 private:
     QString m_operatorCode, m_group;
     bool m_administrator = false;
-    QSet<QString> m_granted;
+    QHash<QString, QString> m_granted;
 };
 
 } // namespace shell

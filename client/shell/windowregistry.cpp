@@ -5,6 +5,8 @@
 #include "client/shell/shellmessages.h"
 #include "client/shell/shellroutines.h"
 #include "client/shell/tfrmstart.h"
+#include "client/shell/tfrmsyspassword.h"
+#include "client/shell/tfrmztmanager.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -41,6 +43,14 @@ WindowRegistry::WindowRegistry()
     registerAction(QStringLiteral("About_mnu"), [](QWidget *parent) { ShowModalForm(aboutWindow, parent); });
     registerWindow(QStringLiteral("TfrmStart"), aboutWindow);
     registerAction(QStringLiteral("HelpBook_mnu"), openHelp);
+    registerClass(QStringLiteral("TfrmZTManager"),
+                  [](const catalogue::WindowKind &, QWidget *parent) { return new TfrmZTManager(parent); });
+    registerAction(QStringLiteral("mnuBackup"),
+                   [](QWidget *parent) { guarded(parent, [parent] { TfrmZTManager::backup(parent); }); });
+    registerAction(QStringLiteral("mnuRestore"),
+                   [](QWidget *parent) { guarded(parent, [parent] { TfrmZTManager::restore(parent); }); });
+    registerClass(QStringLiteral("TfrmSysPassword"),
+                  [](const catalogue::WindowKind &, QWidget *parent) { return new TfrmSysPassword(parent); });
 }
 
 WindowRegistry &WindowRegistry::instance()

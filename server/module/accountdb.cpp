@@ -3,6 +3,7 @@
 #include "common/error.h"
 #include "server/engine/connection.h"
 #include "server/jetsql/translator.h"
+#include "server/module/grouprights.h"
 #include "server/module/statementlog.h"
 
 namespace module {
@@ -43,6 +44,30 @@ AccountDb::AccountDb(std::unique_ptr<engine::Connection> connection, StatementLo
 
 AccountDb::~AccountDb() = default;
 
+void AccountDb::setRights(std::shared_ptr<const GroupRights> rights) { m_rights = std::move(rights); }
+
+bool AccountDb::usersWritable() const { return !m_rights || m_rights->holds(u"mnuUser"); }
+
+void AccountDb::checkClientWrite(const jetsql::Translation &t) const
+{
+    if (!m_rights || t.kind == jetsql::StatementKind::Select)
+        return;
+    const schema::FunctionRight *r = schema::functionRightOf(t.firstTable);
+    // Documents change through Apply and the audit operations, where their postings run: a
+    // statement would leave stock and balances behind.
+    if (r && !m_rights->isAdministrator()
+        && (r->role == schema::RightsRole::Header || r->role == schema::RightsRole::Lines))
+        throw common::Error(QStringLiteral("单据“%1”只能通过保存、删除和审核修改，不能用语句修改。")
+                                .arg(QString::fromUtf8(r->caption)));
+    // users change through Apply, where the administrator's row is kept out of reach
+    if (r && !m_rights->isAdministrator() && t.firstTable.compare(u"AppUser", Qt::CaseInsensitive) == 0)
+        throw common::Error(QStringLiteral("操作员只能在“用户管理”中修改。"));
+    const Change change = t.kind == jetsql::StatementKind::Insert ? Change::Insert
+        : t.kind == jetsql::StatementKind::Delete                 ? Change::Delete
+                                                                  : Change::Modify;
+    m_rights->checkWrite(t.firstTable, change);
+}
+
 void AccountDb::check(const QString &text, const QVariantList &params)
 {
     const QStringView head = QStringView(text).trimmed().left(6);
@@ -69,10 +94,11 @@ std::unique_ptr<engine::Cursor> AccountDb::run(const QString &jetSql, jetsql::Tr
                 ? QStringLiteral("语句中不能有参数（?）。")
                 : QStringLiteral("statement takes %1 values, %2 given").arg(t.parameters).arg(params.size()));
     if (client) {
+        checkClientWrite(t);
         // the engines' guards refuse this too; said once here for every engine
-        if (t.changesPasswordTable && !m_usersWritable)
+        if (t.changesPasswordTable && !usersWritable())
             throw common::Error(QStringLiteral("not authorized"));
-        GuardScope guard(*m_connection, true, m_usersWritable);
+        GuardScope guard(*m_connection, true, usersWritable());
         if (t.kind == jetsql::StatementKind::Select)
             return m_connection->query(t.sql);
         m_connection->execute(t.sql);

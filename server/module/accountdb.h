@@ -18,6 +18,7 @@ struct Translation;
 
 namespace module {
 
+class GroupRights;
 class StatementLog;
 
 // An account-set (or system) connection as the module uses it: every statement passes the
@@ -35,9 +36,12 @@ public:
     engine::Connection &connection() { return *m_connection; }
     const jetsql::Translator &translator() const { return m_translator; }
 
-    // Whether this session may change the user table (only the administrator may, for now).
-    void setUsersWritable(bool on) { m_usersWritable = on; }
-    bool usersWritable() const { return m_usersWritable; }
+    // The logged-in operator's rights: every write of a client (apply, statements) is checked
+    // against them. Without them (the server's own work) nothing is checked.
+    void setRights(std::shared_ptr<const GroupRights> rights);
+    const GroupRights *rights() const { return m_rights.get(); }
+    // Whether this session may change the user table.
+    bool usersWritable() const;
 
     // A client's statement: watched, logged, translated, run; rows for a SELECT, else null and
     // the statement has run.
@@ -56,6 +60,8 @@ public:
 
 private:
     void check(const QString &text, const QVariantList &params = {});
+    // A client's write statement against the operator's rights.
+    void checkClientWrite(const jetsql::Translation &t) const;
     std::unique_ptr<engine::Cursor> run(const QString &jetSql, jetsql::Translation &t, bool client,
                                         const QVariantList &params = {});
 
@@ -63,7 +69,7 @@ private:
     StatementLog &m_log;
     const jetsql::Translator &m_translator;
     QString m_source;
-    bool m_usersWritable = true;
+    std::shared_ptr<const GroupRights> m_rights;
 };
 
 } // namespace module

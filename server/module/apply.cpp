@@ -8,6 +8,7 @@
 #include "server/jetsql/translator.h"
 #include "server/module/accountdb.h"
 #include "server/module/fields.h"
+#include "server/module/grouprights.h"
 #include "server/module/posting.h"
 #include "server/module/rowmatcher.h"
 #include "server/store/passwordhash.h"
@@ -58,12 +59,6 @@ public:
             throw common::Error(QStringLiteral("不能写入“%1”。").arg(tableName));
         m_columns = writeColumns(m_provider, *m_table);
         m_matcher = std::make_unique<RowMatcher>(m_provider, m_columns);
-        // the table of users and passwords: until rights live on the server, the administrator's
-        bool users = false;
-        for (const WriteColumn &w : m_columns)
-            users = users || w.column->secret();
-        if (users && !db.usersWritable())
-            throw common::Error(QStringLiteral("只有系统管理员 SYS 能修改操作员。"));
     }
 
     // Writes one row and runs its postings; returns the values the server stored that differ
@@ -76,6 +71,7 @@ public:
         RowEvent event;
         event.provider = m_provider.name;
         QVariantMap merged = oldValues;
+        checkRights(change, oldValues, newValues);
         if (change == QLatin1String("insert")) {
             event.change = Change::Insert;
             insert(newValues);
@@ -101,6 +97,66 @@ public:
     }
 
 private:
+    // The operator's group must hold the right the change needs, before anything is written.
+    void checkRights(const QString &change, const QVariantMap &oldValues, const QVariantMap &newValues) const
+    {
+        const GroupRights *rights = m_db.rights();
+        if (!rights)
+            return;
+        const Change c = change == QLatin1String("insert") ? Change::Insert
+            : change == QLatin1String("delete")            ? Change::Delete
+                                                           : Change::Modify;
+        rights->checkWrite(m_table->name, c);
+        if (!rights->isAdministrator() && m_table->name.compare(u"AppUser", Qt::CaseInsensitive) == 0) {
+            const auto isSys = [](const QVariantMap &values) {
+                const auto it = RowMatcher::findName(values, QStringLiteral("uCode"));
+                return it != values.constEnd()
+                    && it.value().toString().trimmed().compare(u"SYS", Qt::CaseInsensitive) == 0;
+            };
+            bool stored = false; // the row as stored, whatever the client says it read
+            const auto id = RowMatcher::findName(oldValues, QStringLiteral("ID"));
+            if (c != Change::Insert && id != oldValues.constEnd()) {
+                auto rows =
+                    m_db.ownQuery(QStringLiteral("select uCode from AppUser where ID = ?"), {id.value()});
+                stored = rows->next()
+                    && rows->value(0).toString().trimmed().compare(u"SYS", Qt::CaseInsensitive) == 0;
+            }
+            if (stored || isSys(oldValues) || isSys(newValues))
+                throw common::Error(c == Change::Delete ? QStringLiteral("不能删除 'SYS - 管理员' 的资料!")
+                                                        : QStringLiteral("不能修改 'SYS - 管理员' 的资料!"));
+            // a user goes only into a group that grants nothing beyond the operator's own
+            const auto group = RowMatcher::findName(newValues, QStringLiteral("gName"));
+            if (group != newValues.constEnd()
+                && !rights->covers(*GroupRights::load(m_db, group.value().toString())))
+                throw common::Error(QStringLiteral("不能把操作员分到权限超过您自己的组别“%1”。")
+                                        .arg(group.value().toString()));
+        }
+        // a document's audit level moves only as far as the group may audit or unaudit
+        const auto level = [](const QVariantMap &values) -> std::optional<qint64> {
+            const auto it = RowMatcher::findName(values, QStringLiteral("uFlag"));
+            if (it == values.constEnd())
+                return std::nullopt;
+            return it.value().toLongLong();
+        };
+        const std::optional<qint64> to = level(newValues);
+        if (c == Change::Delete || !to || !m_table->column(u"uFlag"))
+            return;
+        qint64 from = 0;
+        if (c == Change::Modify) {
+            // the level as stored, not as the client says it read it
+            from = level(oldValues).value_or(0);
+            const auto id = RowMatcher::findName(oldValues, QStringLiteral("ID"));
+            if (id != oldValues.constEnd() && m_table->column(u"ID")) {
+                auto rows = m_db.ownQuery(
+                    QStringLiteral("select \"uFlag\" from %1 where \"ID\" = ?").arg(q(m_table->name)),
+                    {id.value()});
+                if (rows->next())
+                    from = rows->value(0).toLongLong();
+            }
+        }
+        rights->checkLevel(m_table->name, from, *to);
+    }
+
     const WriteColumn *find(const QString &name) const
     {
         for (const WriteColumn &w : m_columns)

@@ -29,4 +29,27 @@ std::optional<SessionRegistry::Entry> SessionRegistry::find(const QString &token
     return *it;
 }
 
+void SessionRegistry::use(const QString &account)
+{
+    QMutexLocker lock(&m_mutex);
+    ++m_users[account.toLower()];
+}
+
+void SessionRegistry::release(const QString &account)
+{
+    QMutexLocker lock(&m_mutex);
+    auto it = m_users.find(account.toLower());
+    if (it != m_users.end() && --it.value() <= 0)
+        m_users.erase(it);
+}
+
+bool SessionRegistry::runIfUnused(const QString &account, const std::function<void()> &work)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_users.value(account.toLower()) > 0)
+        return false;
+    work();
+    return true;
+}
+
 } // namespace module

@@ -7,8 +7,10 @@
 #include "server/engine/sqliteconnection.h"
 #include "server/jetsql/translator.h"
 #include "server/module/accountdb.h"
+#include "server/module/accountsetadmin.h"
 #include "server/module/apply.h"
 #include "server/module/fields.h"
+#include "server/module/grouprights.h"
 #include "server/module/loginthrottle.h"
 #include "server/module/rowmatcher.h"
 #include "server/module/rowreader.h"
@@ -47,7 +49,7 @@ qint64 integer(const QCborMap &p, const char *key, qint64 fallback)
 }
 
 const QString kIdCounterPrefix = QStringLiteral("#ID:");
-// The administrator, the only user who may change users until rights live on the server.
+// The built-in administrator: every right, every department.
 const QString kAdministrator = QStringLiteral("SYS");
 
 } // namespace
@@ -61,8 +63,12 @@ TDatas::TDatas(ServerContext &context, ConnectionInfo connection)
 
 TDatas::~TDatas()
 {
+    m_admin.reset();
     if (!m_sessionToken.isEmpty())
         m_ctx.sessions.remove(m_sessionToken);
+    m_account.reset();
+    if (!m_accountCode.isEmpty())
+        m_ctx.sessions.release(m_accountCode);
 }
 
 QCborValue TDatas::call(const QString &method, const QCborMap &p)
@@ -89,6 +95,15 @@ QCborValue TDatas::call(const QString &method, const QCborMap &p)
         {QStringLiteral("NextId"), {&TDatas::nextId, false}},
     };
     const auto it = methods.constFind(method);
+    if (it == methods.constEnd() && AccountSetAdmin::handles(method)) {
+        if (!m_operator)
+            throw common::Error(QStringLiteral("请先登录。"), wire::NotLoggedIn);
+        AccountDb &db = accountDb();
+        drainCursors();
+        if (!m_admin)
+            m_admin = std::make_unique<AccountSetAdmin>(m_ctx, *m_operator, m_accountCode, db);
+        return m_admin->call(method, p);
+    }
     if (it == methods.constEnd()) {
         // The custom operations of the posting layer (audit, unaudit), for logged-in operators.
         const Operation *op = m_ctx.postings.operation(method);
@@ -150,12 +165,15 @@ QCborValue TDatas::connectAct(const QCborMap &p)
     const QString code = text(p, "DataBaseName");
     if (m_account)
         return code == m_accountCode ? 0 : -1;
+    // counted as in use before it is opened, so that it cannot be deleted or replaced meanwhile
+    m_ctx.sessions.use(code);
     try {
         // only a listed account set with a safe code and an existing file is opened
         m_account = openDb(m_ctx.accounts.openAccountSet(code), code);
         m_accountCode = code;
         return 0;
     } catch (const common::Error &) {
+        m_ctx.sessions.release(code);
         return -1;
     }
 }
@@ -222,8 +240,11 @@ QCborValue TDatas::login(const QCborMap &p)
     }
     m_ctx.throttle.succeeded(userKey, m_connection.address);
     m_ctx.log.note(QStringLiteral("login: %1 in %2").arg(op->code, m_accountCode), m_connection.peer);
+    op->rights = op->code.compare(kAdministrator, Qt::CaseInsensitive) == 0
+        ? GroupRights::administrator()
+        : GroupRights::load(db, op->group);
     m_operator = op;
-    db.setUsersWritable(op->code.compare(kAdministrator, Qt::CaseInsensitive) == 0);
+    db.setRights(op->rights);
     if (!m_sessionToken.isEmpty())
         m_ctx.sessions.remove(m_sessionToken);
     m_sessionToken = m_ctx.sessions.add({m_accountCode, *op});
@@ -275,6 +296,26 @@ QString TDatas::statementFor(const Provider &provider, const QCborMap &p, bool w
     }
     if (withFilter && provider.dataset)
         sql = m_filters.apply(provider.dataset->qname(), sql);
+    // A scoped operator reads the warehouses, departments, staff and warehouse documents of the
+    // group's departments through their own providers.
+    if (m_operator && m_operator->rights && provider.dataset && !provider.freeSql) {
+        const QString firstTable = m_ctx.translator.translate(sql).firstTable;
+        const QString scope = firstTable.compare(provider.dataset->qtable(), Qt::CaseInsensitive) == 0
+            ? m_operator->rights->scopeCondition(firstTable)
+            : QString();
+        if (!scope.isEmpty()) {
+            QString inner = sql.trimmed();
+            while (inner.endsWith(QLatin1Char(';')))
+                inner.chop(1);
+            const QString scoped = QStringLiteral("select * from (%1) as S where %2").arg(inner, scope);
+            // a statement whose rows lack the column (a count, a list of names) stays as it is:
+            // the scope limits what the windows show, the free-SQL providers are not limited
+            try {
+                m_ctx.translator.translate(scoped);
+                sql = scoped;
+            } catch (const common::Error &) { }
+        }
+    }
     return sql;
 }
 

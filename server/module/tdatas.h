@@ -19,6 +19,7 @@ class Connection;
 namespace module {
 
 class AccountDb;
+class AccountSetAdmin;
 struct Provider;
 
 // The main module instance of one client connection: binds to one account set (ConnectAct),
@@ -73,6 +74,7 @@ private:
     QString m_sessionToken;
     FilterSet m_filters;
     RowReader m_reader;
+    std::unique_ptr<AccountSetAdmin> m_admin; // account-set management, made on first use
 };
 
 } // namespace module

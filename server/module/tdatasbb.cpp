@@ -20,7 +20,12 @@ TDatasBb::TDatasBb(ServerContext &context, ConnectionInfo connection)
                context.limits.maxOpenCursors)
 { }
 
-TDatasBb::~TDatasBb() = default;
+TDatasBb::~TDatasBb()
+{
+    m_db.reset();
+    if (m_session)
+        m_ctx.sessions.release(m_session->account);
+}
 
 const QStringList &TDatasBb::datasets()
 {
@@ -69,12 +74,19 @@ QCborValue TDatasBb::attach(const QCborMap &p)
         throw common::Error(QStringLiteral("报表连接没有有效的登录会话。"), wire::NotLoggedIn);
     if (m_session)
         throw common::Error(QStringLiteral("报表连接已经绑定了会话。"));
-    auto connection = m_ctx.accounts.openAccountSet(entry->account);
+    m_ctx.sessions.use(entry->account);
+    std::unique_ptr<engine::SqliteConnection> connection;
+    try {
+        connection = m_ctx.accounts.openAccountSet(entry->account);
+    } catch (...) {
+        m_ctx.sessions.release(entry->account);
+        throw;
+    }
     connection->setWatch(m_connection.watch);
     m_db = std::make_unique<AccountDb>(std::move(connection), m_ctx.log, m_ctx.translator,
                                        m_connection.peer + QStringLiteral(" [") + entry->account
                                            + QLatin1Char(']'));
-    m_db->setUsersWritable(false); // reports only read
+    m_db->setRights(entry->op.rights); // reports only read: the reader refuses every write
     m_session = entry;
     return QCborValue(QCborValue::Null);
 }

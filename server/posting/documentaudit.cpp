@@ -6,6 +6,7 @@
 #include "server/engine/sqliteconnection.h"
 #include "server/module/accountdb.h"
 #include "server/module/fields.h"
+#include "server/module/grouprights.h"
 #include "server/module/posting.h"
 #include "server/posting/numbers.h"
 #include "server/posting/stockjournal.h"
@@ -140,6 +141,8 @@ public:
         } else if (level <= 0) {
             throw common::Error(QStringLiteral("本单据已经反审！"));
         }
+        if (const module::GroupRights *rights = db.rights())
+            rights->checkLevel(m_header->name, level, next);
         db.exec(QStringLiteral("update %1 set uFlag = %2 where ID = %3")
                     .arg(QLatin1String(m_s.header), numberText(next), numberText(id)));
         if (StockJournal::kept(m_s)) {

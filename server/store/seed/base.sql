@@ -177,6 +177,10 @@ insert into Sys_FuncTree_erp(FuncNodeNo, FuncNodeName, PrevNodeNo, ObjectType, O
     ('0212', '收入支出类别', '02', 'Menu', 'mnuSrzclb'),
     ('0213', '收付款方式', '02', 'Menu', 'mnuSfkfs'),
     ('0214', '选项基本资料', '02', 'Menu', 'mnuProject'),
+    ('0215', '员工类别', '02', 'Menu', 'mnuYglb'),
+    ('0216', '常用计算单位', '02', 'Menu', 'mnuCyjsdw'),
+    ('0217', '货品核算方法', '02', 'Menu', 'mnuHphsff'),
+    ('0218', '售价种类', '02', 'Menu', 'mnuSjzl'),
 
     ('03', '采购管理', '', null, null),
     ('0301', '采购订单', '03', 'Bill', 'mnuCgdd'),
@@ -200,6 +204,7 @@ insert into Sys_FuncTree_erp(FuncNodeNo, FuncNodeName, PrevNodeNo, ObjectType, O
     ('0505', '仓库调拨', '05', 'Bill', 'mnuCkdb'),
     ('0506', '库存调整', '05', 'Menu', 'mnuKctz'),
     ('0507', '其它库存变动单', '05', 'Bill', 'mnuQtkcbd'),
+    ('0508', '存货调价', '05', 'Bill', 'mnuChtj'),
 
     -- The production order form loads its rights as mnuSC_SC_ProduceOrder, so its operations hang
     -- under the menu node as a node of their own.
@@ -266,7 +271,9 @@ insert into Sys_FuncTree_erp(FuncNodeNo, FuncNodeName, PrevNodeNo, ObjectType, O
     ('1009', '应付款总帐', '10', 'Menu', 'mnuBbYfkZb'),
     ('1010', '应付款明细帐', '10', 'Menu', 'mnuBbYfkMx'),
     ('1011', '现金银行总帐表', '10', 'Menu', 'mnuXjyhBb'),
-    ('1012', '现金银行明细帐表', '10', 'Menu', 'mnuBbSzLsz');
+    ('1012', '现金银行明细帐表', '10', 'Menu', 'mnuBbSzLsz'),
+    ('1013', '人员领用明细表', '10', 'Menu', 'mnuBbLlRy'),
+    ('1014', '部门领用汇总表', '10', 'Menu', 'mnuBbLlBm');
 
 insert into Sys_FuncTree(FuncNodeNo, FuncNodeName, PrevNodeNo, ObjectType, ObjectName)
     select FuncNodeNo, FuncNodeName, PrevNodeNo, ObjectType, ObjectName from Sys_FuncTree_erp

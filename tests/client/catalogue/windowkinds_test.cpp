@@ -4,6 +4,7 @@
 #include "client/catalogue/menucatalogue.h"
 #include "client/catalogue/windowkind.h"
 #include "schema/catalogue.h"
+#include "schema/functionrights.h"
 #include "server/posting/families.h"
 
 #include <QHash>
@@ -175,6 +176,24 @@ TEST(WindowKinds, EveryPostedDocumentHasAKind)
             ASSERT_NE(lines, nullptr) << f.headerProvider;
             EXPECT_EQ(lines->provider.toLower(), QString::fromLatin1(f.lineProvider).toLower())
                 << f.headerProvider;
+        }
+    }
+}
+
+// The server refuses writes by the rights of the function a table belongs to; a document window
+// greys out its buttons by the same function's rights.
+TEST(WindowKinds, DocumentsLoadTheRightsTheServerChecksTheirTablesBy)
+{
+    for (const WindowKind &k : windowKinds()) {
+        if (k.family != Family::Document)
+            continue;
+        for (const QString &ds : {k.dataSet, k.lines}) {
+            const schema::Dataset *d = schemaDataSet(k, ds);
+            ASSERT_NE(d, nullptr) << name(k);
+            const schema::FunctionRight *r = schema::functionRightOf(d->qtable());
+            ASSERT_NE(r, nullptr) << name(k) << ": " << d->qtable().toStdString()
+                                  << " is governed by no right";
+            EXPECT_EQ(QString::fromLatin1(r->objectName), k.rightsName()) << name(k);
         }
     }
 }

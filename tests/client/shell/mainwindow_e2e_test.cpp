@@ -4,6 +4,8 @@
 #include "client/shell/tfrmmain.h"
 #include "client/shell/tfrmmdiclient.h"
 #include "client/shell/tfrmstart.h"
+#include "client/shell/tfrmztmanager.h"
+#include "client/widgets/modalrunner.h"
 #include "tests/client/shell/shellfixture.h"
 
 #include <QDate>
@@ -27,11 +29,20 @@ struct MainWindow : LoggedInTest {
     void SetUp() override
     {
         LoggedInTest::SetUp();
+        // the shell's administration windows close at once; backup and restore stop at their file
+        widgets::setModalRunner([](QDialog &d) {
+            if (d.objectName() == u"frmSysPassword" || d.objectName() == u"frmZTManager")
+                return int(QDialog::Rejected);
+            return d.exec();
+        });
+        TfrmZTManager::setFileChooser([](QWidget *, bool, const QString &) { return QString(); });
         if (!IsSkipped())
             make();
     }
     void TearDown() override
     {
+        widgets::setModalRunner({});
+        TfrmZTManager::setFileChooser({});
         main.reset();
         TSystemFunctionRight::setGroupRightsSource({});
         LoggedInTest::TearDown();
@@ -150,8 +161,9 @@ TEST_F(MainWindow, ACaptionTurnsRedWhileTheMouseIsOverIt)
 
 TEST_F(MainWindow, RightsOfTheGroupEnableMenuAndNavigatorItems)
 {
-    TSystemFunctionRight::setGroupRightsSource(
-        [](const QString &) { return QSet<QString>{QStringLiteral("mnuXskd")}; });
+    TSystemFunctionRight::setGroupRightsSource([](const QString &) {
+        return QHash<QString, QString>{{QStringLiteral("mnuXskd"), QString()}};
+    });
     loginState().operatorCode = QStringLiteral("clerk");
     loginState().operatorGroup = QStringLiteral("销售组");
     make();

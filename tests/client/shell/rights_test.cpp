@@ -18,7 +18,7 @@ struct SourceGuard {
 
 TEST(TSystemFunctionRight, AdministratorInAnyCaseHoldsEveryRight)
 {
-    SourceGuard guard([](const QString &) { return QSet<QString>(); });
+    SourceGuard guard([](const QString &) { return QHash<QString, QString>(); });
     for (const char *code : {"SYS", "sys", "Sys"}) {
         const TSystemFunctionRight rights(QString::fromLatin1(code), QStringLiteral("任意组"));
         EXPECT_TRUE(rights.isAdministrator());
@@ -33,7 +33,8 @@ TEST(TSystemFunctionRight, OtherUsersHoldOnlyTheirGroupsRowsExactly)
     QString askedFor;
     SourceGuard guard([&askedFor](const QString &group) {
         askedFor = group;
-        return QSet<QString>{QStringLiteral("mnuXskd"), QStringLiteral("mnuKH")};
+        return QHash<QString, QString>{{QStringLiteral("mnuXskd"), QString()},
+                                       {QStringLiteral("mnuKH"), QString()}};
     });
     const TSystemFunctionRight rights(QStringLiteral("clerk"), QStringLiteral("销售组"));
     EXPECT_EQ(askedFor, QStringLiteral("销售组"));

@@ -472,13 +472,15 @@ std::vector<Hostile> cases()
              ASSERT_TRUE(r.ok);
              EXPECT_TRUE(r.result.toMap().value(QStringLiteral("eof")).toBool());
          }},
-        {"OnlyTheAdministratorChangesUsers", 0,
+        // WB's group holds the user right (rights_test covers groups without it): the
+        // administrator's row stays out of its reach, and users change through Apply only
+        {"OnlyTheAdministratorChangesTheAdministrator", 0,
          [] {
              auto c = hostile(31, QStringLiteral("WB"), QStringLiteral("wb"));
              const QCborMap row =
                  map({{QStringLiteral("change"), QStringLiteral("modify")},
                       {QStringLiteral("old"),
-                       map({{QStringLiteral("ID"), 802}, {QStringLiteral("uCode"), QStringLiteral("LI")}})},
+                       map({{QStringLiteral("ID"), 1}, {QStringLiteral("uCode"), QStringLiteral("SYS")}})},
                       {QStringLiteral("new"), map({{QStringLiteral("gName"), QStringLiteral("x")}})}});
              const wire::Reply r =
                  c->call(QStringLiteral("Apply"),
