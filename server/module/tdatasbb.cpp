@@ -75,7 +75,7 @@ QCborValue TDatasBb::attach(const QCborMap &p)
     if (m_session)
         throw common::Error(QStringLiteral("报表连接已经绑定了会话。"));
     m_ctx.sessions.use(entry->account);
-    std::unique_ptr<engine::SqliteConnection> connection;
+    std::unique_ptr<engine::Connection> connection;
     try {
         connection = m_ctx.accounts.openAccountSet(entry->account);
     } catch (...) {
