@@ -24,12 +24,15 @@ TEditTableFrm::TEditTableFrm(clientdata::ClientDataSet &ds, QWidget *parent)
     ok->setObjectName(QStringLiteral("btnOK"));
     QPushButton *cancel = buttons->addButton(QStringLiteral("取消(&C)"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("btnCancel"));
-    connect(ok, &QPushButton::clicked, this, [this] {
-        save();
-        accept();
-    });
+    connect(ok, &QPushButton::clicked, this, [this] { okClicked(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     layout->addWidget(buttons);
+}
+
+void TEditTableFrm::okClicked()
+{
+    save();
+    accept();
 }
 
 bool TEditTableFrm::save()

@@ -24,6 +24,8 @@ public:
 
 protected:
     QVBoxLayout *body() const { return m_body; }
+    // "保存(&O)": saves and closes.
+    virtual void okClicked();
     void done(int result) override;
 
 private:

@@ -37,20 +37,14 @@ TGzItemFrm::TGzItemFrm(QWidget *parent)
     resize(600, 520);
     // the footer row's insert is not the window's: no row is added here
     ds.hooks().beforeInsert = [](clientdata::ClientDataSet &) { throw clientdata::Abort(); };
-    if (auto *buttons = findChild<QDialogButtonBox *>())
-        for (QPushButton *b : buttons->findChildren<QPushButton *>())
-            if (b->objectName() == u"btnOK") {
-                disconnect(b, &QPushButton::clicked, nullptr, nullptr);
-                connect(b, &QPushButton::clicked, this, [this] {
-                    const QStringList notes = formulaNotes();
-                    if (!save())
-                        return accept();
-                    if (!notes.isEmpty())
-                        widgets::MessageBox::information(this, QStringLiteral("自定义工资栏目"),
-                                                         notes.join(u'\n'));
-                    accept();
-                });
-            }
+}
+
+void TGzItemFrm::okClicked()
+{
+    const QStringList notes = formulaNotes();
+    if (save() && !notes.isEmpty())
+        widgets::MessageBox::information(this, QStringLiteral("自定义工资栏目"), notes.join(u'\n'));
+    accept();
 }
 
 TGzItemFrm::~TGzItemFrm()

@@ -21,6 +21,9 @@ public:
     // What the user is told about the formulas as they stand (empty: all apply).
     QStringList formulaNotes() const;
 
+protected:
+    void okClicked() override;
+
 private:
     widgets::DataGrid *m_grid = nullptr;
 };

@@ -64,11 +64,11 @@ public:
     QString aExportExecute();
     void pickStaff();
     void pickNewDepartment();
+    void reject() override; // "返回", Esc or closing: asks when changes are unsaved
 
 protected:
     // The contract window opens its record editor here; panel windows enable their panel.
     virtual void editRecord();
-    void reject() override; // "返回", Esc or closing: asks when changes are unsaved
 
 private:
     void buildLayout();

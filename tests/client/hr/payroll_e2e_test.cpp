@@ -1,3 +1,4 @@
+#include "client/hr/hrwindows.h"
 #include "client/hr/payrollmonth.h"
 #include "client/hr/payrollsheet.h"
 #include "client/hr/payrollsummary.h"
@@ -19,6 +20,15 @@ using hr::PayrollSheet;
 using hr::PayrollSummary;
 
 struct PayrollTest : BaseDataTest {
+    void SetUp() override
+    {
+        BaseDataTest::SetUp();
+        static const bool registered = [] {
+            hr::registerWindows(shell::WindowRegistry::instance());
+            return true;
+        }();
+        Q_UNUSED(registered);
+    }
     // The lines of a table by staff code: column → value.
     static std::map<QString, std::map<QString, double>> linesOf(qint64 id, const QStringList &columns)
     {
@@ -40,8 +50,8 @@ struct PayrollTest : BaseDataTest {
                 .arg(m.month)
                 .arg(QLatin1String(column)));
     }
-    // Puts base pay, post pay and absence into every line: 1000 × staff number, 100 × staff number,
-    // and one day of absence for even staff numbers.
+    // Puts base pay, post pay and days of absence (F17) into every line: 1000 × staff number,
+    // 100 × staff number, and one day for even staff numbers.
     static void fillInputs(qint64 id)
     {
         PayrollSheet sheet(id);
@@ -51,7 +61,7 @@ struct PayrollTest : BaseDataTest {
             ds.edit();
             ds.field(u"F04")->setValue(1000.0 * n);
             ds.field(u"F05")->setValue(100.0 * n);
-            ds.field(u"F11")->setValue(n % 2 == 0 ? 1.0 : 0.0);
+            ds.field(u"F17")->setValue(n % 2 == 0 ? 1.0 : 0.0);
             ds.post();
         }
         sheet.save();
@@ -95,7 +105,7 @@ TEST_F(PayrollTest, RecalculatedSheetAndSummariesMatchTheHandFigures)
     fillInputs(janId);
     // gross = base + post − absence × base / 20; pension 8% of gross; net = gross − pension
     for (PayrollMonth::Month m : {jan}) {
-        setFormula(m, "F11", "F04/20*F11");
+        setFormula(m, "F11", "F04/20*F17");
         setFormula(m, "F01", "F04+F05-F11");
         setFormula(m, "F12", "F01*0.08");
         setFormula(m, "F03", "F01-F12-F13-F14-F15-F02-F16");
@@ -214,20 +224,22 @@ TEST_F(PayrollTest, ProblemsOfTheFormulasAreToldAndTheRestApplies)
     EXPECT_TRUE(notes.contains(QStringLiteral("“Y001 张建国”一行的“缺勤扣款”除数为零，按0计算。")));
     EXPECT_EQ(count(QStringLiteral("select count(*) from YG")), staff);
     const auto lines = linesOf(id, {"F01", "F03", "F11", "F12"});
-    EXPECT_DOUBLE_EQ(lines.at("Y004").at("F11"), 0);
-    EXPECT_DOUBLE_EQ(lines.at("Y004").at("F01"), 0);
-    EXPECT_DOUBLE_EQ(lines.at("Y004").at("F12"), 0);
-    EXPECT_DOUBLE_EQ(lines.at("Y004").at("F03"), 4000);
+    EXPECT_DOUBLE_EQ(lines.at("Y003").at("F11"), 0);
+    EXPECT_DOUBLE_EQ(lines.at("Y004").at("F11"), 4000);
+    EXPECT_DOUBLE_EQ(lines.at("Y003").at("F01"), 0);
+    EXPECT_DOUBLE_EQ(lines.at("Y003").at("F12"), 0);
+    EXPECT_DOUBLE_EQ(lines.at("Y003").at("F03"), 3000);
 }
 
 TEST_F(PayrollTest, PieceWagesOfTheRangeGoIntoTheirColumn)
 {
     const PayrollMonth::Month m{2094, 3};
     const qint64 id = PayrollMonth::make(m, false);
-    shell::ExecSQLText(
-        QStringLiteral("insert into Gz_JJGZ (ID, F_empID, F_DJ, F_SL, F_JBGZ, F_BillDate) values "
-                       "(9001, 10, 2.5, 100, 30, #2094-03-05#), (9002, 10, 1, 20, 0, #2094-03-20#), "
-                       "(9003, 9, 3, 10, 0, #2094-04-01#)"));
+    for (const char *row : {"9001, 10, 2.5, 100, 30, #2094-03-05#", "9002, 10, 1, 20, 0, #2094-03-20#",
+                            "9003, 9, 3, 10, 0, #2094-04-01#"})
+        shell::ExecSQLText(
+            QStringLiteral("insert into Gz_JJGZ (ID, F_empID, F_DJ, F_SL, F_JBGZ, F_BillDate) values (%1)")
+                .arg(QLatin1String(row)));
     PayrollSheet sheet(id);
     sheet.importPieceWork(QStringLiteral("F09"), QDate(2094, 3, 1), QDate(2094, 3, 31));
     sheet.save();
@@ -278,13 +290,13 @@ TEST_F(PayrollTest, TheRegisterMakesAMonthAndTheSheetRecalculatesIt)
     EXPECT_EQ(titles.last(), QStringLiteral("签名"));
     EXPECT_EQ(sheetLines, count(QStringLiteral("select count(*) from YG")));
     EXPECT_EQ(filtered, count(QStringLiteral("select count(*) from YG where BMID in (4, 8)")));
-    // the account set's own formulas: gross = F04 + ... − F11, net = gross − deductions
+    // the account set's own formula: gross = F04 + ... + F10 − F11
     EXPECT_DOUBLE_EQ(
         value(QStringLiteral("select F01 from Gz_Month A, YG B where A.YGID = B.ID and B.BH = 'Y002' "
                              "and ZBID = %1")
                   .arg(id))
             .toDouble(),
-        2000 + 200 - 1);
+        2000 + 200);
 
     // deleting the table takes its lines and its configuration with it
     answer = [](const Shown &) { return true; };

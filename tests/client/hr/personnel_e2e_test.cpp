@@ -1,3 +1,4 @@
+#include "client/hr/hrwindows.h"
 #include "client/hr/tfrmrptmodal_tu_rs.h"
 #include "client/hr/tfrmrptrstx.h"
 #include "client/hr/tsingletablefrm.h"
@@ -17,6 +18,15 @@
 namespace {
 
 struct PersonnelTest : BaseDataTest {
+    void SetUp() override
+    {
+        BaseDataTest::SetUp();
+        static const bool registered = [] {
+            hr::registerWindows(shell::WindowRegistry::instance());
+            return true;
+        }();
+        Q_UNUSED(registered);
+    }
     template <class T> std::unique_ptr<T> open(const char *menu)
     {
         QWidget *w = shell::WindowRegistry::instance().createWindow(QString::fromLatin1(menu), nullptr);
