@@ -448,6 +448,7 @@ QList<WindowKind> documentKinds()
         // payroll
         {.className = "TfrmGz_MonthWork", .family = Family::Register, .menu = "mnuGz_Month",
          .caption = "工资表管理", .objectName = "frmGz_MonthWork", .dataSet = "Gz_Monthzb",
+         .commandText = "select Z.* from Gz_MonthZb Z ", .byDate = false,
          .form = "TfrmGz_Month"},
         {.className = "TfrmGz_Month", .family = Family::Document, .caption = "工资表", .objectName = "frmGz_Month",
          .rightsObject = "mnuGz_Month", .dataSet = "Gz_Monthzb", .lines = "Gz_Month",

@@ -44,7 +44,7 @@ QList<WindowKind> otherKinds()
         {.className = "TFrmRptRsTx", .family = Family::Report, .menu = "mnuYgsrtx", .caption = "人事信息提醒",
          .objectName = "FrmRptRsTx", .dataSet = "Yg"},
         {.className = "TFrmRptModal_Tu_Rs", .family = Family::Report, .menu = "mnuYgxxfx",
-         .caption = "员工信息分析图表", .objectName = "FrmRptModal_Tu_Rs", .dataSet = "Yg"},
+         .caption = "人数分析", .objectName = "FrmRptModal_Tu_Rs", .dataSet = "Yg"},
         {.className = "TGzItemFrm", .family = Family::Dialog, .menu = "mnuGzxm", .caption = "自定义工资栏目",
          .objectName = "GzItemFrm", .dataSet = "Gz_Item"},
         {.className = "TFrmRpt_bmhztz", .family = Family::Report, .menu = "mnuGz_MonthHz",

@@ -1,11 +1,16 @@
 #include "client/hr/hrwindows.h"
 
+#include "client/data/clientdataset.h"
+#include "client/hr/tfrmgz_month.h"
 #include "client/hr/tfrmgz_monthwork.h"
 #include "client/hr/tfrmrpt_bmhztz.h"
 #include "client/hr/tfrmrptmodal_tu_rs.h"
 #include "client/hr/tfrmrptrstx.h"
 #include "client/hr/tgzitemfrm.h"
+#include "client/hr/tgziteminfors.h"
 #include "client/hr/tsingletablefrm.h"
+#include "client/shell/datamodules.h"
+#include "client/shell/sqlroutines.h"
 #include "client/shell/windowregistry.h"
 #include "common/error.h"
 

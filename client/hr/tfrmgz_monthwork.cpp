@@ -79,7 +79,8 @@ TfrmGz_MonthWork::~TfrmGz_MonthWork()
 void TfrmGz_MonthWork::reload()
 {
     m_ds->close();
-    m_ds->setCommandText(QStringLiteral(" select * from Gz_MonthZb where 1= 1   order by id "));
+    // every table, no date condition
+    m_ds->setCommandText(m_kind.commandText + QStringLiteral(" where 1= 1   order by Z.id "));
     m_ds->open();
 }
 
