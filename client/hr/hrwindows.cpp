@@ -29,6 +29,25 @@ void registerWindows(shell::WindowRegistry &registry)
                            [](const catalogue::WindowKind &kind, QWidget *parent) -> QWidget * {
                                return new TfrmGz_MonthWork(kind, parent);
                            });
+    // The payroll sheet by its class alone (`client --screenshot --window TfrmGz_Month`): the newest table.
+    registry.registerClass(
+        QStringLiteral("TfrmGz_Month"), [](const catalogue::WindowKind &kind, QWidget *parent) -> QWidget * {
+            clientdata::ClientDataSet *zb = shell::Data().dataSet(kind.dataSet);
+            zb->close();
+            zb->setCommandText(QStringLiteral(" select Z.* from Gz_MonthZb Z where 1= 1   order by Z.id "));
+            zb->open();
+            zb->last();
+            if (zb->isEmpty())
+                throw common::Error(QStringLiteral("还没有工资表。"));
+            const int year = int(zb->field(u"F_Year")->asInteger()),
+                      month = int(zb->field(u"F_Month")->asInteger());
+            GzItemInfors().LoadMonth(year, month, *shell::GetPoolDataSet());
+            auto *form = new TfrmGz_Month(kind, parent);
+            form->setMonth(year, month);
+            form->setEditMode(QStringLiteral("M"));
+            form->setNoNavigate(true);
+            return form;
+        });
     registry.registerClass(
         QStringLiteral("TGzItemFrm"),
         [](const catalogue::WindowKind &, QWidget *parent) -> QWidget * { return new TGzItemFrm(parent); });

@@ -222,8 +222,13 @@ void TFrmRptModal_Tu_Rs::makeSeries()
     auto *axisX = new QBarCategoryAxis;
     axisX->append(labels);
     auto *axisY = new QValueAxis;
-    axisY->setRange(0, top > 0 ? top * 1.15 : 1);
+    // whole numbers of staff: one tick per person on a small scale, nice numbers on a large one
     axisY->setLabelFormat(QStringLiteral("%d"));
+    axisY->setRange(0, top + 1);
+    if (top + 1 <= 12)
+        axisY->setTickCount(int(top) + 2);
+    else
+        axisY->applyNiceNumbers();
     m_chart->addAxis(axisX, Qt::AlignBottom);
     m_chart->addAxis(axisY, Qt::AlignLeft);
     if (m_kind == Kind::Bar) {
@@ -233,7 +238,8 @@ void TFrmRptModal_Tu_Rs::makeSeries()
         auto *bars = new QBarSeries;
         bars->append(set);
         bars->setLabelsVisible(true);
-        bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+        bars->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
+        bars->setLabelsFormat(QStringLiteral("@value"));
         m_chart->addSeries(bars);
         bars->attachAxis(axisX);
         bars->attachAxis(axisY);
