@@ -446,7 +446,7 @@ QList<WindowKind> documentKinds()
          .lines = "SC_Wtjg", .tableName = "SC_Wtjg", .columns = productionLineColumns(true), .required = "DJBH; RQ;JSR;GYSID", .requiredLines = "ABH",
          .amount = Amount::Plain, .billPrefix = "WTD", .counterKey = "SC_Wtjg", .headerToLines = "ID,ZBID; RQ,RQ;DJBH,DJBH"},
         // payroll
-        {.className = "TfrmGz_MonthWork", .family = Family::Register, .menu = "mnuGz_Month",
+        {.className = "TfrmGz_MonthWork", .family = Family::Dialog, .menu = "mnuGz_Month",
          .caption = "工资表管理", .objectName = "frmGz_MonthWork", .dataSet = "Gz_Monthzb",
          .commandText = "select Z.* from Gz_MonthZb Z ", .byDate = false,
          .form = "TfrmGz_Month"},
