@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build ccache pkg-config
-    qt6-base-dev qt6-websockets-dev libqt6svg6-dev qt6-translations-l10n
+    qt6-base-dev qt6-websockets-dev libqt6svg6-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n
     libsqlite3-dev libgtest-dev libxlsxwriter-dev libminizip-dev libicu-dev
     fonts-wqy-zenhei xvfb xauth poppler-utils openssl
     clang-14 libclang-rt-14-dev

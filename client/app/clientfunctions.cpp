@@ -2,6 +2,7 @@
 
 #include "client/basedata/basedatawindows.h"
 #include "client/documents/documentwindows.h"
+#include "client/hr/hrwindows.h"
 #include "client/lookups/lookups.h"
 #include "client/reports/reportwindows.h"
 #include "client/shell/windowregistry.h"
@@ -15,4 +16,5 @@ void registerClientFunctions()
     lookups::registerWindows(r);
     documents::registerWindows(r);
     reports::registerWindows(r);
+    hr::registerWindows(r);
 }

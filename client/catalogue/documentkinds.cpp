@@ -446,12 +446,14 @@ QList<WindowKind> documentKinds()
          .lines = "SC_Wtjg", .tableName = "SC_Wtjg", .columns = productionLineColumns(true), .required = "DJBH; RQ;JSR;GYSID", .requiredLines = "ABH",
          .amount = Amount::Plain, .billPrefix = "WTD", .counterKey = "SC_Wtjg", .headerToLines = "ID,ZBID; RQ,RQ;DJBH,DJBH"},
         // payroll
-        {.className = "TfrmGz_MonthWork", .family = Family::Register, .menu = "mnuGz_Month",
-         .caption = "工资表管理", .objectName = "frmGz_MonthWork", .planned = true, .dataSet = "Gz_Monthzb",
+        {.className = "TfrmGz_MonthWork", .family = Family::Dialog, .menu = "mnuGz_Month",
+         .caption = "工资表管理", .objectName = "frmGz_MonthWork", .dataSet = "Gz_Monthzb",
+         .commandText = "select Z.* from Gz_MonthZb Z ", .byDate = false,
          .form = "TfrmGz_Month"},
         {.className = "TfrmGz_Month", .family = Family::Document, .caption = "工资表", .objectName = "frmGz_Month",
-         .rightsObject = "mnuGz_Month", .planned = true, .dataSet = "Gz_Monthzb", .lines = "Gz_Month",
-         .billPrefix = "GZ", .counterKey = "GZ"},
+         .rightsObject = "mnuGz_Month", .dataSet = "Gz_Monthzb", .lines = "Gz_Month",
+         .tableName = "Gz_Month", .required = "DJBH;RQ;F_Creater", .requiredLines = "HH", .billPrefix = "GZ",
+         .counterKey = "GZ", .headerToLines = "ID,ZBID; RQ,RQ"},
     };
     return kinds;
 }

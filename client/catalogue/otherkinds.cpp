@@ -18,7 +18,7 @@ WindowKind records(const char *className, const char *menu, const char *caption,
                    const char *table, QStringList dates, bool useFlag = false)
 {
     return {.className = className, .family = Family::SingleTable, .menu = menu, .caption = caption,
-            .objectName = QString::fromLatin1(className).mid(1), .planned = true, .dataSet = dataSet,
+            .objectName = QString::fromLatin1(className).mid(1), .dataSet = dataSet,
             .tableName = table, .serverDates = std::move(dates), .useFlag = useFlag};
 }
 
@@ -54,17 +54,17 @@ QList<WindowKind> otherKinds()
         records("TRs_DDFrm", "mnuYgdd", "员工调动管理", "RS_DD", "Rs_DD", {"F_DDdate"}),
         records("TRs_JCFrm", "mnuYgjc", "员工奖惩管理", "RS_JC", "Rs_JC", {"F_JCdate"}),
         records("TRs_TXFrm", "mnuYgtx", "员工调薪管理", "RS_TX", "Rs_TX", {"F_TXdate"}),
-        {.className = "TFrmRptRsTx", .family = Family::Report, .menu = "mnuYgsrtx", .caption = "人事信息提醒",
-         .objectName = "FrmRptRsTx", .planned = true, .dataSet = "Yg"},
-        {.className = "TFrmRptModal_Tu_Rs", .family = Family::Report, .menu = "mnuYgxxfx",
-         .caption = "员工信息分析图表", .objectName = "FrmRptModal_Tu_Rs", .planned = true, .dataSet = "Yg"},
+        {.className = "TFrmRptRsTx", .family = Family::Dialog, .menu = "mnuYgsrtx", .caption = "人事信息提醒",
+         .objectName = "FrmRptRsTx", .dataSet = "Yg"},
+        {.className = "TFrmRptModal_Tu_Rs", .family = Family::Dialog, .menu = "mnuYgxxfx",
+         .caption = "人数分析", .objectName = "FrmRptModal_Tu_Rs", .dataSet = "Yg"},
         {.className = "TGzItemFrm", .family = Family::Dialog, .menu = "mnuGzxm", .caption = "自定义工资栏目",
-         .objectName = "GzItemFrm", .planned = true, .dataSet = "Gz_Item"},
-        {.className = "TFrmRpt_bmhztz", .family = Family::Report, .menu = "mnuGz_MonthHz",
+         .objectName = "GzItemFrm", .dataSet = "Gz_Item"},
+        {.className = "TFrmRpt_bmhztz", .family = Family::Dialog, .menu = "mnuGz_MonthHz",
          .alsoMenu = "mnuGz_Rpt_bmhztz", .caption = "部门工资台帐汇总", .objectName = "FrmRpt_bmhztz",
-         .mode = "BM", .planned = true},
-        {.className = "TFrmRpt_bmhztz", .family = Family::Report, .menu = "mnuGz_Rpt_yghztz",
-         .caption = "员工工资台帐汇总", .objectName = "FrmRpt_bmhztz", .mode = "YG", .planned = true},
+         .mode = "BM"},
+        {.className = "TFrmRpt_bmhztz", .family = Family::Dialog, .menu = "mnuGz_Rpt_yghztz",
+         .caption = "员工工资台帐汇总", .objectName = "FrmRpt_bmhztz", .mode = "YG"},
     };
 }
 

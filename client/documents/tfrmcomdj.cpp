@@ -1169,7 +1169,7 @@ bool TfrmComDj::aSaveExecute()
     m_mx->disableControls();
     try {
         int n = 0;
-        for (m_mx->first(); !m_mx->eof(); m_mx->next()) {
+        for (m_mx->first(); numberLinesOnSave() && !m_mx->eof(); m_mx->next()) {
             ++n;
             if (const Field *code = mxField(u"aBH");
                 code && objectName() != u"frmGz_Month" && code->asString().isEmpty())

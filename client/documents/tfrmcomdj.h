@@ -195,6 +195,9 @@ protected:
     virtual void beforeSend() { }
     // Kinds without a first line when new (payments, receipts).
     virtual bool newDocumentHasLine() const { return true; }
+    // Whether saving numbers the lines, copies the header's fields into them and totals them (the
+    // payroll sheet keeps its line numbers and has no total).
+    virtual bool numberLinesOnSave() const { return true; }
     // The item of a line changed: its data and the kind's price go into the line. The base looks
     // the code up and opens the item picker when no item has it.
     virtual void itemChanged(const QString &code);

@@ -11,6 +11,7 @@
 #include "server/module/rpcserver.h"
 #include "server/module/statementlog.h"
 #include "server/posting/demodocuments.h"
+#include "server/posting/demopersonnel.h"
 #include "server/posting/figurecheck.h"
 #include "server/posting/postings.h"
 #include "server/store/accountstore.h"
@@ -259,6 +260,7 @@ int main(int argc, char **argv)
                 module::AccountDb db(accounts.openAccountSet(p.value(newOpt)), log, translator,
                                      QStringLiteral("demo"));
                 posting::addDemoDocuments(db, postings);
+                posting::addDemoPersonnel(db);
             }
             QTextStream out(stdout);
             out << "account set created: " << p.value(newOpt);

@@ -91,6 +91,9 @@ QStringList sqliteTableDdl(const schema::Table &t)
             out << plainIndex(t, QStringLiteral("ZBID"), QStringLiteral("\"ZBID\""));
         break;
     }
+    // a payroll line is found by its table and staff member when a sheet's changes are written
+    if (t.name.compare(QLatin1String("Gz_Month"), Qt::CaseInsensitive) == 0)
+        out << plainIndex(t, QStringLiteral("staff"), QStringLiteral("\"ZBID\", \"YGID\""));
     // a product's bills of material, looked up by the product when plans are exploded
     if (t.name.compare(QLatin1String("SC_BOMZB"), Qt::CaseInsensitive) == 0)
         out << plainIndex(t, QStringLiteral("HPID"), QStringLiteral("\"HPID\""));
