@@ -219,30 +219,34 @@ void TFrmTranExcel::fillMapping()
     m_fields->setRowCount(int(fields.size()));
     for (int r = 0; r < fields.size(); ++r) {
         const basedata::ImportField &f = fields[r];
-        setRow(m_fields, r,
-               {QString::number(r + 1), f.caption + (f.required ? QStringLiteral(" *") : QString())});
-        auto *combo = new QComboBox(m_fields);
-        combo->setObjectName(QStringLiteral("cbMap") + f.field);
+        QComboBox *combo = m_maps.value(f.field);
+        if (!combo) {
+            setRow(m_fields, r,
+                   {QString::number(r + 1), f.caption + (f.required ? QStringLiteral(" *") : QString())});
+            combo = new QComboBox(m_fields);
+            combo->setObjectName(QStringLiteral("cbMap") + f.field);
+            m_fields->setCellWidget(r, 2, combo);
+            m_maps.insert(f.field, combo);
+        }
+        combo->clear();
         combo->addItem(QString());
         for (const QString &h : std::as_const(m_headings))
-            if (!h.isEmpty())
+            if (!h.isEmpty() && combo->findText(h) < 0)
                 combo->addItem(h);
         const int column = defaults.value(f.field, -1);
-        if (column >= 0)
-            combo->setCurrentText(m_headings.value(column));
-        m_fields->setCellWidget(r, 2, combo);
+        combo->setCurrentIndex(column >= 0 ? std::max(combo->findText(m_headings.value(column)), 0) : 0);
     }
 }
 
 QString TFrmTranExcel::headingOf(const QString &field) const
 {
-    auto *combo = m_fields->findChild<QComboBox *>(QStringLiteral("cbMap") + field);
+    const QComboBox *combo = m_maps.value(field);
     return combo ? combo->currentText() : QString();
 }
 
 void TFrmTranExcel::mapField(const QString &field, const QString &heading)
 {
-    if (auto *combo = m_fields->findChild<QComboBox *>(QStringLiteral("cbMap") + field))
+    if (QComboBox *combo = m_maps.value(field))
         combo->setCurrentIndex(std::max(combo->findText(heading), 0));
 }
 

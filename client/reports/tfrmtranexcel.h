@@ -72,6 +72,7 @@ private:
     QLabel *m_fileLabel;
     QComboBox *m_encoding;
     QTableWidget *m_fields;
+    QHash<QString, QComboBox *> m_maps; // the heading chosen for each field
     QButtonGroup *m_existing;
     QTabWidget *m_tabs;
     QTableWidget *m_problemList;

@@ -397,9 +397,9 @@ QCborValue TDatas::nextBillNo(const QCborMap &p)
     if (n > 9999)
         throw common::Error(QStringLiteral("“%1”本月的单号已用完（9999）。").arg(prefix));
     if (current.isNull())
-        db.own(QStringLiteral("insert into MaxBillNo(TableName, MaxNo) values (?, ?)"), {counter, n + count});
+        db.own(QStringLiteral("insert into MaxBillNo(TableName, MaxNo) values (?, ?)"), {counter, n + 1});
     else
-        db.own(QStringLiteral("update MaxBillNo set MaxNo = ? where TableName = ?"), {n + count, counter});
+        db.own(QStringLiteral("update MaxBillNo set MaxNo = ? where TableName = ?"), {n + 1, counter});
     t.commit();
     return QString(prefix + yearMonth + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')));
 }

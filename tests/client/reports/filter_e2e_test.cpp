@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QListWidget>
 
 using reports::FilterCondition;
 using reports::FilterOperator;
