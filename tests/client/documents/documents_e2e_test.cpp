@@ -121,6 +121,7 @@ TEST_F(Documents, ExportedDocumentHasItsCaptionHeaderAndTypedLines)
     type(*f, "aGYSMC", QStringLiteral("GYS001"));
     choose(*f, "aCGLX", QStringLiteral("挂帐"));
     chooseKey(*f, "CKID", 2);
+    type(*f, "YWY", QStringLiteral("Y001"));
     line(*f, QStringLiteral("HP0001"), 2, 1234.5);
     line(*f, QStringLiteral("HP0002"), 3, 2500);
     ASSERT_TRUE(f->aSaveExecute());
