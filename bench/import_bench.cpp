@@ -32,7 +32,7 @@ QString writeBook(const QString &dir, const QString &prefix, const QString &cate
                                             u"皮带", u"阀门", u"管件", u"弹簧"};
     for (int i = 1; i <= kItems; ++i)
         t.rows.append(QVariantList{QStringLiteral("%1%2").arg(prefix).arg(i, 5, 10, QLatin1Char('0')),
-                                   QString::fromUtf16(words[i % 8]) + QString::number(i),
+                                   QString(QString::fromUtf16(words[i % 8]) + QString::number(i)),
                                    QStringLiteral("M%1").arg(i % 40), QStringLiteral("个"), category,
                                    1.5 + i % 100, 2.5 + i % 100});
     const QString file = dir + QStringLiteral("/") + prefix + QStringLiteral(".xlsx");
