@@ -1,9 +1,9 @@
 #include "client/batch/batchcommand.h"
 
+#include "client/basedata/itemimport.h"
 #include "client/batch/batchfailure.h"
 #include "client/batch/batchsession.h"
 #include "client/batch/batchtables.h"
-#include "client/batch/itemimport.h"
 #include "client/catalogue/windowkind.h"
 #include "client/data/remoteconnection.h"
 #include "client/reports/registerquery.h"
@@ -305,16 +305,17 @@ Job importJob(const QCommandLineParser &p, const QStringList &args)
     return [=](BatchSession &session, QTextStream &out) {
         const WindowKind *items = catalogue::kindByClass(u"TfrmHp");
         session.requireRight({items->rightsName()}, items->caption);
-        ItemImport import(tables::readTableFile(file));
-        QList<ImportProblem> problems = import.check(update);
-        ItemImport::Result written;
+        basedata::ItemImport import(tables::readTableFile(file));
+        QList<basedata::ImportProblem> problems = import.check(
+            update ? basedata::ItemImport::Existing::Update : basedata::ItemImport::Existing::Refuse);
+        basedata::ItemImport::Result written;
         if (problems.isEmpty()) {
             written = import.write();
             problems = written.refused;
         }
         if (!problems.isEmpty()) {
             QStringList lines;
-            for (const ImportProblem &x : std::as_const(problems))
+            for (const basedata::ImportProblem &x : std::as_const(problems))
                 lines << (x.column.isEmpty()
                               ? QStringLiteral("第 %1 行：%2").arg(x.row).arg(x.reason)
                               : QStringLiteral("第 %1 行，%2：%3").arg(x.row).arg(x.column, x.reason));

@@ -47,6 +47,8 @@ QList<WindowKind> otherKinds()
         ready(dialog("TfrmZTManager", "mnuAcount", "帐套管理")),
         ready(dialog("TSystemSetFrm", "mnuSystemSet", "系统设置")),
         dialog("TCalendarExFrm", "Tool_mnu", "万年历"),
+        {.className = "TFrmTranExcel", .family = Family::Dialog, .menu = "mnuDataIn_HP",
+         .caption = "从EXCEL文件导入数据库", .objectName = "FrmTranExcel"},
         records("TRs_SingleFrm", "mnuYght", "员工合同管理", "RS_Contract", "Rs_Contract",
                 {"F_HTdate", "F_beginDate"}, true),
         records("TRs_PxFrm", "mnuYgpx", "员工培训管理", "RS_PX", "Rs_PX", {"F_fromDate", "F_toDate"}),

@@ -2,6 +2,7 @@
 
 #include "client/data/datasethooks.h"
 #include "client/data/field.h"
+#include "client/data/recordview.h"
 #include "client/data/rowstore.h"
 #include "client/data/updateerror.h"
 
@@ -154,6 +155,9 @@ public:
     void setFiltered(bool on); // rows pass hooks().filterRecord
     bool isFiltered() const { return m_filtered; }
     void refilter(); // after the filter callback changed
+    // Every fetched row in its natural order, whether the filter passes it or not.
+    int unfilteredCount() const { return int(m_natural.size()); }
+    RecordView unfilteredRow(int i) const { return RecordView(this, m_natural[size_t(i)]); }
 
     // Sum of a numeric field over the rows (the current row as being edited), kept up to date
     // at every change once asked for.

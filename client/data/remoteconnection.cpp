@@ -282,10 +282,12 @@ QString RemoteConnection::nextBillNo(const QString &prefix, const QString &date,
     return call(QStringLiteral("NextBillNo"), p).toString();
 }
 
-qint64 RemoteConnection::nextId(const QString &table)
+qint64 RemoteConnection::nextId(const QString &table, qint64 count)
 {
     QCborMap p;
     p.insert(QStringLiteral("table"), table);
+    if (count != 1)
+        p.insert(QStringLiteral("count"), count);
     return call(QStringLiteral("NextId"), p).toInteger();
 }
 

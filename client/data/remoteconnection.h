@@ -74,7 +74,8 @@ public:
     LoginResult login(const QString &code, const QString &password);
     void changePassword(const QString &oldPassword, const QString &newPassword);
     QString nextBillNo(const QString &prefix, const QString &date, const QString &key);
-    qint64 nextId(const QString &table);
+    // A new ID for the table; with a count, the first of that many consecutive ones.
+    qint64 nextId(const QString &table, qint64 count = 1);
     // The token a "/datasbb" connection attaches with; set by a successful login().
     const QString &sessionToken() const { return m_session; }
     void attach(const QString &sessionToken); // "/datasbb": binds to a logged-in session

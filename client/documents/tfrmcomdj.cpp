@@ -13,6 +13,7 @@
 #include "client/shell/sqlroutines.h"
 #include "client/shell/sqltext.h"
 #include "client/shell/windowregistry.h"
+#include "client/tables/tablewriter.h"
 #include "client/widgets/datagrid.h"
 #include "client/widgets/dbcontrols.h"
 #include "client/widgets/gridexporter.h"
@@ -25,7 +26,9 @@
 #include <QApplication>
 #include <QCborArray>
 #include <QCborMap>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -1481,11 +1484,57 @@ widgets::GridPrintSettings TfrmComDj::printSettings() const
     return s;
 }
 
+tables::DocumentSheet TfrmComDj::documentSheet() const
+{
+    tables::DocumentSheet doc;
+    doc.title = m_caption;
+    // The header panel as it looks: a sheet row per row of the panel, its texts left to right; the
+    // audit badge is no part of the document.
+    const auto textOf = [](QWidget *w) -> QString {
+        if (auto *label = qobject_cast<QLabel *>(w))
+            return w->objectName() == u"Badge" ? QString() : label->text();
+        if (auto *check = qobject_cast<QCheckBox *>(w))
+            return check->text() + (check->isChecked() ? QStringLiteral("：是") : QStringLiteral("：否"));
+        if (auto *combo = qobject_cast<QComboBox *>(w))
+            return combo->currentText();
+        if (auto *edit = qobject_cast<QLineEdit *>(w))
+            return edit->text();
+        if (auto *edit = w->findChild<QLineEdit *>()) // an edit with its dialog button
+            return edit->text();
+        return {};
+    };
+    for (int r = 0; r < m_headerGrid->rowCount(); ++r) {
+        QStringList texts;
+        for (int c = 0; c < m_headerGrid->columnCount(); ++c) {
+            QLayoutItem *item = m_headerGrid->itemAtPosition(r, c);
+            QWidget *w = item ? item->widget() : nullptr;
+            int row = 0, column = 0, rows = 0, columns = 0;
+            if (w)
+                m_headerGrid->getItemPosition(m_headerGrid->indexOf(w), &row, &column, &rows, &columns);
+            if (!w || w->isHidden() || row != r || column != c) // a widget spanning cells counts once
+                continue;
+            const QString text = textOf(w);
+            if (!text.isEmpty())
+                texts << text;
+        }
+        if (!texts.isEmpty())
+            doc.headerRows << texts;
+    }
+    doc.lines = widgets::GridExporter::typedTable(m_grid);
+    return doc;
+}
+
 QString TfrmComDj::exportExcel()
 {
-    widgets::ExportOptions o;
-    o.title = m_caption;
-    return widgets::GridExporter::exportWithDialog(m_grid, this, m_caption, QStringLiteral("提示"), o);
+    QString fileName;
+    int index = 0;
+    if (!widgets::GridExporter::chooseFile(this, m_caption, {QStringLiteral("Excel文件(*.xlsx)")}, &fileName,
+                                           &index))
+        return {};
+    fileName = widgets::GridExporter::withExtension(fileName, widgets::ExportFormat::Excel);
+    WaitCursor wait;
+    tables::writeDocumentXlsx(documentSheet(), fileName);
+    return fileName;
 }
 
 void TfrmComDj::copyDocument()

@@ -3,6 +3,7 @@
 #include "client/catalogue/windowkind.h"
 #include "client/documents/documentrules.h"
 #include "client/shell/mustinput.h"
+#include "client/tables/table.h"
 #include "client/widgets/gridprinter.h"
 
 #include <QDialog>
@@ -132,7 +133,10 @@ public:
     // "选择单据": the form's reference picker appends the ticked open lines of earlier documents.
     virtual void aReferExecute() { referLines(); }
     void copyDocument();
-    QString exportExcel(); // the file written, empty when none
+    // "导出Excel": the document as a workbook (title, header panel, lines); the file written, empty
+    // when none.
+    QString exportExcel();
+    tables::DocumentSheet documentSheet() const;
     // The barcode panel's entry: the item whose bar code (or code) it is gets a line, or one more
     // of it on the line it already has. False (and a message) when no item has the code.
     bool enterBarcode(const QString &code);

@@ -1,8 +1,12 @@
 #include "client/reports/reportwindows.h"
 
+#include "client/basedata/tfrmcomjbzl.h"
 #include "client/reports/tfrmcomdczb.h"
 #include "client/reports/tfrmcommx.h"
 #include "client/reports/tfrmrptmodal.h"
+#include "client/reports/tfrmtranexcel.h"
+#include "client/reports/tkingfilterdialog.h"
+#include "client/shell/shellmessages.h"
 #include "common/error.h"
 
 #include <QDate>
@@ -21,6 +25,13 @@ void registerWindows(shell::WindowRegistry &registry)
                 throw common::Error(QStringLiteral("没有“%1”这个报表。").arg(kind.caption));
             return new TFrmRptModal(kind, *report, parent);
         });
+    // "过滤" of the lists, the trees and the registers.
+    basedata::TfrmComJbzl::setFilterDialog([](widgets::DataGrid *grid, QWidget *parent) {
+        shell::guarded(parent, [&] { TKingFilterDialog::execute(grid, parent); });
+    });
+    registry.registerClass(
+        QStringLiteral("TFrmTranExcel"),
+        [](const catalogue::WindowKind &, QWidget *parent) { return new TFrmTranExcel(parent); });
     // A ledger opened by itself (`client --screenshot --window TfrmArapSalmx`): every partner,
     // account or category over this month.
     registry.registerFamily(

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -24,6 +25,15 @@ struct Table {
     QList<QVariantList> rows;
     QVariantList footer;
     QList<QPair<QString, QVariant>> notes;
+};
+
+// One document as a sheet: the form's caption as its title, the texts of the header panel row by
+// row (each row's texts left to right), and the line grid. A column title "金额|数量" has two levels:
+// adjacent columns with the same upper level share one cell for it.
+struct DocumentSheet {
+    QString title;
+    QList<QStringList> headerRows;
+    Table lines;
 };
 
 } // namespace tables

@@ -250,7 +250,7 @@ QList<QStringList> readXlsxRows(const QString &fileName)
     return rows;
 }
 
-QList<QStringList> readTableFile(const QString &fileName)
+QList<QStringList> readTableFile(const QString &fileName, CsvEncoding encoding)
 {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix == u"xlsx")
@@ -260,7 +260,21 @@ QList<QStringList> readTableFile(const QString &fileName)
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         throw common::Error(QStringLiteral("%1: %2").arg(fileName, f.errorString()));
-    return parseCsv(decodeText(f.readAll()));
+    const QByteArray bytes = f.readAll();
+    switch (encoding) {
+    case CsvEncoding::Auto: break;
+    case CsvEncoding::Utf8: {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        return parseCsv(utf8.decode(bytes)); // drops a byte-order mark
+    }
+    case CsvEncoding::Gb18030: {
+        QStringDecoder gb("GB18030");
+        if (!gb.isValid())
+            throw common::Error(QStringLiteral("GB18030 编码不可用"));
+        return parseCsv(gb.decode(bytes));
+    }
+    }
+    return parseCsv(decodeText(bytes));
 }
 
 } // namespace tables

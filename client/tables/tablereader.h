@@ -12,7 +12,9 @@ namespace tables {
 // The rows of the file, by its extension (.xlsx, or .csv and .txt as comma-separated values): row
 // i of the list is row i + 1 of the file, empty rows kept, so that a message can name the row.
 // Throws common::Error when the file cannot be read or is not of its kind.
-QList<QStringList> readTableFile(const QString &fileName);
+// A .csv file's encoding: found by itself (decodeText), or as the user says when that guess fails.
+enum class CsvEncoding { Auto, Utf8, Gb18030 };
+QList<QStringList> readTableFile(const QString &fileName, CsvEncoding encoding = CsvEncoding::Auto);
 
 // Text of a file of unknown encoding: UTF-8 (with or without a byte-order mark) when the bytes are
 // valid UTF-8, otherwise GB18030 (which holds GBK), as older tools write.

@@ -89,11 +89,13 @@ QString excelFormatOf(const QString &picture, bool whole)
 class Workbook
 {
 public:
-    explicit Workbook(const QString &fileName)
+    // Constant memory writes rows to disk as they come, in order; a sheet with merged cells
+    // written out of order (a document's) is held whole instead.
+    explicit Workbook(const QString &fileName, bool constantMemory = true)
     {
         const QByteArray path = QFile::encodeName(fileName);
         lxw_workbook_options options = {};
-        options.constant_memory = LXW_TRUE; // rows go to disk as they are written
+        options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
         m_book = workbook_new_opt(path.constData(), &options);
         if (!m_book)
             throw common::Error(QStringLiteral("%1: 不能创建文件").arg(fileName));
@@ -118,14 +120,20 @@ public:
         if (e != LXW_NO_ERROR)
             throw common::Error(QStringLiteral("%1: %2").arg(m_fileName, QString::fromUtf8(lxw_strerror(e))));
     }
-    lxw_format *format(const QString &numberFormat, bool bold = false, bool centred = false)
+    lxw_format *format(const QString &numberFormat, bool bold = false, bool centred = false,
+                       bool bordered = false, const char *font = "宋体", int size = 10)
     {
-        const QString key = numberFormat + (bold ? u'B' : u'-') + (centred ? u'C' : u'-');
+        const QString key = numberFormat + (bold ? u'B' : u'-') + (centred ? u'C' : u'-')
+            + (bordered ? u'|' : u'-') + QString::fromUtf8(font) + QString::number(size);
         if (lxw_format *f = m_formats.value(key))
             return f;
         lxw_format *f = workbook_add_format(m_book);
-        format_set_font_name(f, "宋体");
-        format_set_font_size(f, 10);
+        format_set_font_name(f, font);
+        format_set_font_size(f, size);
+        if (bordered)
+            format_set_border(f, LXW_BORDER_THIN);
+        if (centred)
+            format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
         if (!numberFormat.isEmpty())
             format_set_num_format(f, numberFormat.toUtf8().constData());
         if (bold)
@@ -168,17 +176,21 @@ bool isNumber(const QVariant &v)
     }
 }
 
-void writeCell(Workbook &book, int row, int col, const QVariant &v, const QString &picture, bool bold)
+void writeCell(Workbook &book, int row, int col, const QVariant &v, const QString &picture, bool bold,
+               bool bordered = false)
 {
-    if (v.isNull())
-        return;
     lxw_worksheet *sheet = book.sheet();
     const auto r = lxw_row_t(row);
     const auto c = lxw_col_t(col);
+    if (v.isNull()) {
+        if (bordered)
+            book.check(worksheet_write_blank(sheet, r, c, book.format(QString(), bold, false, true)));
+        return;
+    }
     if (isNumber(v)) {
         const double d = v.toDouble() == 0 ? 0.0 : v.toDouble(); // no "-0" in a cell
-        book.check(worksheet_write_number(sheet, r, c, d,
-                                          book.format(excelFormatOf(picture, std::floor(d) == d), bold)));
+        book.check(worksheet_write_number(
+            sheet, r, c, d, book.format(excelFormatOf(picture, std::floor(d) == d), bold, false, bordered)));
         return;
     }
     switch (v.typeId()) {
@@ -192,15 +204,53 @@ void writeCell(Workbook &book, int row, int col, const QVariant &v, const QStrin
         const bool withTime = v.typeId() == QMetaType::QDateTime && dt.time() != QTime(0, 0);
         book.check(worksheet_write_datetime(
             sheet, r, c, &x,
-            book.format(withTime ? QStringLiteral("yyyy-mm-dd hh:mm:ss") : QStringLiteral("yyyy-mm-dd"),
-                        bold)));
+            book.format(withTime ? QStringLiteral("yyyy-mm-dd hh:mm:ss") : QStringLiteral("yyyy-mm-dd"), bold,
+                        false, bordered)));
         return;
     }
     case QMetaType::Bool:
-        book.check(worksheet_write_boolean(sheet, r, c, v.toBool() ? 1 : 0, book.format(QString(), bold)));
+        book.check(worksheet_write_boolean(sheet, r, c, v.toBool() ? 1 : 0,
+                                           book.format(QString(), bold, false, bordered)));
         return;
-    default: writeString(book, row, col, v.toString(), book.format(QString(), bold)); return;
+    default: {
+        lxw_format *f = book.format(QString(), bold, false, bordered);
+        if (bordered && v.toString().isEmpty())
+            book.check(worksheet_write_blank(sheet, r, c, f));
+        else
+            writeString(book, row, col, v.toString(), f);
+        return;
     }
+    }
+}
+
+// The workbook written beside the file (`part`) put in the file's place, with the modes a file
+// written in place would have (a temporary file is the owner's alone).
+void placeFile(QTemporaryFile &part, const QString &fileName)
+{
+    struct stat old = {};
+    mode_t mode = 0;
+    if (::stat(QFile::encodeName(fileName).constData(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        mode = ::umask(0);
+        ::umask(mode);
+        mode = 0666 & ~mode;
+    }
+    ::chmod(QFile::encodeName(part.fileName()).constData(), mode);
+    if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(fileName).constData())
+        != 0)
+        throw common::Error(
+            QStringLiteral("%1: %2").arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
+    part.setAutoRemove(false); // it is the file now
+}
+
+// How many characters wide a text shows: Chinese characters take two.
+int textWidth(const QString &text)
+{
+    int width = 0;
+    for (const QChar ch : text)
+        width += ch.unicode() >= 0x2E80 ? 2 : 1;
+    return width;
 }
 
 QString trimmedNumber(double d)
@@ -336,23 +386,106 @@ bool writeXlsx(const Table &table, const QString &fileName, const std::function<
         }
         book.close();
     }
-    // the modes a file written in place would have (a temporary file is the owner's alone)
-    struct stat old = {};
-    mode_t mode = 0;
-    if (::stat(QFile::encodeName(fileName).constData(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        mode = ::umask(0);
-        ::umask(mode);
-        mode = 0666 & ~mode;
-    }
-    ::chmod(QFile::encodeName(part.fileName()).constData(), mode);
-    if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(fileName).constData())
-        != 0)
-        throw common::Error(
-            QStringLiteral("%1: %2").arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
-    part.setAutoRemove(false); // it is the file now
+    placeFile(part, fileName);
     return true;
+}
+
+void writeDocumentXlsx(const DocumentSheet &document, const QString &fileName)
+{
+    QTemporaryFile part(fileName + QStringLiteral(".XXXXXX"));
+    if (!part.open())
+        throw common::Error(QStringLiteral("%1: %2").arg(fileName, part.errorString()));
+    part.close();
+    {
+        Workbook book(part.fileName(), false);
+        lxw_worksheet *sheet = book.sheet();
+        const Table &lines = document.lines;
+        const int columns = std::max(int(lines.columns.size()), 1);
+        QList<int> widths(columns, 4);
+        const auto fit = [&widths](int col, const QString &text) {
+            if (col < widths.size())
+                widths[col] = std::max(widths[col], textWidth(text) + 2);
+        };
+
+        // 1. The title over two rows and the lines' width.
+        lxw_format *titleFormat = book.format(QString(), false, true, false, "黑体", 16);
+        const QByteArray title = document.title.toUtf8();
+        book.check(
+            worksheet_merge_range(sheet, 0, 0, 1, lxw_col_t(columns - 1), title.constData(), titleFormat));
+
+        // 2. The header panel, a sheet row per row of controls.
+        int row = 2;
+        for (const QStringList &texts : document.headerRows) {
+            for (int i = 0; i < texts.size(); ++i) {
+                writeString(book, row, i, texts[i], book.format(QString()));
+                if (i < columns && columns > 1)
+                    fit(i, texts[i]);
+            }
+            ++row;
+        }
+
+        // 3. The line titles, on two rows when any has two levels.
+        lxw_format *head = book.format(QString(), true, true, true);
+        bool twoLevels = false;
+        for (const TableColumn &c : lines.columns)
+            twoLevels = twoLevels || c.title.contains(u'|');
+        const auto upper = [](const QString &t) { return t.section(u'|', 0, 0); };
+        const auto lower = [](const QString &t) { return t.section(u'|', 1); };
+        for (int i = 0; i < lines.columns.size();) {
+            const QString &t = lines.columns[i].title;
+            if (!twoLevels) {
+                writeString(book, row, i, t, head);
+                fit(i, t);
+                ++i;
+                continue;
+            }
+            if (!t.contains(u'|')) {
+                book.check(worksheet_merge_range(sheet, lxw_row_t(row), lxw_col_t(i), lxw_row_t(row + 1),
+                                                 lxw_col_t(i), t.toUtf8().constData(), head));
+                fit(i, t);
+                ++i;
+                continue;
+            }
+            int last = i;
+            while (last + 1 < lines.columns.size() && lines.columns[last + 1].title.contains(u'|')
+                   && upper(lines.columns[last + 1].title) == upper(t))
+                ++last;
+            const QByteArray top = upper(t).toUtf8();
+            if (last > i)
+                book.check(worksheet_merge_range(sheet, lxw_row_t(row), lxw_col_t(i), lxw_row_t(row),
+                                                 lxw_col_t(last), top.constData(), head));
+            else
+                writeString(book, row, i, upper(t), head);
+            for (int k = i; k <= last; ++k) {
+                writeString(book, row + 1, k, lower(lines.columns[k].title), head);
+                fit(k, lower(lines.columns[k].title));
+            }
+            i = last + 1;
+        }
+        row += twoLevels ? 2 : 1;
+
+        // 4. The lines and the footer; a zero is an empty cell, as on the printed form.
+        const auto values = [&](const QVariantList &cells, bool bold) {
+            for (int i = 0; i < lines.columns.size(); ++i) {
+                QVariant v = cells.value(i);
+                if (isNumber(v) && v.toDouble() == 0)
+                    v = QVariant();
+                writeCell(book, row, i, v, lines.columns[i].numberFormat, bold, true);
+                fit(i, plainText(v));
+            }
+            ++row;
+        };
+        for (const QVariantList &cells : lines.rows)
+            values(cells, false);
+        if (!lines.footer.isEmpty())
+            values(lines.footer, true);
+
+        for (int i = 0; i < widths.size(); ++i)
+            book.check(
+                worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i), std::min(widths[i], 60), nullptr));
+        book.close();
+    }
+    placeFile(part, fileName);
 }
 
 QString excelNumberFormat(const QString &picture, bool whole) { return excelFormatOf(picture, whole); }

@@ -43,6 +43,14 @@ void writeCsv(const Table &table, const QString &fileName, TextEncoding encoding
 // when it answers false nothing is written and the answer is false.
 bool writeXlsx(const Table &table, const QString &fileName, const std::function<bool(int row)> &step = {});
 
+// A document's workbook: the title over rows 1 and 2 merged across the lines' columns, centred in
+// 黑体; the header rows from row 3; the line titles below them (two rows when a title has two
+// levels: equal upper levels of adjacent columns merged, a one-level title spanning both rows);
+// the lines with numbers and dates as typed cells and a zero as an empty cell; the footer; thin
+// borders around titles, lines and footer; every column as wide as its texts. Written beside the
+// file and put in its place when whole; throws common::Error when it cannot be written.
+void writeDocumentXlsx(const DocumentSheet &document, const QString &fileName);
+
 // The Excel number format of a client picture ("#,0.00" → "#,##0.00"). Pictures whose decimals are
 // all optional give a format for whole values without the point: Excel would show 12 as "12.".
 QString excelNumberFormat(const QString &picture, bool whole);

@@ -8,6 +8,7 @@
 #include "client/widgets/gridmodel.h"
 #include "client/widgets/messagebox.h"
 #include "client/widgets/progress.h"
+#include "client/widgets/tfrmsetcolumn.h"
 #include "common/error.h"
 
 #include <QAction>
@@ -106,6 +107,8 @@ DataGrid::DataGrid(QWidget *parent)
     addEntry(QStringLiteral("显示/隐藏列"), [this] {
         if (columnChooser())
             columnChooser()(this);
+        else
+            TFrmSetColumn::execute(this);
     });
 }
 

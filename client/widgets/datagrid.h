@@ -129,7 +129,7 @@ public:
     void printPreview(QWidget *parent = nullptr);
 
     // Context menu: "打印表格", "恢复表格格式", "保存表格格式", "显示/隐藏列". The column chooser is
-    // registered once by the module that has it.
+    // TFrmSetColumn unless another is set (a test's; an empty one puts TFrmSetColumn back).
     QList<QAction *> contextActions() const { return m_contextActions; }
     static void setColumnChooser(std::function<void(DataGrid *)> chooser);
 

@@ -321,6 +321,8 @@ void writeExcel(const Table &t, const QString &fileName)
 
 } // namespace
 
+tables::Table GridExporter::typedTable(DataGrid *grid) { return widgets::typedTable(tableOf(grid, nullptr)); }
+
 QString GridExporter::extension(ExportFormat format)
 {
     switch (format) {

@@ -46,6 +46,10 @@ public:
     static bool write(DataGrid *grid, const QString &fileName, ExportFormat format,
                       const ExportOptions &options = ExportOptions(), Progress *progress = nullptr);
 
+    // The grid's visible columns, every row of its dataset and the footer as typed values (numbers,
+    // dates, yes/no; texts as shown), for a workbook laid out by its caller (a document's).
+    static tables::Table typedTable(DataGrid *grid);
+
     // The export action of the windows: "没有数据,不能导出！" when the grid has no rows; otherwise
     // the save dialog with the caption as file name and the five types, the extension rule, the
     // rows read and written under a progress the user may cancel, and

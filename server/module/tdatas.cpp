@@ -49,6 +49,9 @@ qint64 integer(const QCborMap &p, const char *key, qint64 fallback)
 }
 
 const QString kIdCounterPrefix = QStringLiteral("#ID:");
+// The most identifiers one NextId call hands out: an import of a large file, not a way to use up
+// the range.
+constexpr qint64 kMaxIdBlock = 1000000;
 // The built-in administrator: every right, every department.
 const QString kAdministrator = QStringLiteral("SYS");
 
@@ -445,6 +448,11 @@ QCborValue TDatas::nextBillNo(const QCborMap &p)
 QCborValue TDatas::nextId(const QCborMap &p)
 {
     const QString tableName = requiredText(p, "table");
+    // A block of consecutive identifiers for a client that adds many rows in one apply (an import).
+    const qint64 count = integer(p, "count", 1);
+    if (count < 1 || count > kMaxIdBlock)
+        throw common::Error(QStringLiteral("parameter “count” must be from 1 to %1").arg(kMaxIdBlock),
+                            wire::InvalidParams);
     const schema::Table *table = schema::Catalogue::instance().table(tableName);
     const schema::Column *id = table ? table->column(u"ID") : nullptr;
     if (!id)
@@ -462,9 +470,9 @@ QCborValue TDatas::nextId(const QCborMap &p)
     const qint64 n =
         std::max({highest + 1, reserved.isNull() ? qint64(1) : reserved.toLongLong(), qint64(1)});
     if (reserved.isNull())
-        db.own(QStringLiteral("insert into MaxBillNo(TableName, MaxNo) values (?, ?)"), {counter, n + 1});
+        db.own(QStringLiteral("insert into MaxBillNo(TableName, MaxNo) values (?, ?)"), {counter, n + count});
     else
-        db.own(QStringLiteral("update MaxBillNo set MaxNo = ? where TableName = ?"), {n + 1, counter});
+        db.own(QStringLiteral("update MaxBillNo set MaxNo = ? where TableName = ?"), {n + count, counter});
     t.commit();
     return n;
 }

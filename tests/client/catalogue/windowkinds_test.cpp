@@ -46,9 +46,8 @@ bool hasField(const WindowKind &k, const QString &dataSet, const QString &field)
     return lines && !k.orderTable.isEmpty() && field == u"cDDBH";
 }
 
-// The menu functions that are not windows: the shell's own and the account-set and import ones.
-const QSet<QString> kActions{"Exit_mnu",  "HelpBook_mnu", "About_mnu",
-                             "mnuBackup", "mnuRestore",   "mnuDataIn_HP"};
+// The menu functions that are not windows: the shell's own and the account-set ones.
+const QSet<QString> kActions{"Exit_mnu", "HelpBook_mnu", "About_mnu", "mnuBackup", "mnuRestore"};
 
 } // namespace
 

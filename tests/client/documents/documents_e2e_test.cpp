@@ -13,7 +13,9 @@
 #include "client/shell/shellmessages.h"
 #include "client/widgets/datagrid.h"
 #include "client/widgets/dbcontrols.h"
+#include "client/widgets/gridexporter.h"
 #include "tests/client/documents/documentsfixture.h"
+#include "tests/client/widgets/xlsxreader.h"
 
 #include <QAction>
 #include <QLabel>
@@ -110,6 +112,58 @@ TEST_F(Documents, ThreeLinesOnCreditPostStockCostAndThePayable)
                 number(QStringLiteral("select sum(Flag*SL) from Inv_Itemlist where HPID = 1 and CKID = 2")),
                 1e-9);
     picker.reject();
+}
+
+TEST_F(Documents, ExportedDocumentHasItsCaptionHeaderAndTypedLines)
+{
+    ASSERT_SERVER_RUNS();
+    auto f = open<documents::TfrmPurIn>("TfrmPurIn");
+    type(*f, "aGYSMC", QStringLiteral("GYS001"));
+    choose(*f, "aCGLX", QStringLiteral("挂帐"));
+    chooseKey(*f, "CKID", 2);
+    type(*f, "YWY", QStringLiteral("Y001"));
+    line(*f, QStringLiteral("HP0001"), 2, 1234.5);
+    line(*f, QStringLiteral("HP0002"), 3, 2500);
+    ASSERT_TRUE(f->aSaveExecute());
+    const QString billNo = f->header()->field(u"DJBH")->asString();
+
+    const QString file = files.filePath(QStringLiteral("receipt.xlsx"));
+    widgets::GridExporter::setFileChooser(
+        [&](QWidget *, const QString &, const QStringList &filters, QString *name, int *index) {
+            EXPECT_EQ(filters, QStringList{QStringLiteral("Excel文件(*.xlsx)")});
+            *name = files.filePath(QStringLiteral("receipt"));
+            *index = 0;
+            return true;
+        });
+    ASSERT_EQ(f->exportExcel(), file);
+
+    const XlsxSheet sheet = readXlsx(file);
+    ASSERT_TRUE(sheet.ok);
+    EXPECT_EQ(sheet.cell(QStringLiteral("A1")).text, f->windowTitle());
+    // the header panel's texts, a sheet row per row of the panel
+    QStringList texts;
+    for (const XlsxCell &c : sheet.cells)
+        texts << c.text;
+    EXPECT_TRUE(texts.contains(billNo));
+    EXPECT_TRUE(texts.contains(QStringLiteral("华信电脑")));
+    // the lines under their titles: numbers as numbers
+    QString quantityRef;
+    const QString quantityTitle = f->grid()->title(f->grid()->columnOf(u"SL"));
+    for (auto it = sheet.cells.cbegin(); it != sheet.cells.cend(); ++it)
+        if (it.value().text == quantityTitle && it.key().mid(1).toInt() > 2)
+            quantityRef = it.key();
+    ASSERT_FALSE(quantityRef.isEmpty());
+    const QString column = quantityRef.left(1);
+    const int titleRow = quantityRef.mid(1).toInt();
+    const XlsxCell first = sheet.cell(column + QString::number(titleRow + 1));
+    EXPECT_EQ(first.type, QStringLiteral("n"));
+    EXPECT_EQ(first.text, QStringLiteral("2"));
+    EXPECT_EQ(sheet.cell(column + QString::number(titleRow + 2)).text, QStringLiteral("3"));
+    const QString amount = f->grid()->title(f->grid()->columnOf(u"DJ"));
+    bool priceTyped = false;
+    for (auto it = sheet.cells.cbegin(); it != sheet.cells.cend(); ++it)
+        priceTyped = priceTyped || (it.value().type == u"n" && it.value().text == u"1234.5");
+    EXPECT_TRUE(priceTyped) << qPrintable(amount);
 }
 
 TEST_F(Documents, TheInvoiceTypeSetsEveryLinesTaxRate)

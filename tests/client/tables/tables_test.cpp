@@ -3,9 +3,11 @@
 #include "client/tables/tablereader.h"
 #include "client/tables/tablewriter.h"
 #include "common/error.h"
+#include "tests/client/widgets/xlsxreader.h"
 
 #include <QDate>
 #include <QFile>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
@@ -104,6 +106,85 @@ TEST(Tables, CsvOfOtherToolsIsRead)
     };
     for (const auto &c : cases)
         EXPECT_EQ(tables::parseCsv(tables::decodeText(c.bytes)), c.rows) << c.what;
+}
+
+TEST(Tables, TheUsersEncodingOverridesTheGuess)
+{
+    // Bytes that are valid UTF-8 and valid GB18030 alike: the guess takes UTF-8, the user may not.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("old.csv"));
+    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + QStringLiteral("中文,x\n").toUtf8();
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.mid(3));
+    }
+    const QString asGb = QStringDecoder("GB18030").decode(QStringLiteral("中文").toUtf8());
+    EXPECT_EQ(tables::readTableFile(file).value(0).value(0), QStringLiteral("中文"));
+    EXPECT_EQ(tables::readTableFile(file, tables::CsvEncoding::Utf8).value(0).value(0),
+              QStringLiteral("中文"));
+    EXPECT_EQ(tables::readTableFile(file, tables::CsvEncoding::Gb18030).value(0).value(0), asGb);
+    EXPECT_NE(asGb, QStringLiteral("中文"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes); // with its mark, read as UTF-8 the mark is no text
+    }
+    EXPECT_EQ(tables::readTableFile(file, tables::CsvEncoding::Utf8).value(0).value(0),
+              QStringLiteral("中文"));
+}
+
+TEST(Tables, DocumentWorkbookHasTitleHeaderTwoLevelTitlesAndTypedLines)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("doc.xlsx"));
+    tables::DocumentSheet doc;
+    doc.title = QStringLiteral("采购入库单");
+    doc.headerRows = {{QStringLiteral("单据编号"), QStringLiteral("CS2026010001"), QStringLiteral("日期"),
+                       QStringLiteral("2026-01-05")},
+                      {QStringLiteral("供应商"), QStringLiteral("O'Neil 电子")}};
+    doc.lines.columns = {{QStringLiteral("品名")},
+                         {QStringLiteral("金额|数量"), QStringLiteral("#,0.###")},
+                         {QStringLiteral("金额|单价"), QStringLiteral("#,0.00")},
+                         {QStringLiteral("到货日期")}};
+    doc.lines.rows = {{QStringLiteral("键盘"), 2.0, 35.5, QDate(2026, 1, 7)},
+                      {QStringLiteral("鼠标"), 0.0, 12.0, QVariant()}};
+    doc.lines.footer = {QStringLiteral("合计"), 2.0, 47.5, QVariant()};
+    tables::writeDocumentXlsx(doc, file);
+
+    const XlsxSheet sheet = readXlsx(file);
+    ASSERT_TRUE(sheet.ok);
+    EXPECT_EQ(sheet.cell(QStringLiteral("A1")).text, doc.title);
+    EXPECT_EQ(sheet.cell(QStringLiteral("A3")).text, QStringLiteral("单据编号"));
+    EXPECT_EQ(sheet.cell(QStringLiteral("D3")).text, QStringLiteral("2026-01-05"));
+    EXPECT_EQ(sheet.cell(QStringLiteral("B4")).text, QStringLiteral("O'Neil 电子"));
+    // titles from row 3 + 2 header rows: the upper level once over both columns, a one-level
+    // title over both title rows
+    EXPECT_EQ(sheet.cell(QStringLiteral("A5")).text, QStringLiteral("品名"));
+    EXPECT_EQ(sheet.cell(QStringLiteral("B5")).text, QStringLiteral("金额"));
+    EXPECT_EQ(sheet.cell(QStringLiteral("B6")).text, QStringLiteral("数量"));
+    EXPECT_EQ(sheet.cell(QStringLiteral("C6")).text, QStringLiteral("单价"));
+    const QByteArray xml = zipMember(file, "xl/worksheets/sheet1.xml");
+    for (const char *merge : {"A1:D2", "B5:C5", "A5:A6", "D5:D6"})
+        EXPECT_TRUE(xml.contains(QByteArray(QByteArray("<mergeCell ref=\"") + merge + "\"/>"))) << merge;
+    // lines typed: numbers, a date; a zero is an empty cell; the footer's sums are numbers
+    EXPECT_EQ(sheet.cell(QStringLiteral("B7")).type, QStringLiteral("n"));
+    EXPECT_EQ(sheet.cell(QStringLiteral("B7")).text, QStringLiteral("2"));
+    EXPECT_EQ(sheet.cell(QStringLiteral("C7")).format, QStringLiteral("#,##0.00"));
+    EXPECT_EQ(sheet.cell(QStringLiteral("D7")).type, QStringLiteral("n"));
+    EXPECT_EQ(sheet.cell(QStringLiteral("D7")).format, QStringLiteral("yyyy-mm-dd"));
+    EXPECT_TRUE(sheet.cell(QStringLiteral("B8")).text.isEmpty());
+    EXPECT_EQ(sheet.cell(QStringLiteral("C9")).type, QStringLiteral("n"));
+    EXPECT_EQ(sheet.cell(QStringLiteral("C9")).text, QStringLiteral("47.5"));
+    EXPECT_GT(sheet.widths.value(1), 4.0);
+
+    // one level only: titles on one row, lines right under them
+    doc.lines.columns[1].title = QStringLiteral("数量");
+    doc.lines.columns[2].title = QStringLiteral("单价");
+    tables::writeDocumentXlsx(doc, file);
+    const XlsxSheet flat = readXlsx(file);
+    EXPECT_EQ(flat.cell(QStringLiteral("B5")).text, QStringLiteral("数量"));
+    EXPECT_EQ(flat.cell(QStringLiteral("B6")).type, QStringLiteral("n"));
 }
 
 TEST(Tables, FilesThatAreNoTablesAreRefused)

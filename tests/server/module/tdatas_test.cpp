@@ -458,6 +458,35 @@ TEST_F(ServerTest, BillNumbersAndIdsAreNeverHandedOutTwice)
     EXPECT_FALSE(clients[0]->call(QStringLiteral("NextBillNo"), april).ok);
 }
 
+TEST_F(ServerTest, IdBlocksAreConsecutiveAndNeverOverlap)
+{
+    WsClient a(server.url()), b(server.url());
+    a.loginAsSys();
+    b.loginAsSys();
+    const auto block = [](WsClient &c, const QCborValue &count) {
+        return c.call(
+            QStringLiteral("NextId"),
+            map({{QStringLiteral("table"), QStringLiteral("HP")}, {QStringLiteral("count"), count}}));
+    };
+    const qint64 first = block(a, 1000).result.toInteger();
+    EXPECT_GT(first, scalar(a, QStringLiteral("select max(ID) from HP")).toInteger());
+    // the next caller starts after the whole block
+    EXPECT_EQ(block(b, 1).result.toInteger(), first + 1000);
+    EXPECT_EQ(
+        b.ok(QStringLiteral("NextId"), map({{QStringLiteral("table"), QStringLiteral("HP")}})).toInteger(),
+        first + 1001);
+
+    for (const QCborValue &bad :
+         {QCborValue(0), QCborValue(-5), QCborValue(qint64(1) << 40), QCborValue(QStringLiteral("10")),
+          QCborValue(2.5), QCborValue(QCborArray{1})}) {
+        const wire::Reply r = block(a, bad);
+        EXPECT_FALSE(r.ok) << qPrintable(bad.toDiagnosticNotation());
+        EXPECT_EQ(r.errorCode, wire::InvalidParams);
+    }
+    // a refused block takes nothing
+    EXPECT_EQ(block(a, 1).result.toInteger(), first + 1002);
+}
+
 TEST_F(ServerTest, BadFramesNeverTakeTheServerDown)
 {
     WsClient bad(server.url());

@@ -1,4 +1,4 @@
-#include "client/batch/itemimport.h"
+#include "client/basedata/itemimport.h"
 
 #include "client/data/clientdataset.h"
 #include "client/data/remoteconnection.h"
@@ -9,10 +9,11 @@
 #include "common/error.h"
 #include "schema/catalogue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
-namespace batch {
+namespace basedata {
 
 using clientdata::ClientDataSet;
 using clientdata::Field;
@@ -84,24 +85,58 @@ ItemImport::ItemImport(QList<QStringList> rows)
     : m_rows(std::move(rows))
 { }
 
-QList<ImportProblem> ItemImport::check(bool update)
+const QList<ImportField> &ItemImport::fields()
 {
-    m_update = update;
-    m_checked.clear();
+    static const QList<ImportField> fields = [] {
+        QList<ImportField> out;
+        for (const ItemColumn &c : itemColumns())
+            out.append({QLatin1String(c.field), captionOf(c), c.required, c.number});
+        return out;
+    }();
+    return fields;
+}
+
+QHash<QString, int> ItemImport::defaultMapping() const
+{
+    QHash<QString, int> mapping;
+    const QStringList titles = headings();
+    for (int i = 0; i < titles.size(); ++i)
+        if (const ItemColumn *c = columnOf(titles[i]); c && !mapping.contains(QLatin1String(c->field)))
+            mapping.insert(QLatin1String(c->field), i);
+    return mapping;
+}
+
+void ItemImport::setMapping(const QHash<QString, int> &mapping)
+{
     m_columns.clear();
+    for (auto it = mapping.cbegin(); it != mapping.cend(); ++it)
+        if (it.value() >= 0)
+            m_columns.insert(it.key(), it.value());
+    m_mapped = true;
+}
+
+QList<ImportProblem> ItemImport::check(Existing choice)
+{
+    m_checked.clear();
+    m_duplicates.clear();
+    m_preview = {};
     QList<ImportProblem> problems;
     if (m_rows.isEmpty()) {
         problems.append({1, {}, QStringLiteral("文件是空的")});
         return problems;
     }
     const QStringList &titles = m_rows.first();
-    for (int i = 0; i < titles.size(); ++i)
-        if (const ItemColumn *c = columnOf(titles[i])) {
-            if (m_columns.contains(QLatin1String(c->field)))
-                problems.append({1, titles[i], QStringLiteral("这一列重复了")});
-            else
-                m_columns.insert(QLatin1String(c->field), i);
-        }
+    if (!m_mapped) {
+        // Two columns under one field's headings would leave it to chance which one counts.
+        m_columns.clear();
+        for (int i = 0; i < titles.size(); ++i)
+            if (const ItemColumn *c = columnOf(titles[i])) {
+                if (m_columns.contains(QLatin1String(c->field)))
+                    problems.append({1, titles[i], QStringLiteral("这一列重复了")});
+                else
+                    m_columns.insert(QLatin1String(c->field), i);
+            }
+    }
     for (const ItemColumn &c : itemColumns())
         if (c.required && !m_columns.contains(QLatin1String(c.field)))
             problems.append({1, captionOf(c), QStringLiteral("文件缺少这一列")});
@@ -111,14 +146,17 @@ QList<ImportProblem> ItemImport::check(bool update)
     // What the account set holds: item codes (compared without regard to case, as the server
     // compares texts) and the categories by name and code.
     QHash<QString, qint64> existing;
+    QHash<qint64, QString> names;
     QHash<QString, QVariant> categories;
     {
         ClientDataSet *ds = shell::GetPoolDataSet();
-        ds->setCommandText(QStringLiteral("select ID, BH from HP"));
+        ds->setCommandText(QStringLiteral("select ID, BH, PM from HP"));
         ds->open();
         ds->fetchAll();
-        for (ds->first(); !ds->eof(); ds->next())
+        for (ds->first(); !ds->eof(); ds->next()) {
             existing.insert(ds->field(u"BH")->asString().toLower(), ds->field(u"ID")->asInteger());
+            names.insert(ds->field(u"ID")->asInteger(), ds->field(u"PM")->asString());
+        }
         ds->close();
         ds->setCommandText(QStringLiteral("select ItemType, TypeName from Pub_ItemType"));
         ds->open();
@@ -182,20 +220,34 @@ QList<ImportProblem> ItemImport::check(bool update)
             else
                 codesInFile.insert(bh, row.line);
             row.existingId = existing.value(bh);
-            if (row.existingId != 0 && !update)
-                refuse(code, QStringLiteral("货品编号已经存在"));
+            if (row.existingId != 0) {
+                m_duplicates.append(
+                    {row.line, row.cells.value(QStringLiteral("BH")), names.value(row.existingId)});
+                if (choice == Existing::Refuse)
+                    refuse(code, QStringLiteral("货品编号已经存在"));
+            }
         }
         const auto low = numberOf(row.cells.value(QStringLiteral("SX")));
         const auto high = numberOf(row.cells.value(QStringLiteral("XX")));
         if (low && high && *low > *high)
             refuse(*columnOf(QStringLiteral("SX")), QStringLiteral("最低库存应该小于最高库存"));
-        if (problems.size() == before)
-            m_checked.append(row);
+        if (problems.size() != before)
+            continue;
+        if (row.existingId == 0)
+            ++m_preview.inserted;
+        else if (choice == Existing::Skip) {
+            ++m_preview.skipped;
+            continue;
+        } else
+            ++m_preview.updated;
+        m_checked.append(row);
     }
-    if (problems.isEmpty() && m_checked.isEmpty())
+    if (problems.isEmpty() && m_checked.isEmpty() && m_preview.skipped == 0)
         problems.append({2, {}, QStringLiteral("文件没有货品")});
-    if (!problems.isEmpty())
+    if (!problems.isEmpty()) {
         m_checked.clear();
+        m_preview = {};
+    }
     return problems;
 }
 
@@ -217,7 +269,14 @@ ItemImport::Result ItemImport::write()
         QStringLiteral("select * from HP where ")
         + (ids.isEmpty() ? QStringLiteral("1 = 0") : QStringLiteral("ID in (") + ids.join(u',') + u')'));
     ds.open();
+    QHash<qint64, int> recordOf; // an existing item's record number, found at once in a large file
+    for (ds.first(); !ds.eof(); ds.next())
+        recordOf.insert(ds.field(u"ID")->asInteger(), ds.recNo());
     const QVariant kind = shell::GetSQLValue(QStringLiteral("select LB from HPHSFF where ID = 1"));
+    // The new items' identifiers in one call: one round trip, not one per row.
+    const qint64 newRows = std::count_if(m_checked.cbegin(), m_checked.cend(),
+                                         [](const Row &row) { return row.existingId == 0; });
+    qint64 nextId = newRows > 0 ? cn.nextId(QStringLiteral("HP"), newRows) : 0;
     QHash<QString, int> lineOfCode;
     for (const Row &row : std::as_const(m_checked)) {
         lineOfCode.insert(row.cells.value(QStringLiteral("BH")).toLower(), row.line);
@@ -225,7 +284,7 @@ ItemImport::Result ItemImport::write()
         const bool isNew = row.existingId == 0;
         if (isNew) {
             ds.append();
-            ds.field(u"ID")->setValue(cn.nextId(QStringLiteral("HP")));
+            ds.field(u"ID")->setValue(nextId++);
             ds.field(u"HPHSFFID")->setValue(1);
             ds.field(u"HPSXID")->setValue(kind);
             ds.field(u"ZT")->setValue(true);
@@ -236,10 +295,11 @@ ItemImport::Result ItemImport::write()
                 ds.field(QString::fromLatin1(field))->setValue(0.0);
             ++result.inserted;
         } else {
-            if (!ds.locate(u"ID", row.existingId)) {
+            if (!recordOf.contains(row.existingId)) {
                 result.refused.append({row.line, {}, QStringLiteral("这个货品刚被删除了")});
                 continue;
             }
+            ds.setRecNo(recordOf.value(row.existingId));
             ds.edit();
             ++result.updated;
         }
@@ -297,4 +357,4 @@ ItemImport::Result ItemImport::write()
     return result;
 }
 
-} // namespace batch
+} // namespace basedata
