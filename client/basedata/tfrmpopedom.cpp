@@ -43,14 +43,7 @@ enum Role {
 QList<QVariantList> rowsOf(const QString &sql)
 {
     QList<QVariantList> out;
-    clientdata::ClientDataSet *ds = shell::GetPoolDataSet();
-    ds->setCommandText(sql);
-    ds->open();
-    struct Closer {
-        clientdata::ClientDataSet *ds;
-        ~Closer() { ds->close(); }
-    } closer{ds};
-    ds->fetchAll();
+    const shell::PooledRows ds(sql);
     const int width = int(ds->fields().size());
     for (int pos = 0; pos < ds->recordCount(); ++pos) {
         QVariantList row;

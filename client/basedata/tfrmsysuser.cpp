@@ -34,15 +34,8 @@ EditSettings userEditSettings(const QStringList &groups)
 QHash<QString, QHash<QString, QString>> groupRights()
 {
     QHash<QString, QHash<QString, QString>> out;
-    clientdata::ClientDataSet *ds = shell::GetPoolDataSet();
-    ds->setCommandText(QStringLiteral("select UserGroupNo, ObjectName, FuncItems & '' as aItems from "
-                                      "Sys_GroupFuncRight where CompanyCode='QX'"));
-    ds->open();
-    struct Closer {
-        clientdata::ClientDataSet *ds;
-        ~Closer() { ds->close(); }
-    } closer{ds};
-    ds->fetchAll();
+    const shell::PooledRows ds(QStringLiteral("select UserGroupNo, ObjectName, FuncItems & '' as aItems from "
+                                              "Sys_GroupFuncRight where CompanyCode='QX'"));
     for (int pos = 0; pos < ds->recordCount(); ++pos)
         out[ds->valueAt(pos, 0).toString()].insert(ds->valueAt(pos, 1).toString(),
                                                    ds->valueAt(pos, 2).toString());
@@ -84,14 +77,7 @@ QStringList TfrmSysUserEdit::groupsToHandOut()
 {
     QStringList all;
     {
-        clientdata::ClientDataSet *ds = shell::GetPoolDataSet();
-        ds->setCommandText(QStringLiteral("select gName from AppUserGroup order by gName"));
-        ds->open();
-        struct Closer {
-            clientdata::ClientDataSet *ds;
-            ~Closer() { ds->close(); }
-        } closer{ds};
-        ds->fetchAll();
+        const shell::PooledRows ds(QStringLiteral("select gName from AppUserGroup order by gName"));
         for (int pos = 0; pos < ds->recordCount(); ++pos)
             all << ds->valueAt(pos, 0).toString();
     }

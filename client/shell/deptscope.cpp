@@ -22,14 +22,7 @@ void setDeptScope(const DeptScope &s) { scope() = s; }
 
 QStringList GetDeptTree(const QString &root, const QString &fieldName, const QString &query)
 {
-    clientdata::ClientDataSet *ds = shell::GetPoolDataSet();
-    ds->setCommandText(query);
-    ds->open();
-    struct Closer {
-        clientdata::ClientDataSet *ds;
-        ~Closer() { ds->close(); }
-    } closer{ds};
-    ds->fetchAll();
+    const shell::PooledRows ds(query);
     const clientdata::Field *id = ds->field(u"ID");
     const clientdata::Field *parent = ds->field(u"ParentCode");
     const clientdata::Field *wanted = ds->field(fieldName);

@@ -30,6 +30,22 @@ ClientDataSet *pooled(const QString &sql)
 
 } // namespace
 
+PooledRows::PooledRows(const QString &sql)
+    : m_ds(GetPoolDataSet())
+{
+    m_ds->close();
+    m_ds->setCommandText(sql);
+    try {
+        m_ds->open();
+        m_ds->fetchAll();
+    } catch (...) {
+        m_ds->close();
+        throw;
+    }
+}
+
+PooledRows::~PooledRows() { m_ds->close(); }
+
 ClientDataSet *GetPoolDataSet() { return Data().poolDataSet(); }
 
 void ExecSQLText(const QString &sql)

@@ -16,6 +16,21 @@ namespace shell {
 // A closed free-SQL dataset of the pool ("TMP" + index).
 clientdata::ClientDataSet *GetPoolDataSet();
 
+// A statement's rows read to their end on a pool dataset, which is closed again when this goes.
+class PooledRows
+{
+public:
+    explicit PooledRows(const QString &sql);
+    ~PooledRows();
+    PooledRows(const PooledRows &) = delete;
+    PooledRows &operator=(const PooledRows &) = delete;
+    clientdata::ClientDataSet *operator->() const { return m_ds; }
+    clientdata::ClientDataSet &operator*() const { return *m_ds; }
+
+private:
+    clientdata::ClientDataSet *m_ds;
+};
+
 // Runs a statement that changes data.
 void ExecSQLText(const QString &sql);
 

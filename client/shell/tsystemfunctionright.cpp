@@ -52,17 +52,10 @@ bool TSystemFunctionRight::CanAuditStep(QStringView objectName, int step) const
 QHash<QString, QString> TSystemFunctionRight::readFromServer(const QString &group)
 {
     QHash<QString, QString> rows;
-    clientdata::ClientDataSet *ds = GetPoolDataSet();
-    ds->setCommandText(
+    const shell::PooledRows ds(
         QStringLiteral("select ObjectName, FuncItems & '' as aItems from Sys_GroupFuncRight where "
                        "CompanyCode='QX' and UserGroupNo=")
         + sqlText(group));
-    ds->open();
-    struct Closer {
-        clientdata::ClientDataSet *ds;
-        ~Closer() { ds->close(); }
-    } closer{ds};
-    ds->fetchAll();
     for (int pos = 0; pos < ds->recordCount(); ++pos) {
         const QString name = ds->valueAt(pos, 0).toString();
         if (!name.isEmpty())
