@@ -70,7 +70,8 @@ Times throughServer(const QString &file)
     return t;
 }
 
-// The same workbook read and the same rows (help codes and defaults included) inserted directly.
+// The same workbook read and the same rows (help codes, defaults and stock rows included)
+// inserted directly.
 Times direct(sqlite3 *db, const QString &file, qint64 firstId, qint64 category)
 {
     Times t;
@@ -106,6 +107,13 @@ Times direct(sqlite3 *db, const QString &file, qint64 firstId, qint64 category)
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
+    // and, as the server keeps them, each new item's stock row in every warehouse
+    const QByteArray stock = QStringLiteral("insert into HPKC (CKID, HPID, QCS, JCS) select CK.ID, HP.ID, 0, 0 "
+                                            "from CK, HP where HP.ID between %1 and %2")
+                                 .arg(firstId + 1)
+                                 .arg(firstId + rows.size() - 1)
+                                 .toUtf8();
+    check(sqlite3_exec(db, stock.constData(), nullptr, nullptr, nullptr), db);
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
     t.write = clock.nsecsElapsed() / 1e6;
     return t;

@@ -40,7 +40,6 @@ class DeltaWriter
 public:
     DeltaWriter(AccountDb &db, const PostingRegistry &postings, const QCborMap &delta)
         : m_db(db)
-        , m_postings(postings)
     {
         m_provider = findProvider(delta.value(QStringLiteral("provider")).toString());
         if (m_provider.system)
@@ -59,44 +58,82 @@ public:
             throw common::Error(QStringLiteral("不能写入“%1”。").arg(tableName));
         m_columns = writeColumns(m_provider, *m_table);
         m_matcher = std::make_unique<RowMatcher>(m_provider, m_columns);
+        m_hasLevel = m_table->column(u"uFlag") != nullptr;
+        m_handler = postings.find(m_provider.name);
+        m_checked = postings.checked(m_provider.name);
+        // the columns a written row is read back by, once for every row
+        QStringList reread;
+        for (qsizetype i = 0; i < m_columns.size(); ++i) {
+            const schema::Column &c = *m_columns[i].column;
+            m_names << c.qname();
+            m_lowerNames << m_names.last().toLower();
+            if (c.isLong() || c.secret())
+                continue;
+            reread << q(m_names.last());
+            Field f;
+            f.name = m_names.last();
+            f.type = c.type;
+            m_reread.append({i, f});
+        }
+        m_rereadColumns = reread.join(u", ");
     }
 
     // Writes one row and runs its postings; returns the values the server stored that differ
-    // from what the client sent. The row's event is added to `events`.
+    // from what the client sent. The row's event is added to `events` when a check reads it.
     QCborMap write(const QCborMap &row, QList<RowEvent> &events)
     {
         const QString change = row.value(QStringLiteral("change")).toString();
         const QVariantMap oldValues = wireRow(row.value(QStringLiteral("old")));
         const QVariantMap newValues = wireRow(row.value(QStringLiteral("new")));
-        RowEvent event;
-        event.provider = m_provider.name;
-        QVariantMap merged = oldValues;
         checkRights(change, oldValues, newValues);
+        const Aligned oldAt = align(oldValues), newAt = align(newValues);
+        Aligned merged = oldAt; // the row as the client holds it after the change
+        Change kind;
         if (change == QLatin1String("insert")) {
-            event.change = Change::Insert;
+            kind = Change::Insert;
             insert(newValues);
-            merged = newValues;
+            merged = newAt;
         } else if (change == QLatin1String("modify")) {
-            event.change = Change::Modify;
-            modify(oldValues, newValues);
-            for (auto it = newValues.begin(); it != newValues.end(); ++it)
-                merged.insert(it.key(), it.value());
+            kind = Change::Modify;
+            modify(oldAt, newValues, newAt);
+            for (qsizetype i = 0; i < merged.values.size(); ++i)
+                if (newAt.values[i]) {
+                    merged.values[i] = newAt.values[i];
+                    merged.keys[i] = newAt.keys[i];
+                }
         } else if (change == QLatin1String("delete")) {
-            event.change = Change::Delete;
-            remove(oldValues);
+            kind = Change::Delete;
+            remove(oldAt);
         } else {
             throw common::Error(QStringLiteral("unknown change kind “%1”").arg(change), wire::InvalidParams);
         }
-        event.oldValues = RowValues(storedForm(oldValues));
-        event.newValues = event.change == Change::Delete ? RowValues() : RowValues(storedForm(merged));
-        if (const PostingHandler *h = m_postings.find(m_provider.name))
-            (*h)(m_db, event);
-        QCborMap changed = event.change == Change::Delete ? QCborMap() : changedValues(merged);
-        events.append(std::move(event));
-        return changed;
+        if (m_handler || m_checked) {
+            RowEvent event;
+            event.provider = m_provider.name;
+            event.change = kind;
+            event.oldValues = RowValues(storedForm(oldValues));
+            if (kind != Change::Delete) {
+                QVariantMap all = kind == Change::Insert ? newValues : oldValues;
+                if (kind == Change::Modify)
+                    for (auto it = newValues.begin(); it != newValues.end(); ++it)
+                        all.insert(it.key(), it.value());
+                event.newValues = RowValues(storedForm(all));
+            }
+            if (m_handler)
+                (*m_handler)(m_db, event);
+            if (m_checked)
+                events.append(std::move(event));
+        }
+        return kind == Change::Delete ? QCborMap() : changedValues(merged);
     }
 
 private:
+    // A row's values lined up with m_columns, with the names the client gave them.
+    struct Aligned {
+        RowMatcher::Values values;
+        QVarLengthArray<const QString *, 64> keys;
+    };
+
     // The operator's group must hold the right the change needs, before anything is written.
     void checkRights(const QString &change, const QVariantMap &oldValues, const QVariantMap &newValues) const
     {
@@ -132,6 +169,8 @@ private:
                                         .arg(group.value().toString()));
         }
         // a document's audit level moves only as far as the group may audit or unaudit
+        if (c == Change::Delete || !m_hasLevel)
+            return;
         const auto level = [](const QVariantMap &values) -> std::optional<qint64> {
             const auto it = RowMatcher::findName(values, QStringLiteral("uFlag"));
             if (it == values.constEnd())
@@ -139,7 +178,7 @@ private:
             return it.value().toLongLong();
         };
         const std::optional<qint64> to = level(newValues);
-        if (c == Change::Delete || !to || !m_table->column(u"uFlag"))
+        if (!to)
             return;
         qint64 from = 0;
         if (c == Change::Modify) {
@@ -157,23 +196,55 @@ private:
         rights->checkLevel(m_table->name, from, *to);
     }
 
-    const WriteColumn *find(const QString &name) const
+    // The index in m_columns of the column a client's name stands for (case ignored), -1 for
+    // none. Names are remembered, since every row of a delta names the same columns.
+    int indexOf(const QString &name) const
     {
-        for (const WriteColumn &w : m_columns)
-            if (name.compare(QLatin1String(w.column->name), Qt::CaseInsensitive) == 0)
-                return &w;
-        return nullptr;
+        if (const auto it = m_index.constFind(name); it != m_index.cend())
+            return *it;
+        int found = -1;
+        for (qsizetype i = 0; i < m_names.size(); ++i)
+            if (name.compare(m_names[i], Qt::CaseInsensitive) == 0) {
+                found = int(i);
+                break;
+            }
+        if (m_index.size() < 4096) // a hostile client's endless names are not all kept
+            m_index.insert(name, found);
+        return found;
     }
 
-    // Values in the form the posting handlers and comparisons use: as stored in the table.
-    QVariantMap storedForm(const QVariantMap &values) const
+    Aligned align(const QVariantMap &values) const
     {
-        QVariantMap out;
+        Aligned out;
+        out.values.resize(m_columns.size());
+        out.keys.resize(m_columns.size());
+        std::fill(out.values.begin(), out.values.end(), nullptr);
+        std::fill(out.keys.begin(), out.keys.end(), nullptr);
+        for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+            const int i = indexOf(it.key());
+            if (i >= 0 && !out.values[i]) {
+                out.values[i] = &it.value();
+                out.keys[i] = &it.key();
+            }
+        }
+        return out;
+    }
+
+    // Values in the form the posting handlers and checks use: as stored in the table, by
+    // names in lower case.
+    QHash<QString, QVariant> storedForm(const QVariantMap &values) const
+    {
+        QHash<QString, QVariant> out;
+        out.reserve(values.size());
         for (auto it = values.begin(); it != values.end(); ++it) {
-            const WriteColumn *w = find(it.key());
-            if (w && w->column->secret())
+            const int i = indexOf(it.key());
+            if (i < 0) {
+                out.insert(it.key().toLower(), it.value());
                 continue;
-            out.insert(it.key(), w ? toStoredLenient(*w->column, it.value()) : it.value());
+            }
+            const schema::Column &c = *m_columns[i].column;
+            if (!c.secret())
+                out.insert(m_lowerNames[i], toStoredLenient(c, it.value()));
         }
         return out;
     }
@@ -204,14 +275,15 @@ private:
         QVariantList params;
         QList<int> hidden;
         for (auto it = values.begin(); it != values.end(); ++it) {
-            const WriteColumn *w = find(it.key());
-            if (!w || w->flag == WriteFlag::R)
+            const int i = indexOf(it.key());
+            if (i < 0 || m_columns[i].flag == WriteFlag::R)
                 continue;
-            names << q(w->column->qname());
+            const schema::Column &c = *m_columns[i].column;
+            names << q(m_names[i]);
             marks << QStringLiteral("?");
-            if (w->column->secret())
+            if (c.secret())
                 hidden << int(params.size());
-            params << storedValue(*w->column, it.value());
+            params << storedValue(c, it.value());
         }
         if (names.isEmpty())
             throw common::Error(QStringLiteral("新记录没有可写的字段。"));
@@ -221,9 +293,9 @@ private:
     }
 
     // The condition that finds the row the client read, from its old values.
-    RowMatcher::Condition findRow(const QVariantMap &old, const QVariantMap &changed) const
+    RowMatcher::Condition findRow(const Aligned &old, const Aligned &changed) const
     {
-        RowMatcher::Condition c = m_matcher->where(old, RowMatcher::Purpose::Find, changed);
+        RowMatcher::Condition c = m_matcher->where(old.values, RowMatcher::Purpose::Find, changed.values);
         if (c.sql.isEmpty())
             throw common::Error(QStringLiteral("没有用来找到这条记录的字段，不能保存。"));
         return c;
@@ -237,30 +309,31 @@ private:
             throw common::Error(QStringLiteral("找到多条相同的记录，未能保存。"));
     }
 
-    void modify(const QVariantMap &old, const QVariantMap &changed)
+    void modify(const Aligned &old, const QVariantMap &changed, const Aligned &changedAt)
     {
         QStringList sets;
         QVariantList params;
         QList<int> hidden;
         for (auto it = changed.begin(); it != changed.end(); ++it) {
-            const WriteColumn *w = find(it.key());
-            if (!w || w->flag == WriteFlag::R)
+            const int i = indexOf(it.key());
+            if (i < 0 || m_columns[i].flag == WriteFlag::R)
                 continue;
-            sets << q(w->column->qname()) + QStringLiteral(" = ?");
-            if (w->column->secret())
+            const schema::Column &c = *m_columns[i].column;
+            sets << q(m_names[i]) + QStringLiteral(" = ?");
+            if (c.secret())
                 hidden << int(params.size());
-            params << storedValue(*w->column, it.value());
+            params << storedValue(c, it.value());
         }
         if (sets.isEmpty())
             return;
-        const RowMatcher::Condition where = findRow(old, changed);
+        const RowMatcher::Condition where = findRow(old, changedAt);
         m_db.own(
             QStringLiteral("update %1 set %2 where %3").arg(q(m_table->name), sets.join(u", "), where.sql),
             params + where.params, hidden);
         expectOneRow(m_db.connection().changes());
     }
 
-    void remove(const QVariantMap &old)
+    void remove(const Aligned &old)
     {
         const RowMatcher::Condition where = findRow(old, {});
         m_db.own(QStringLiteral("delete from %1 where %2").arg(q(m_table->name), where.sql), where.params);
@@ -270,53 +343,49 @@ private:
     // Re-reads the written row and answers the columns whose stored values differ from the row as
     // the client holds it (what it read, with its changes): defaults, and the figures postings
     // keep, which the client never sends.
-    QCborMap changedValues(const QVariantMap &merged) const
+    QCborMap changedValues(const Aligned &merged) const
     {
         QCborMap out;
-        QStringList cols;
-        QList<const schema::Column *> which;
-        for (const WriteColumn &w : m_columns) {
-            if (w.column->isLong() || w.column->secret())
-                continue;
-            cols << q(w.column->qname());
-            which << w.column;
-        }
-        if (cols.isEmpty())
+        if (m_reread.isEmpty())
             return out;
-        const RowMatcher::Condition where = m_matcher->where(merged, RowMatcher::Purpose::Reread);
+        const RowMatcher::Condition where = m_matcher->where(merged.values, RowMatcher::Purpose::Reread);
         if (where.sql.isEmpty())
             return out;
         auto rows = m_db.ownQuery(QStringLiteral("select %1 from %2 where %3 limit 2")
-                                      .arg(cols.join(u", "), q(m_table->name), where.sql),
+                                      .arg(m_rereadColumns, q(m_table->name), where.sql),
                                   where.params);
         if (!rows->next())
             return out;
-        QVariantList stored;
-        for (int i = 0; i < which.size(); ++i)
-            stored << rows->value(i);
+        QVarLengthArray<QVariant, 64> stored;
+        for (qsizetype k = 0; k < m_reread.size(); ++k)
+            stored.append(rows->value(int(k)));
         if (rows->next())
             return out; // not one row: nothing reliable to report
-        for (int i = 0; i < which.size(); ++i) {
-            const schema::Column &c = *which[i];
-            Field f;
-            f.name = c.qname();
-            f.type = c.type;
-            const auto held = RowMatcher::findName(merged, c.qname());
-            const QCborValue now = toWire(f, stored[i]);
-            const QCborValue sent = held == merged.constEnd() ? QCborValue(QCborValue::Null)
-                                                              : toWire(f, toStoredLenient(c, held.value()));
+        for (qsizetype k = 0; k < m_reread.size(); ++k) {
+            const qsizetype i = m_reread[k].first;
+            const Field &f = m_reread[k].second;
+            const QVariant *held = merged.values[i];
+            const QCborValue now = toWire(f, stored[k]);
+            const QCborValue sent = held ? toWire(f, toStoredLenient(*m_columns[i].column, *held))
+                                         : QCborValue(QCborValue::Null);
             if (now != sent)
-                out.insert(held == merged.constEnd() ? c.qname() : held.key(), now);
+                out.insert(held ? *merged.keys[i] : m_names[i], now);
         }
         return out;
     }
 
     AccountDb &m_db;
-    const PostingRegistry &m_postings;
     Provider m_provider;
     const schema::Table *m_table = nullptr;
     QList<WriteColumn> m_columns;
+    QStringList m_names, m_lowerNames; // of m_columns
     std::unique_ptr<RowMatcher> m_matcher;
+    bool m_hasLevel = false;
+    bool m_checked = false; // a check reads the events of this provider's rows
+    const PostingHandler *m_handler = nullptr;
+    QList<std::pair<qsizetype, Field>> m_reread; // index in m_columns, and how it goes on the wire
+    QString m_rereadColumns;
+    mutable QHash<QString, int> m_index;
 };
 
 } // namespace

@@ -19,6 +19,13 @@ void PostingRegistry::add(const QString &provider, PostingHandler handler)
     m_handlers.insert(provider.toLower(), std::move(handler));
 }
 
+void PostingRegistry::addCheck(const QStringList &providers, RequestCheck check)
+{
+    for (const QString &p : providers)
+        m_checked.insert(p.toLower());
+    m_checks.append(std::move(check));
+}
+
 const PostingHandler *PostingRegistry::find(const QString &provider) const
 {
     auto it = m_handlers.constFind(provider.toLower());

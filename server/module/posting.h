@@ -3,6 +3,7 @@
 #include <QCborMap>
 #include <QCborValue>
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -23,6 +24,11 @@ class RowValues
 public:
     RowValues() = default;
     explicit RowValues(const QVariantMap &values);
+    // From values whose names are in lower case already.
+    explicit RowValues(QHash<QString, QVariant> lowerCaseValues)
+        : m_values(std::move(lowerCaseValues))
+    {
+    }
     QVariant value(const QString &name) const;
     bool has(const QString &name) const;
     void set(const QString &name, const QVariant &v);
@@ -74,8 +80,12 @@ public:
     const PostingHandler *find(const QString &provider) const;
     QStringList providers() const;
 
-    void addCheck(RequestCheck check) { m_checks.append(std::move(check)); }
+    // A check reads the events of the providers it names, and only those.
+    void addCheck(const QStringList &providers, RequestCheck check);
     const QList<RequestCheck> &checks() const { return m_checks; }
+    // Whether a check reads the events of a provider's rows; apply keeps them for the checks
+    // only then.
+    bool checked(const QString &provider) const { return m_checked.contains(provider.toLower()); }
 
     void addOperation(const QString &name, Operation op) { m_operations.insert(name, std::move(op)); }
     const Operation *operation(const QString &name) const;
@@ -84,6 +94,7 @@ public:
 private:
     QHash<QString, PostingHandler> m_handlers; // lower-case provider names
     QList<RequestCheck> m_checks;
+    QSet<QString> m_checked; // lower-case providers whose events a check reads
     QHash<QString, Operation> m_operations;
 };
 

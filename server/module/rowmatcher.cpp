@@ -23,8 +23,20 @@ QVariantMap::const_iterator RowMatcher::findName(const QVariantMap &values, cons
     return values.constEnd();
 }
 
-bool RowMatcher::uses(const WriteColumn &w, Purpose purpose, const QVariantMap &changed) const
+RowMatcher::Values RowMatcher::align(const QVariantMap &values) const
 {
+    Values out(m_columns.size(), nullptr);
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        const auto it = findName(values, m_columns[i].column->qname());
+        if (it != values.constEnd())
+            out[i] = &it.value();
+    }
+    return out;
+}
+
+bool RowMatcher::uses(qsizetype i, Purpose purpose, const Values &changed) const
+{
+    const WriteColumn &w = m_columns[i];
     if (w.column->isLong() || w.column->secret())
         return false;
     const bool matching = w.flag == WriteFlag::WM || w.flag == WriteFlag::WMK;
@@ -33,7 +45,7 @@ bool RowMatcher::uses(const WriteColumn &w, Purpose purpose, const QVariantMap &
     switch (m_match) {
     case schema::RowMatch::Default: return matching;
     case schema::RowMatch::KeyAndChanged:
-        return w.flag == WriteFlag::WMK || findName(changed, w.column->qname()) != changed.constEnd();
+        return w.flag == WriteFlag::WMK || (i < changed.size() && changed[i]);
     case schema::RowMatch::KeyOnly: return w.flag == WriteFlag::WMK;
     }
     return false;
@@ -42,22 +54,25 @@ bool RowMatcher::uses(const WriteColumn &w, Purpose purpose, const QVariantMap &
 RowMatcher::Condition RowMatcher::where(const QVariantMap &values, Purpose purpose,
                                         const QVariantMap &changed) const
 {
+    return where(align(values), purpose, align(changed));
+}
+
+RowMatcher::Condition RowMatcher::where(const Values &values, Purpose purpose, const Values &changed) const
+{
     Condition out;
     QStringList terms;
-    for (const WriteColumn &w : m_columns) {
-        if (!uses(w, purpose, changed))
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        if (!values[i] || !uses(i, purpose, changed))
             continue;
-        const schema::Column &c = *w.column;
-        const auto it = findName(values, c.qname());
-        if (it == values.constEnd())
-            continue;
+        const schema::Column &c = *m_columns[i].column;
+        const QVariant &given = *values[i];
         QVariant v;
         try {
-            v = toStored(c, it.value());
+            v = toStored(c, given);
         } catch (const common::Error &) {
             if (purpose == Purpose::Find)
                 throw;
-            v = it.value(); // the row was written: whatever the client sent found its way in
+            v = given; // the row was written: whatever the client sent found its way in
         }
         const QString n = QLatin1Char('"') + c.qname() + QLatin1Char('"');
         if (v.isNull()) {

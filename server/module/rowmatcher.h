@@ -3,6 +3,7 @@
 #include "server/module/fields.h"
 
 #include <QString>
+#include <QVarLengthArray>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -25,15 +26,22 @@ public:
         QVariantList params;
     };
 
+    // A row's values lined up with the matcher's columns: the value of column i, or null when
+    // the row does not name that column.
+    using Values = QVarLengthArray<const QVariant *, 64>;
+
     RowMatcher(const Provider &provider, const QList<WriteColumn> &columns);
 
     Condition where(const QVariantMap &values, Purpose purpose, const QVariantMap &changed = {}) const;
+    Condition where(const Values &values, Purpose purpose, const Values &changed = {}) const;
+    // The values of a map lined up with the columns (the first key naming a column, ignoring case).
+    Values align(const QVariantMap &values) const;
 
     // The entry of a map whose key names the column, ignoring case; end() when there is none.
     static QVariantMap::const_iterator findName(const QVariantMap &values, const QString &name);
 
 private:
-    bool uses(const WriteColumn &w, Purpose purpose, const QVariantMap &changed) const;
+    bool uses(qsizetype i, Purpose purpose, const Values &changed) const;
 
     schema::RowMatch m_match;
     QList<WriteColumn> m_columns;

@@ -42,7 +42,7 @@ void DocumentTotals::install(module::PostingRegistry &registry, const QList<Docu
             s.lineProvider ? QString::fromLatin1(s.lineProvider) : u'p' + QString::fromLatin1(s.lines);
         byLines->insert(lineProvider.toLower(), k);
     }
-    registry.addCheck([byHeader, byLines](PostingContext &ctx, const QList<RowEvent> &events) {
+    registry.addCheck(byHeader->keys() + byLines->keys(), [byHeader, byLines](PostingContext &ctx, const QList<RowEvent> &events) {
         // Every document a save touched, once: (header table, ID) with its kind.
         QHash<QString, QSet<qint64>> touched;
         QHash<QString, Kind> kinds;

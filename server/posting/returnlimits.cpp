@@ -37,7 +37,10 @@ const ReturnLink *linkOf(const QString &provider)
 
 void ReturnLimits::install(module::PostingRegistry &registry)
 {
-    registry.addCheck([](PostingContext &ctx, const QList<RowEvent> &events) {
+    QStringList providers;
+    for (const ReturnLink &l : kLinks)
+        providers << QLatin1String(l.provider);
+    registry.addCheck(providers, [](PostingContext &ctx, const QList<RowEvent> &events) {
         using Key = QPair<QString, qint64>; // source bill number, line number
         QHash<const ReturnLink *, QSet<Key>> touched;
         for (const RowEvent &e : events) {

@@ -24,7 +24,7 @@ void SettlementLimits::install(module::PostingRegistry &registry, const QList<Do
             if (QLatin1String(f.key) == QLatin1String("DDID") && f.sign > 0 && s.lineProvider)
                 (*byLines)[QString::fromLatin1(s.lineProvider).toLower()].append(
                     {QLatin1String(f.table), QLatin1String(f.column), QLatin1String(f.key)});
-    registry.addCheck([byLines](PostingContext &ctx, const QList<RowEvent> &events) {
+    registry.addCheck(byLines->keys(), [byLines](PostingContext &ctx, const QList<RowEvent> &events) {
         QHash<QString, QSet<qint64>> touched; // "table\ncolumn" -> settled documents
         for (const RowEvent &e : events) {
             const auto it = byLines->constFind(e.provider.toLower());

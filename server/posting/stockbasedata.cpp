@@ -75,10 +75,10 @@ void StockBaseData::refuseWhileUsed(PostingContext &ctx, const QString &stockWhe
 void StockBaseData::warehouse(PostingContext &ctx, const RowEvent &e) const
 {
     if (e.change == Change::Insert) {
-        const QString id = numberText(identifier(e.newValues.value(kId)));
-        ctx.exec(QStringLiteral("insert into HPKC (CKID, HPID, QCS, JCS) select %1, ID, 0, 0 from HP "
-                                "where ID not in (select HPID from HPKC where CKID = %1)")
-                     .arg(id));
+        const qint64 id = identifier(e.newValues.value(kId));
+        ctx.exec(QStringLiteral("insert into HPKC (CKID, HPID, QCS, JCS) select ?, ID, 0, 0 from HP "
+                                "where ID not in (select HPID from HPKC where CKID = ?)"),
+                 {id, id});
     } else if (e.change == Change::Delete) {
         const qint64 id = identifier(e.oldValues.value(kId));
         refuseWhileUsed(ctx, QStringLiteral("CKID = ") + numberText(id), m_warehouseRefs, id,
@@ -93,10 +93,10 @@ void StockBaseData::item(PostingContext &ctx, const RowEvent &e) const
     if (e.change == Change::Insert) {
         // Every stock statement updates an existing stock row: a new item gets its row in every
         // warehouse, as a new warehouse gets one for every item.
-        const QString id = numberText(identifier(e.newValues.value(kId)));
-        ctx.exec(QStringLiteral("insert into HPKC (CKID, HPID, QCS, JCS) select ID, %1, 0, 0 from CK "
-                                "where ID not in (select CKID from HPKC where HPID = %1)")
-                     .arg(id));
+        const qint64 id = identifier(e.newValues.value(kId));
+        ctx.exec(QStringLiteral("insert into HPKC (CKID, HPID, QCS, JCS) select ID, ?, 0, 0 from CK "
+                                "where ID not in (select CKID from HPKC where HPID = ?)"),
+                 {id, id});
     } else if (e.change == Change::Delete) {
         const qint64 id = identifier(e.oldValues.value(kId));
         refuseWhileUsed(ctx, QStringLiteral("HPID = ") + numberText(id), m_itemRefs, id,
