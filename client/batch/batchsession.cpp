@@ -41,6 +41,9 @@ void BatchSession::open(const ConnectionSettings &settings)
     state.operatorCode = who.code;
     state.operatorName = who.name;
     state.operatorGroup = who.group;
+    // the group's rights rows come from the account set, as in the client
+    if (!shell::TSystemFunctionRight::groupRightsSource())
+        shell::TSystemFunctionRight::setGroupRightsSource(&shell::TSystemFunctionRight::readFromServer);
     m_rights = std::make_unique<shell::TSystemFunctionRight>(who.code, who.group);
 }
 

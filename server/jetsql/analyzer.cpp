@@ -1,4 +1,5 @@
 #include "server/jetsql/analyzer.h"
+#include "server/jetsql/parser.h"
 
 #include "common/error.h"
 #include "schema/catalogue.h"
@@ -193,6 +194,9 @@ std::shared_ptr<const Analyzer::ColumnList> Analyzer::tableColumns(const schema:
 
 void Analyzer::analyze(Statement &st)
 {
+    m_scope = st.kind == StatementKind::Select && m_readScope && !m_readScope->conditions.isEmpty()
+        ? m_readScope
+        : nullptr;
     switch (st.kind) {
     case StatementKind::Select: analyzeQuery(*st.select, nullptr); break;
     case StatementKind::Insert: analyzeInsert(*st.insert); break;
@@ -326,6 +330,24 @@ void Analyzer::addSources(FromItem &f, Scope &scope, Scope *outer)
 {
     switch (f.kind) {
     case FromItem::Kind::Table: {
+        if (m_scope) {
+            const auto it = m_scope->conditions.constFind(f.table.toUpper());
+            if (it != m_scope->conditions.cend()) {
+                // read as a derived table of the rows in scope, under the name it was given;
+                // the condition itself reads its tables in full
+                Statement inner =
+                    Parser(QStringLiteral("select * from ") + f.table + QStringLiteral(" where ") + *it,
+                           m_maxDepth)
+                        .parse();
+                f.alias = f.exposedName();
+                f.kind = FromItem::Kind::Derived;
+                f.query = std::move(inner.select);
+                const ReadScope *held = std::exchange(m_scope, nullptr);
+                addSources(f, scope, outer);
+                m_scope = held;
+                return;
+            }
+        }
         Source s;
         s.exposed = f.exposedName();
         s.table = f.table;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/jetsql/ast.h"
+#include "server/jetsql/readscope.h"
 
 #include <QHash>
 
@@ -33,6 +34,8 @@ public:
     ~Analyzer();
 
     void analyze(ast::Statement &statement);
+    // Limits the tables a SELECT reads (see ReadScope); the scope outlives the analyzer.
+    void setReadScope(const ReadScope *scope) { m_readScope = scope; }
 
     struct SourceColumn {
         QString name;
@@ -67,6 +70,8 @@ private:
 
     const schema::Catalogue &m_catalogue;
     const int m_maxDepth;
+    const ReadScope *m_readScope = nullptr;
+    const ReadScope *m_scope = nullptr; // the read scope while a SELECT is analysed, outside scoped tables
     int m_aliasDepth = 0;    // aliases being resolved inside one another
     qint64 m_aliasNodes = 0; // nodes copied in place of aliases so far
 };

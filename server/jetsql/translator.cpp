@@ -41,13 +41,24 @@ Translation Translator::translate(const QString &jetSql) const { return translat
 
 Translation Translator::translate(const QString &jetSql, engine::Dialect dialect) const
 {
-    // one cache for both engines: a PostgreSQL translation is kept under a marked key
-    const QString key = dialect == engine::Dialect::Sqlite ? jetSql : QLatin1Char('\x01') + jetSql;
+    return translate(jetSql, dialect, nullptr);
+}
+
+Translation Translator::translate(const QString &jetSql, engine::Dialect dialect, const ReadScope *scope) const
+{
+    if (scope && scope->conditions.isEmpty())
+        scope = nullptr;
+    // one cache for both engines and every scope: other translations are kept under marked keys
+    QString key = dialect == engine::Dialect::Sqlite ? jetSql : QLatin1Char('\x01') + jetSql;
+    if (scope)
+        key.prepend(QLatin1Char('\x02') + scope->key + QLatin1Char('\x02'));
     if (auto hit = m_impl->cache.find(key))
         return *hit;
 
     ast::Statement st = Parser(jetSql, m_impl->maxDepth).parse();
-    Analyzer(schema::Catalogue::instance(), m_impl->maxDepth).analyze(st);
+    Analyzer analyzer(schema::Catalogue::instance(), m_impl->maxDepth);
+    analyzer.setReadScope(scope);
+    analyzer.analyze(st);
     std::unique_ptr<Emitter> emitter;
     switch (dialect) {
     case engine::Dialect::Sqlite: emitter = std::make_unique<SqliteEmitter>(); break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/jetsql/readscope.h"
 #include "server/engine/connection.h"
 #include "server/jetsql/statementkind.h"
 
@@ -42,6 +43,8 @@ public:
     // The same for another engine than the translator's own (an account set on PostgreSQL served
     // by a server whose others are on SQLite).
     Translation translate(const QString &jetSql, engine::Dialect dialect) const;
+    // The same, a SELECT seeing only the rows of the scope (none: every row).
+    Translation translate(const QString &jetSql, engine::Dialect dialect, const ReadScope *scope) const;
 
 private:
     struct Impl;

@@ -86,7 +86,9 @@ std::unique_ptr<engine::Cursor> AccountDb::run(const QString &jetSql, jetsql::Tr
                                                const QVariantList &params)
 {
     check(jetSql, params);
-    t = m_translator.translate(jetSql, m_connection->dialect());
+    // a scoped operator's reads see the rows of the group's departments only
+    t = m_translator.translate(jetSql, m_connection->dialect(),
+                               client && m_rights ? m_rights->readScope() : nullptr);
     // values are bound only to the server's own statements; a client's '?' has nothing to stand for
     if (t.parameters != params.size())
         throw common::Error(

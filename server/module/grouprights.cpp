@@ -82,6 +82,12 @@ std::shared_ptr<const GroupRights> GroupRights::load(AccountDb &db, const QStrin
                 numbers << QString::number(n);
         }
         r->m_deptIds = numbers.isEmpty() ? QStringLiteral("-1") : numbers.join(u',');
+        r->m_readScope.key = r->m_deptIds;
+        for (const schema::Table &t : schema::Catalogue::instance().tables()) {
+            const QString condition = r->scopeCondition(t.name);
+            if (!condition.isEmpty())
+                r->m_readScope.conditions.insert(t.name.toUpper(), condition);
+        }
     }
     return r;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "schema/functionrights.h"
+#include "server/jetsql/readscope.h"
 #include "server/module/posting.h"
 
 #include <QHash>
@@ -47,12 +48,17 @@ public:
     // of its rows), or empty when the table is not scoped: warehouses by their department (F1),
     // departments, staff, and the documents of a warehouse (CKID).
     QString scopeCondition(const QString &table) const;
+    // Those conditions for every scoped table, as the translator applies them to the operator's
+    // reads (every SELECT a client sends: windows, registers, reports, ledgers); null when the
+    // operator sees every department.
+    const jetsql::ReadScope *readScope() const { return scoped() ? &m_readScope : nullptr; }
 
 private:
     bool m_administrator = false;
     QString m_group;
     QHash<QString, QString> m_items; // object name → FuncItems
     QString m_deptIds;
+    jetsql::ReadScope m_readScope;
 };
 
 } // namespace module

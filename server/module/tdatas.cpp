@@ -299,26 +299,7 @@ QString TDatas::statementFor(const Provider &provider, const QCborMap &p, bool w
     }
     if (withFilter && provider.dataset)
         sql = m_filters.apply(provider.dataset->qname(), sql);
-    // A scoped operator reads the warehouses, departments, staff and warehouse documents of the
-    // group's departments through their own providers.
-    if (m_operator && m_operator->rights && provider.dataset && !provider.freeSql) {
-        const QString firstTable = m_ctx.translator.translate(sql).firstTable;
-        const QString scope = firstTable.compare(provider.dataset->qtable(), Qt::CaseInsensitive) == 0
-            ? m_operator->rights->scopeCondition(firstTable)
-            : QString();
-        if (!scope.isEmpty()) {
-            QString inner = sql.trimmed();
-            while (inner.endsWith(QLatin1Char(';')))
-                inner.chop(1);
-            const QString scoped = QStringLiteral("select * from (%1) as S where %2").arg(inner, scope);
-            // a statement whose rows lack the column (a count, a list of names) stays as it is:
-            // the scope limits what the windows show, the free-SQL providers are not limited
-            try {
-                m_ctx.translator.translate(scoped);
-                sql = scoped;
-            } catch (const common::Error &) { }
-        }
-    }
+    // a scoped operator's reads are limited where they are translated (AccountDb)
     return sql;
 }
 

@@ -193,12 +193,15 @@ TEST_F(Cli, ExitCodes)
     ASSERT_SERVER_RUNS();
     // a user of the account set whom no group gives the right of any report, with a password
     clientdata::RemoteConnection &cn = modules->data().cn();
-    if (count(QStringLiteral("select count(*) from AppUser where uCode = 'CLIUSER'")) == 0) {
+    // and one of a group that holds the payables ledger's right alone
+    const auto addUser = [&cn](const QString &code, const QString &group) {
+        if (count(QStringLiteral("select count(*) from AppUser where uCode = '%1'").arg(code)) != 0)
+            return;
         QCborMap values{{QStringLiteral("ID"), cn.nextId(QStringLiteral("AppUser"))},
-                        {QStringLiteral("uCode"), QStringLiteral("CLIUSER")},
+                        {QStringLiteral("uCode"), code},
                         {QStringLiteral("uName"), QStringLiteral("脚本用户")},
                         {QStringLiteral("uPassword"), QStringLiteral("pw1")},
-                        {QStringLiteral("gName"), QStringLiteral("销售组")}};
+                        {QStringLiteral("gName"), group}};
         const QCborMap row{{QStringLiteral("change"), QStringLiteral("insert")},
                            {QStringLiteral("new"), values}};
         const QCborMap delta{{QStringLiteral("provider"), QStringLiteral("pAppUser")},
@@ -208,7 +211,17 @@ TEST_F(Cli, ExitCodes)
                     QCborMap{{QStringLiteral("maxErrors"), 0}, {QStringLiteral("deltas"), QCborArray{delta}}})
                 .toMap();
         ASSERT_TRUE(applied.value(QStringLiteral("applied")).toBool());
-    }
+    };
+    addUser(QStringLiteral("CLIUSER"), QStringLiteral("销售组"));
+    if (count(QStringLiteral("select count(*) from AppUserGroup where gName = '应付组'")) == 0)
+        for (const char *sql :
+             {"insert into AppUserGroup(gName, gMemo, bmid) values ('应付组', '', 1)",
+              "insert into Sys_GroupFuncRight(CompanyCode, UserGroupNo, FuncNodeNo, ObjectName, FuncItems) "
+              "values ('QX', '应付组', '1009', 'mnuBbYfkZb', '')"})
+            cn.call(QStringLiteral("Execute"), QCborMap{{QStringLiteral("provider"), QStringLiteral("pTmp")},
+                                                        {QStringLiteral("commandText"), QString::fromUtf8(sql)}});
+    ASSERT_EQ(count(QStringLiteral("select count(*) from Sys_GroupFuncRight where UserGroupNo = '应付组'")), 1);
+    addUser(QStringLiteral("CLIPAY"), QStringLiteral("应付组"));
     const QString file = out(QStringLiteral("exit.csv"));
     const QStringList payables{QStringLiteral("report"), QStringLiteral("mnuBbYfkZb"),
                                QStringLiteral("--out"), file};
@@ -275,6 +288,12 @@ TEST_F(Cli, ExitCodes)
           {QStringLiteral("VELTOR_PASSWORD"), QStringLiteral("pw1")}},
          1,
          QStringLiteral("没有“应付款总帐”的权限")},
+        {"a user whose group holds the right",
+         payables,
+         {{QStringLiteral("VELTOR_USER"), QStringLiteral("CLIPAY")},
+          {QStringLiteral("VELTOR_PASSWORD"), QStringLiteral("pw1")}},
+         0,
+         {}},
         {"no account set",
          payables,
          {{QStringLiteral("VELTOR_ACCOUNT"), QString()}},

@@ -437,6 +437,42 @@ TEST_F(RightsTest, AScopedOperatorReadsTheWarehousesAndDocumentsOfItsDepartments
     EXPECT_GT(count(*sys, QStringLiteral("select count(*) from XSKDZB where CKID <> 3")), 0);
     // SYS and the unscoped administrators' group see every warehouse
     EXPECT_EQ(rowsOf(*sys, QStringLiteral("pCk")).size(), 3);
+
+    // Reports and ledgers are free statements, on the main connection or the report module's:
+    // whatever way they name the documents, warehouses, departments and staff, they see the
+    // group's alone.
+    auto bb = std::make_unique<RawWsClient>(port(), QStringLiteral("/datasbb"), at(9));
+    ASSERT_TRUE(bb->handshake());
+    ASSERT_TRUE(bb->call(QStringLiteral("Attach"), map({{QStringLiteral("session"), ms->session()}})).ok);
+    const struct {
+        const char *report, *all;
+    } reports[] = {
+        // lines joined to their headers, as the sales summaries read them
+        {"select count(*) as N from XSKDZB Z, XSKD M where M.ZBID = Z.ID",
+         "select count(*) from XSKDZB Z, XSKD M where M.ZBID = Z.ID and Z.CKID = 3"},
+        // the headers named in a sub-query, under no alias
+        {"select count(*) as N from XSKD where ZBID in (select ID from XSKDZB)",
+         "select count(*) from XSKD where ZBID in (select ID from XSKDZB where CKID = 3)"},
+        // stock by warehouse through a join, and staff by department
+        {"select count(*) as N from HPKC S inner join CK on S.CKID = CK.ID",
+         "select count(*) from HPKC where CKID = 3"},
+        {"select count(*) as N from YG Y, BM C where Y.BMID = C.ID",
+         "select count(*) from YG where BMID in (4, 8)"},
+    };
+    const auto n = [](RawWsClient &c, const QString &provider, const QString &sql) {
+        return rowsOf(c, provider, sql).value(0).value(QStringLiteral("N")).toInteger();
+    };
+    for (const auto &r : reports) {
+        const qint64 expected = count(*sys, QLatin1String(r.all));
+        EXPECT_EQ(n(*ms, QStringLiteral("pQryPub"), QLatin1String(r.report)), expected)
+            << r.report;
+        EXPECT_EQ(n(*bb, QStringLiteral("pBbPub"), QLatin1String(r.report)), expected)
+            << r.report;
+        // the administrator's reports are not limited, and see more
+        const qint64 all = count(*sys, QString::fromLatin1(r.report).replace(QStringLiteral(" as N"), QString()));
+        EXPECT_EQ(n(*sys, QStringLiteral("pQryPub"), QLatin1String(r.report)), all) << r.report;
+        EXPECT_LT(expected, all) << r.report;
+    }
 }
 
 TEST_F(RightsTest, HostileRequestsOfUnprivilegedUsersGetErrorReplies)
