@@ -19,6 +19,7 @@
 #include "server/store/accountstore.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -286,6 +287,9 @@ int main(int argc, char **argv)
     const QString openingSql = ledger->opening(customer, input.from);
     const QString infoSql = ledger->infoStatement + QString::number(customer);
 
+    if (const qsizetype keep = app.arguments().indexOf(QStringLiteral("--keep"));
+        keep > 0 && keep + 1 < app.arguments().size()) // the account set, to try statements on
+        QFile::copy(server.accounts().accountSetPath(kAccountSet), app.arguments().at(keep + 1));
     if (app.arguments().contains(QStringLiteral("--statements"))) { // to look at their plans
         for (const QString &sql : {stockSql, salesSql, monthSql, infoSql, ledgerSql, openingSql})
             std::printf("%s\n", qPrintable(sql));

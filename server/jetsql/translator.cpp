@@ -5,6 +5,7 @@
 #include "server/jetsql/analyzer.h"
 #include "server/jetsql/parser.h"
 #include "server/jetsql/postgresemitter.h"
+#include "server/jetsql/pruner.h"
 #include "server/jetsql/sqliteemitter.h"
 #include "server/jetsql/translationcache.h"
 
@@ -20,10 +21,12 @@ struct Translator::Impl {
     Impl(engine::Dialect d, const Options &o)
         : dialect(d)
         , maxDepth(o.maxDepth)
+        , prune(o.prune)
         , cache(kCacheCapacity, o.cacheBytes)
     { }
     engine::Dialect dialect;
     int maxDepth;
+    bool prune;
     TranslationCache cache;
 };
 
@@ -59,6 +62,8 @@ Translation Translator::translate(const QString &jetSql, engine::Dialect dialect
     Analyzer analyzer(schema::Catalogue::instance(), m_impl->maxDepth);
     analyzer.setReadScope(scope);
     analyzer.analyze(st);
+    if (st.kind == StatementKind::Select && m_impl->prune)
+        Pruner().prune(*st.select);
     std::unique_ptr<Emitter> emitter;
     switch (dialect) {
     case engine::Dialect::Sqlite: emitter = std::make_unique<SqliteEmitter>(); break;

@@ -32,6 +32,8 @@ public:
         int maxDepth = 256;
         // Memory of the cache: statements and their translations, counted by characters.
         qint64 cacheBytes = 32 * 1024 * 1024;
+        // Whether a SELECT drops the derived columns and joins nothing reads (see Pruner).
+        bool prune = true;
     };
     explicit Translator(engine::Dialect dialect = engine::Dialect::Sqlite);
     Translator(engine::Dialect dialect, const Options &options);
