@@ -3,6 +3,7 @@
 #include "client/data/clientdataset.h"
 #include "client/data/datasetmodel.h"
 #include "client/data/tdata.h"
+#include "client/shell/accountsetlist.h"
 #include "client/shell/connectstep.h"
 #include "client/shell/enterastab.h"
 #include "client/shell/loginstate.h"
@@ -28,50 +29,26 @@ using clientdata::ClientDataSet;
 TfrmZTLogin::TfrmZTLogin(clientdata::TData &data, QWidget *parent, std::function<bool()> connectStep)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
     , m_data(data)
-    , m_accounts(std::make_unique<ClientDataSet>(QStringLiteral("cdsAccounts")))
+    , m_accounts(accountSetList(data.cn()))
 {
     setObjectName(QStringLiteral("frmZTLogin"));
     setWindowTitle(ProductSettings::current().caption);
-
-    m_accounts->setConnection(&data.cn());
-    m_accounts->setProviderName(QStringLiteral("dspAccounts"));
-    m_accounts->setPacketRecords(-1);
-    m_accounts->fieldSetup(QStringLiteral("AccountNo"))->setDisplayLabel(QStringLiteral("帐套编码"));
-    m_accounts->fieldSetup(QStringLiteral("AccountName"))->setDisplayLabel(QStringLiteral("帐套名称"));
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 10);
-    auto *banner = new QLabel(this);
-    banner->setObjectName(QStringLiteral("imgBanner"));
-    banner->setPixmap(pictures::accountBanner(ProductSettings::current().caption));
-    banner->setFixedSize(333, 64);
-    layout->addWidget(banner);
+    auto *layout = accountSetLayout(this);
 
     btnManage = new QToolButton(this);
     btnManage->setObjectName(QStringLiteral("btnManage"));
     btnManage->setText(QStringLiteral("帐套管理"));
     btnManage->hide();
 
-    grid = new QTableView(this);
-    grid->setObjectName(QStringLiteral("grdAccounts"));
-    m_model = new clientdata::DataSetModel(m_accounts.get(), grid);
-    m_model->setColumns({QStringLiteral("AccountNo"), QStringLiteral("AccountName")});
-    grid->setModel(m_model);
-    m_model->bindSelectionModel(grid->selectionModel());
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid = accountSetGrid(this, m_accounts.get(), m_model);
     grid->setTabKeyNavigation(false);
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(true);
-    grid->setColumnWidth(0, 110);
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
     auto *gridRow = new QHBoxLayout;
     gridRow->setContentsMargins(10, 6, 10, 0);
     gridRow->addWidget(grid);
     layout->addLayout(gridRow, 1);
 
-    // The account-set commands come with the account-set manager.
+    // The account-set commands change the server's account sets: they run for an administrator
+    // who has logged in, in the account-set manager. Before login they say where to find them.
     gridMenu = new QMenu(this);
     gridMenu->setObjectName(QStringLiteral("pmAccounts"));
     const struct {
@@ -82,7 +59,12 @@ TfrmZTLogin::TfrmZTLogin(clientdata::TData &data, QWidget *parent, std::function
     for (const auto &c : commands) {
         QAction *a = gridMenu->addAction(QString::fromUtf8(c.caption));
         a->setObjectName(QString::fromUtf8(c.name));
-        connect(a, &QAction::triggered, this, [this, a] { showNotYetAvailable(this, a->text()); });
+        connect(a, &QAction::triggered, this, [this, a] {
+            QString command = a->text();
+            while (command.endsWith(u'.'))
+                command.chop(1);
+            showMessage(this, QStringLiteral("“%1”要由管理员登录后，在“帐套管理”中进行。").arg(command));
+        });
     }
     connect(grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { gridMenu->popup(grid->viewport()->mapToGlobal(pos)); });

@@ -3,6 +3,7 @@
 #include "client/data/clientdataset.h"
 #include "client/data/datasetmodel.h"
 #include "client/data/tdata.h"
+#include "client/shell/accountsetlist.h"
 #include "client/shell/datamodules.h"
 #include "client/shell/loginstate.h"
 #include "client/shell/pictures.h"
@@ -64,23 +65,11 @@ void TfrmZTManager::setFileChooser(FileChooser c) { customChooser() = std::move(
 
 TfrmZTManager::TfrmZTManager(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
-    , m_accounts(std::make_unique<clientdata::ClientDataSet>(QStringLiteral("cdsAccounts")))
+    , m_accounts(accountSetList(Data().cn()))
 {
     setObjectName(QStringLiteral("frmZTManager"));
     setWindowTitle(QStringLiteral("帐套管理"));
-    m_accounts->setConnection(&Data().cn());
-    m_accounts->setProviderName(QStringLiteral("dspAccounts"));
-    m_accounts->setPacketRecords(-1);
-    m_accounts->fieldSetup(QStringLiteral("AccountNo"))->setDisplayLabel(QStringLiteral("帐套编码"));
-    m_accounts->fieldSetup(QStringLiteral("AccountName"))->setDisplayLabel(QStringLiteral("帐套名称"));
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 10);
-    auto *banner = new QLabel(this);
-    banner->setObjectName(QStringLiteral("imgBanner"));
-    banner->setPixmap(pictures::accountBanner(ProductSettings::current().caption));
-    banner->setFixedSize(333, 64);
-    layout->addWidget(banner);
+    auto *layout = accountSetLayout(this);
 
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("pmAccounts"));
@@ -108,19 +97,7 @@ TfrmZTManager::TfrmZTManager(QWidget *parent)
     tools->addStretch();
     layout->addLayout(tools);
 
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("grdAccounts"));
-    m_model = new clientdata::DataSetModel(m_accounts.get(), m_grid);
-    m_model->setColumns({QStringLiteral("AccountNo"), QStringLiteral("AccountName")});
-    m_grid->setModel(m_model);
-    m_model->bindSelectionModel(m_grid->selectionModel());
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->setColumnWidth(0, 110);
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_grid = accountSetGrid(this, m_accounts.get(), m_model);
     connect(m_grid, &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint &pos) { menu->popup(m_grid->viewport()->mapToGlobal(pos)); });
     auto *gridRow = new QHBoxLayout;

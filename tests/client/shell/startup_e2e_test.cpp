@@ -138,7 +138,7 @@ TEST_F(AccountSetDialog, ListsTheAccountSetsAndStoresTheChosenOne)
     EXPECT_EQ(loginState().accountName, QStringLiteral("演示帐套"));
 }
 
-TEST_F(AccountSetDialog, AccountSetCommandsAreOfferedAndSayTheyAreNotAvailableYet)
+TEST_F(AccountSetDialog, AccountSetCommandsAreOfferedAndSendTheUserToTheManagerAfterLogin)
 {
     TfrmZTLogin dialog(modules->data(), nullptr, [] { return true; });
     QStringList captions;
@@ -151,7 +151,7 @@ TEST_F(AccountSetDialog, AccountSetCommandsAreOfferedAndSayTheyAreNotAvailableYe
                            QStringLiteral("修改帐套名称....")}));
     ASSERT_EQ(messages.size(), 3u);
     for (const Shown &m : messages)
-        EXPECT_TRUE(m.text.contains(QStringLiteral("尚未提供"))) << m.text.toStdString();
+        EXPECT_TRUE(m.text.contains(QStringLiteral("管理员登录后，在“帐套管理”中"))) << m.text.toStdString();
     EXPECT_TRUE(dialog.isUsable()); // and nothing else happened
 }
 

@@ -5,6 +5,7 @@
 
 #include "tests/support/appserverprocess.h"
 #include "tests/support/rawwsclient.h"
+#include "tests/support/testusers.h"
 #include "tests/support/wsclient.h"
 
 #include <QCborArray>
@@ -36,27 +37,15 @@ public:
         ASSERT_TRUE(sys.handshake());
         ASSERT_EQ(sys.login(QStringLiteral("SYS"), QString()), 0);
         // 录入组 holds receipts only: no account-set right
-        for (const QString &sql :
-             {QStringLiteral("insert into AppUserGroup(gName, gMemo, bmid) values ('录入组', '', 3)"),
-              QStringLiteral(
-                  "insert into Sys_GroupFuncRight(CompanyCode, UserGroupNo, FuncNodeNo, ObjectName, "
-                  "FuncItems, ModifyDate) values ('QX', '录入组', '0302', 'mnuCgsh', 'Insert', "
-                  "'2026-01-01')")})
-            ASSERT_TRUE(
-                sys.call(QStringLiteral("Execute"), map({{P, QStringLiteral("pTmp")}, {CMD, sql}})).ok);
-        const QCborMap row = map({{QStringLiteral("change"), QStringLiteral("insert")},
-                                  {QStringLiteral("new"),
-                                   map({{QStringLiteral("ID"), 901},
-                                        {QStringLiteral("uCode"), QStringLiteral("LR")},
-                                        {QStringLiteral("uName"), QStringLiteral("LR")},
-                                        {QStringLiteral("uPassword"), QStringLiteral("pw")},
-                                        {QStringLiteral("gName"), QStringLiteral("录入组")}})}});
-        const wire::Reply r = sys.call(QStringLiteral("Apply"),
-                                       map({{QStringLiteral("maxErrors"), 0},
-                                            {QStringLiteral("deltas"),
-                                             QCborArray{map({{P, QStringLiteral("pAppUser")},
-                                                             {QStringLiteral("rows"), QCborArray{row}}})}}}));
-        ASSERT_TRUE(r.ok && r.result.toMap().value(QStringLiteral("applied")).toBool());
+        ASSERT_EQ(
+            makeGroupsAndUsers(
+                sys,
+                {QStringLiteral("insert into AppUserGroup(gName, gMemo, bmid) values ('录入组', '', 3)"),
+                 QStringLiteral("insert into Sys_GroupFuncRight(CompanyCode, UserGroupNo, FuncNodeNo, "
+                                "ObjectName, FuncItems, ModifyDate) values ('QX', '录入组', '0302', "
+                                "'mnuCgsh', 'Insert', '2026-01-01')")},
+                {{901, "LR", "pw", "录入组"}}),
+            QString());
     }
     void TearDown() override { s_server.reset(); }
 

@@ -4,6 +4,7 @@
 
 #include "tests/support/appserverprocess.h"
 #include "tests/support/rawwsclient.h"
+#include "tests/support/testusers.h"
 #include "tests/support/wsclient.h"
 
 #include <QCborArray>
@@ -70,22 +71,9 @@ public:
         RawWsClient sys(s_server->serverPort(), QStringLiteral("/datas"), at(99));
         ASSERT_TRUE(sys.handshake());
         ASSERT_EQ(sys.login(QStringLiteral("SYS"), QString()), 0);
-        QCborArray rows;
-        for (const auto &[id, code, pw] : {std::tuple{801, "WB", "wb"}, std::tuple{802, "LI", "pw1"}})
-            rows.append(map({{QStringLiteral("change"), QStringLiteral("insert")},
-                             {QStringLiteral("new"),
-                              map({{QStringLiteral("ID"), id},
-                                   {QStringLiteral("uCode"), QLatin1String(code)},
-                                   {QStringLiteral("uName"), QLatin1String(code)},
-                                   {QStringLiteral("uPassword"), QLatin1String(pw)},
-                                   {QStringLiteral("gName"), QStringLiteral("系统管理组")}})}}));
-        const wire::Reply r = sys.call(
-            QStringLiteral("Apply"),
-            map({{QStringLiteral("maxErrors"), 0},
-                 {QStringLiteral("deltas"),
-                  QCborArray{map({{P, QStringLiteral("pAppUser")}, {QStringLiteral("rows"), rows}})}}}));
-        ASSERT_TRUE(r.ok && r.result.toMap().value(QStringLiteral("applied")).toBool())
-            << qPrintable(r.errorMessage);
+        ASSERT_EQ(
+            makeGroupsAndUsers(sys, {}, {{801, "WB", "wb", "系统管理组"}, {802, "LI", "pw1", "系统管理组"}}),
+            QString());
     }
     void TearDown() override { s_server.reset(); }
 

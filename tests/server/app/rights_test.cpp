@@ -5,6 +5,7 @@
 
 #include "tests/support/appserverprocess.h"
 #include "tests/support/rawwsclient.h"
+#include "tests/support/testusers.h"
 #include "tests/support/wsclient.h"
 
 #include <QCborArray>
@@ -53,30 +54,13 @@ public:
                 "insert into Sys_GroupFuncRight(CompanyCode, UserGroupNo, FuncNodeNo, ObjectName, "
                 "FuncItems, ModifyDate) values ('QX', '门市组', '0207', 'mnuCk', '', '2026-01-01')"),
         };
-        for (const QString &sql : statements) {
-            const wire::Reply r =
-                sys.call(QStringLiteral("Execute"), map({{P, QStringLiteral("pTmp")}, {CMD, sql}}));
-            ASSERT_TRUE(r.ok) << qPrintable(r.errorMessage);
-        }
-        QCborArray rows;
-        for (const auto &[id, code, group] :
-             {std::tuple{901, "LR", "录入组"}, std::tuple{902, "DL", "删除组"},
-              std::tuple{903, "MS", "门市组"}, std::tuple{904, "WB", "系统管理组"},
-              std::tuple{905, "UM", "用户组"}})
-            rows.append(map({{QStringLiteral("change"), QStringLiteral("insert")},
-                             {QStringLiteral("new"),
-                              map({{QStringLiteral("ID"), id},
-                                   {QStringLiteral("uCode"), QLatin1String(code)},
-                                   {QStringLiteral("uName"), QLatin1String(code)},
-                                   {QStringLiteral("uPassword"), QStringLiteral("pw")},
-                                   {QStringLiteral("gName"), QString::fromUtf8(group)}})}}));
-        const wire::Reply r = sys.call(
-            QStringLiteral("Apply"),
-            map({{QStringLiteral("maxErrors"), 0},
-                 {QStringLiteral("deltas"),
-                  QCborArray{map({{P, QStringLiteral("pAppUser")}, {QStringLiteral("rows"), rows}})}}}));
-        ASSERT_TRUE(r.ok && r.result.toMap().value(QStringLiteral("applied")).toBool())
-            << qPrintable(r.errorMessage);
+        ASSERT_EQ(makeGroupsAndUsers(sys, statements,
+                                     {{901, "LR", "pw", "录入组"},
+                                      {902, "DL", "pw", "删除组"},
+                                      {903, "MS", "pw", "门市组"},
+                                      {904, "WB", "pw", "系统管理组"},
+                                      {905, "UM", "pw", "用户组"}}),
+                  QString());
     }
     void TearDown() override { s_server.reset(); }
 
@@ -464,12 +448,11 @@ TEST_F(RightsTest, AScopedOperatorReadsTheWarehousesAndDocumentsOfItsDepartments
     };
     for (const auto &r : reports) {
         const qint64 expected = count(*sys, QLatin1String(r.all));
-        EXPECT_EQ(n(*ms, QStringLiteral("pQryPub"), QLatin1String(r.report)), expected)
-            << r.report;
-        EXPECT_EQ(n(*bb, QStringLiteral("pBbPub"), QLatin1String(r.report)), expected)
-            << r.report;
+        EXPECT_EQ(n(*ms, QStringLiteral("pQryPub"), QLatin1String(r.report)), expected) << r.report;
+        EXPECT_EQ(n(*bb, QStringLiteral("pBbPub"), QLatin1String(r.report)), expected) << r.report;
         // the administrator's reports are not limited, and see more
-        const qint64 all = count(*sys, QString::fromLatin1(r.report).replace(QStringLiteral(" as N"), QString()));
+        const qint64 all =
+            count(*sys, QString::fromLatin1(r.report).replace(QStringLiteral(" as N"), QString()));
         EXPECT_EQ(n(*sys, QStringLiteral("pQryPub"), QLatin1String(r.report)), all) << r.report;
         EXPECT_LT(expected, all) << r.report;
     }
