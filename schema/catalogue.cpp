@@ -31,6 +31,8 @@ QList<Table> buildTables(std::span<const data::TableEntry> entries, QHash<QStrin
         Table t;
         t.name = QString::fromLatin1(e.name);
         t.role = e.role;
+        if (e.uniqueCode)
+            t.uniqueCode = QString::fromLatin1(e.uniqueCode);
         if (e.ownerDataset >= 0) {
             t.owner = &data::datasets()[size_t(e.ownerDataset)];
             for (const auto &c : t.owner->columns)

@@ -75,6 +75,7 @@ struct Table {
     QString name;
     TableRole role = TableRole::Plain;
     QList<const Column *> columns;  // stored columns in table order
+    QString uniqueCode;             // a code column with a unique index of its own, if any
     const Dataset *owner = nullptr; // the dataset that defines the table; null for tables only
                                     // client statements reach
 

@@ -1922,7 +1922,7 @@ const TableEntry kTables[] = {
     {"SRZCLB", TableRole::Base, 5, {}},
     {"CK", TableRole::Base, 6, {}},
     {"HPLB", TableRole::Base, 7, {}},
-    {"Pub_ItemType", TableRole::Plain, 8, {}},
+    {"Pub_ItemType", TableRole::Plain, 8, {}, "ItemType"},
     {"CYJSDW", TableRole::Plain, 9, {}},
     {"HPHSFF", TableRole::Base, 10, {}},
     {"HP", TableRole::Base, 11, {}},

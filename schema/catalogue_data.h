@@ -11,6 +11,9 @@ struct TableEntry {
     TableRole role;
     int ownerDataset; // index into datasets(), or -1
     std::span<const Column> columns;
+    // A column besides ID that identifies a row on its own (a code the windows keep unique and
+    // other tables refer to): it gets a unique index of its own.
+    const char *uniqueCode = nullptr;
 };
 
 std::span<const TableEntry> tables();

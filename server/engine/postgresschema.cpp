@@ -82,11 +82,11 @@ void setPostgresSupport(QString script) { supportScript() = std::move(script); }
 void installPostgresSupport(Connection &c)
 {
     // SQLite's date('now', 'localtime') and round() of a real, which the seed scripts use
-    c.executeScript(QStringLiteral(
-        "CREATE OR REPLACE FUNCTION date(text, text) RETURNS text LANGUAGE sql STABLE AS "
-        "$f$ SELECT to_char(localtimestamp, 'YYYY-MM-DD') $f$; "
-        "CREATE OR REPLACE FUNCTION round(double precision, integer) RETURNS double precision "
-        "LANGUAGE sql IMMUTABLE AS $f$ SELECT round($1::numeric, $2)::double precision $f$"));
+    c.executeScript(
+        QStringLiteral("CREATE OR REPLACE FUNCTION date(text, text) RETURNS text LANGUAGE sql STABLE AS "
+                       "$f$ SELECT to_char(localtimestamp, 'YYYY-MM-DD') $f$; "
+                       "CREATE OR REPLACE FUNCTION round(double precision, integer) RETURNS double precision "
+                       "LANGUAGE sql IMMUTABLE AS $f$ SELECT round($1::numeric, $2)::double precision $f$"));
     if (!supportScript().isEmpty())
         c.executeScript(supportScript());
 }
@@ -157,15 +157,17 @@ void createPostgresTables(Connection &c, const QList<schema::Table> &tables)
 
 void ensurePostgresIndexes(Connection &c, const QList<schema::Table> &tables)
 {
-    QStringList script;
+    QStringList script, codes;
     for (const auto &t : tables)
         for (QString s : indexDdl(t)) {
             s.replace(QStringLiteral("CREATE UNIQUE INDEX "),
                       QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS "));
             s.replace(QStringLiteral("CREATE INDEX "), QStringLiteral("CREATE INDEX IF NOT EXISTS "));
-            script << s;
+            (isUniqueCodeIndex(s) ? codes : script) << s;
         }
     c.executeScript(script.join(QStringLiteral(";\n")));
+    for (const QString &s : codes)
+        tryUniqueCodeIndex(c, s);
 }
 
 } // namespace engine

@@ -1,10 +1,13 @@
 #include "server/engine/sqliteschema.h"
 
+#include "common/error.h"
 #include "server/engine/connection.h"
 
 namespace engine {
 
 namespace {
+
+constexpr char kUniqueCodeSuffix[] = "code";
 
 QString q(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
@@ -42,6 +45,24 @@ QString uniqueIndex(const schema::Table &t, const QString &suffix, const QString
     return s;
 }
 
+} // namespace
+
+bool isUniqueCodeIndex(const QString &ddl)
+{
+    return ddl.contains(QLatin1Char('_') + QLatin1String(kUniqueCodeSuffix) + QLatin1Char('"'));
+}
+
+void tryUniqueCodeIndex(Connection &c, const QString &ddl)
+{
+    // An account set whose codes were made unique only by the windows may hold duplicates entered
+    // some other way; it keeps working without the index.
+    try {
+        c.execute(ddl);
+    } catch (const common::Error &) { }
+}
+
+namespace {
+
 QString plainIndex(const schema::Table &t, const QString &suffix, const QString &columns)
 {
     return QStringLiteral("CREATE INDEX %1 ON %2(%3)")
@@ -59,6 +80,8 @@ QStringList sqliteTableDdl(const schema::Table &t)
     out << QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(q(t.name), cols.join(QStringLiteral(",\n  ")));
 
     const schema::Column *id = t.column(u"ID");
+    if (!t.uniqueCode.isEmpty())
+        out << uniqueIndex(t, QLatin1String(kUniqueCodeSuffix), q(t.uniqueCode));
     switch (t.role) {
     case schema::TableRole::Header:
         out << uniqueIndex(t, QStringLiteral("ID"), q(id->qname()));
@@ -120,7 +143,10 @@ void ensureSqliteIndexes(Connection &c, const QList<schema::Table> &tables)
             s.replace(QStringLiteral("CREATE UNIQUE INDEX "),
                       QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS "));
             s.replace(QStringLiteral("CREATE INDEX "), QStringLiteral("CREATE INDEX IF NOT EXISTS "));
-            c.execute(s);
+            if (isUniqueCodeIndex(s))
+                tryUniqueCodeIndex(c, s);
+            else
+                c.execute(s);
         }
     }
 }

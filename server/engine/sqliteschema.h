@@ -20,4 +20,10 @@ void createSqliteTables(Connection &c, const QList<schema::Table> &tables);
 // the indexes it has that newer ones replaced.
 void ensureSqliteIndexes(Connection &c, const QList<schema::Table> &tables);
 
+// The unique index of a table's code column (schema::Table::uniqueCode), which an account set of
+// an earlier version gets only when its codes are unique already: whether a statement makes one,
+// and making it where the rows allow.
+bool isUniqueCodeIndex(const QString &ddl);
+void tryUniqueCodeIndex(Connection &c, const QString &ddl);
+
 } // namespace engine

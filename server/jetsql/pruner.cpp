@@ -158,16 +158,16 @@ bool references(const Expr &e, const QString &exposed)
     return found;
 }
 
-// A join condition "T.ID = expression without T" (either way round): the left row finds at most
-// one row of T, whose ID is unique.
-bool joinsOnUniqueId(const FromItem &join)
+// A join condition "T.K = expression without T" (either way round) where K is unique in T (the ID
+// of base data and documents, a unique code): the left row finds at most one row of T.
+bool joinsOnUniqueKey(const FromItem &join)
 {
     const FromItem &t = *join.right;
     if (t.kind != FromItem::Kind::Table || !t.catalogueTable || !join.on)
         return false;
     const schema::TableRole role = t.catalogueTable->role;
-    if (role != schema::TableRole::Base && role != schema::TableRole::Header)
-        return false;
+    const bool uniqueId = role == schema::TableRole::Base || role == schema::TableRole::Header;
+    const QString &code = t.catalogueTable->uniqueCode;
     const Expr &on = *join.on;
     if (on.kind != ExprKind::Binary || on.binary != BinaryOp::Eq || on.args.size() != 2)
         return false;
@@ -177,7 +177,9 @@ bool joinsOnUniqueId(const FromItem &join)
         const Expr &other = *on.args[size_t(1 - side)];
         if (key.kind == ExprKind::Column && !key.outer
             && key.source.compare(exposed, Qt::CaseInsensitive) == 0
-            && key.name.compare(u"ID", Qt::CaseInsensitive) == 0 && !references(other, exposed))
+            && ((uniqueId && key.name.compare(u"ID", Qt::CaseInsensitive) == 0)
+                || (!code.isEmpty() && key.name.compare(code, Qt::CaseInsensitive) == 0))
+            && !references(other, exposed))
             return true;
     }
     return false;
@@ -208,7 +210,7 @@ bool dropUnreadJoin(const Query &q, Select &s)
     std::function<bool(FromPtr &)> visit = [&](FromPtr &f) -> bool {
         if (f->kind != FromItem::Kind::Join)
             return false;
-        if (f->join == JoinType::Left && joinsOnUniqueId(*f)
+        if (f->join == JoinType::Left && joinsOnUniqueKey(*f)
             && !readElsewhere(q, s, f->right->exposedName(), f->on.get())) {
             f = std::move(f->left);
             return true;

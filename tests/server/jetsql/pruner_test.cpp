@@ -28,7 +28,7 @@ const PruneCase kCases[] = {
      "select * from (select Z.KHID, D.MC as DQMC, '' as HPLBMC, -M.SL as SL1, M.DJ from XSKDZB Z, XSKD M, "
      "KH K, DQ D, Z inner join M on Z.ID = M.ZBID, Z left join K on K.ID = Z.KHID, K left join D on D.ID = "
      "K.DQID where Z.XSLX = 1) m) M group by M.KHID) B where K.ID = B.KHID order by K.ID",
-     "\"DQ\"", "\"Pub_ItemType\""},
+     "\"DQ\",\"Pub_ItemType\",\"HP\"", ""},
     // a joined table that is read, filtered on or joined through stays
     {"JoinsThatAreReadStay",
      "select T.HPID from (select M.HPID, H.BH from CGSH M left join HP H on H.ID = M.HPID) T where T.BH is "
