@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <deque>
 #include <libpq-fe.h>
 #include <poll.h>
 
@@ -116,27 +117,101 @@ struct PostgresConnection::Result {
     ~Result() { PQclear(r); }
 };
 
+// One query's rows as libpq's single-row mode hands them out, a result a row. Rows wait here
+// only when another statement had to run on the connection before the cursor read them.
+struct PostgresConnection::Stream {
+    PostgresConnection *c = nullptr; // while rows of the query may still arrive
+    std::shared_ptr<qint64> held;    // the connection's count of rows not yet read past
+    PGresult *meta = nullptr;        // the first result: names and types of the columns
+    std::deque<PGresult *> waiting;
+    PGresult *current = nullptr;
+    int row = -1;
+    QString error;
+    bool cancelled = false;
+
+    // Moves to the next row: false at the end; throws the query's error where its rows stop.
+    bool next();
+    void leave()
+    {
+        if (!current)
+            return;
+        *held -= PQntuples(current) - (row + 1);
+        if (current != meta)
+            PQclear(current);
+        current = nullptr;
+    }
+    ~Stream()
+    {
+        // a cursor let go early: its query still runs to its end, its rows are dropped
+        while (c) {
+            c->receive(*this);
+            for (PGresult *r : waiting) {
+                *held -= PQntuples(r);
+                if (r != meta)
+                    PQclear(r);
+            }
+            waiting.clear();
+        }
+        leave();
+        for (PGresult *r : waiting) {
+            *held -= PQntuples(r);
+            if (r != meta)
+                PQclear(r);
+        }
+        PQclear(meta);
+    }
+};
+
+bool PostgresConnection::Stream::next()
+{
+    if (current && row + 1 < PQntuples(current)) {
+        ++row;
+        --*held;
+        return true;
+    }
+    leave();
+    while (waiting.empty() && c)
+        c->receive(*this);
+    while (!waiting.empty()) {
+        current = waiting.front();
+        waiting.pop_front();
+        row = -1;
+        if (PQntuples(current) > 0) {
+            row = 0;
+            --*held;
+            return true;
+        }
+        leave();
+    }
+    if (!error.isEmpty()) {
+        const QString e = std::exchange(error, QString());
+        throw common::Error(e);
+    }
+    return false;
+}
+
 namespace {
 
 class PostgresCursor : public Cursor
 {
 public:
-    PostgresCursor(std::shared_ptr<PostgresConnection::Result> r, PostgresConnection *c)
-        : m_r(std::move(r))
+    PostgresCursor(std::unique_ptr<PostgresConnection::Stream> s, PostgresConnection *c)
+        : m_s(std::move(s))
         , m_c(c)
-        , m_rows(PQntuples(m_r->r))
     { }
 
-    bool next() override { return ++m_row < m_rows; }
-    int columnCount() const override { return PQnfields(m_r->r); }
-    QString columnName(int i) const override { return QString::fromUtf8(PQfname(m_r->r, i)); }
+    bool next() override { return m_s->next(); }
+    int columnCount() const override { return PQnfields(m_s->meta); }
+    QString columnName(int i) const override { return QString::fromUtf8(PQfname(m_s->meta, i)); }
     QVariant value(int i) const override
     {
-        if (m_row < 0 || m_row >= m_rows || PQgetisnull(m_r->r, m_row, i))
+        const PGresult *r = m_s->current;
+        const int row = m_s->row;
+        if (!r || row < 0 || row >= PQntuples(r) || PQgetisnull(r, row, i))
             return {};
-        const char *v = PQgetvalue(m_r->r, m_row, i);
-        const int len = PQgetlength(m_r->r, m_row, i);
-        switch (PQftype(m_r->r, i)) {
+        const char *v = PQgetvalue(r, row, i);
+        const int len = PQgetlength(r, row, i);
+        switch (PQftype(r, i)) {
         case kBool: return QVariant(qint64(v[0] == 't' ? 1 : 0));
         case kInt2:
         case kInt4:
@@ -167,7 +242,7 @@ public:
     }
     QString declaredType(int i) const override
     {
-        switch (PQftype(m_r->r, i)) {
+        switch (PQftype(m_s->meta, i)) {
         case kBool:
         case kInt2:
         case kInt4:
@@ -181,21 +256,19 @@ public:
     }
     QString originTable(int i) const override
     {
-        const Oid t = PQftable(m_r->r, i);
+        const Oid t = PQftable(m_s->meta, i);
         return t == InvalidOid ? QString() : m_c->tableName(t);
     }
     QString originColumn(int i) const override
     {
-        const Oid t = PQftable(m_r->r, i);
-        const int col = PQftablecol(m_r->r, i);
+        const Oid t = PQftable(m_s->meta, i);
+        const int col = PQftablecol(m_s->meta, i);
         return t == InvalidOid || col <= 0 ? QString() : m_c->columnName(t, col);
     }
 
 private:
-    std::shared_ptr<PostgresConnection::Result> m_r;
+    std::unique_ptr<PostgresConnection::Stream> m_s;
     PostgresConnection *m_c;
-    int m_rows;
-    int m_row = -1;
 };
 
 } // namespace
@@ -239,6 +312,8 @@ PostgresConnection::PostgresConnection(const QString &conninfo)
 
 PostgresConnection::~PostgresConnection()
 {
+    if (m_stream)
+        m_stream->c = nullptr;
     if (m_pg)
         PQfinish(m_pg);
 }
@@ -322,17 +397,8 @@ QString PostgresConnection::prepareText(const QString &sql)
     return out;
 }
 
-std::shared_ptr<PostgresConnection::Result> PostgresConnection::run(const QString &sql,
-                                                                    const QVariantList &params)
+bool PostgresConnection::await()
 {
-    if (m_watch && m_watch->mustStop())
-        throw common::Error(m_watch->reason());
-    const QByteArray text = prepareText(sql).toUtf8();
-    const Values v(params);
-    if (!PQsendQueryParams(m_pg, text.constData(), int(params.size()), v.types.data(), v.pointers.data(),
-                           v.lengths.data(), v.formats.data(), 0))
-        throw common::Error(errorText(nullptr, m_pg));
-    // Wait for the answer, cancelling the statement when the watch says so.
     bool cancelled = false;
     while (PQisBusy(m_pg)) {
         pollfd p{PQsocket(m_pg), POLLIN, 0};
@@ -348,6 +414,71 @@ std::shared_ptr<PostgresConnection::Result> PostgresConnection::run(const QStrin
             cancelled = true;
         }
     }
+    return cancelled;
+}
+
+void PostgresConnection::receive(Stream &s)
+{
+    s.cancelled = await() || s.cancelled;
+    PGresult *r = PQgetResult(m_pg);
+    if (r && PQresultStatus(r) == PGRES_SINGLE_TUPLE) {
+        if (!s.meta)
+            s.meta = r;
+        *m_held += PQntuples(r);
+        s.waiting.push_back(r);
+        return;
+    }
+    // the end: the last result (the rows when single-row mode was refused, else none), or an error
+    for (; r; r = PQgetResult(m_pg)) {
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
+            const char *tuples = PQcmdTuples(r);
+            if (tuples && *tuples)
+                m_changes = QByteArray(tuples).toLongLong();
+        } else if (s.error.isEmpty()) {
+            s.error = errorText(r, m_pg);
+        }
+        if (!s.meta)
+            s.meta = r;
+        if (st == PGRES_TUPLES_OK && PQntuples(r) > 0) {
+            *m_held += PQntuples(r);
+            s.waiting.push_back(r);
+        } else if (r != s.meta) {
+            PQclear(r);
+        }
+    }
+    if (!s.meta && s.error.isEmpty())
+        s.error = errorText(nullptr, m_pg);
+    if (s.cancelled && !s.error.isEmpty() && m_watch)
+        s.error = m_watch->reason();
+    s.c = nullptr;
+    m_stream = nullptr;
+}
+
+void PostgresConnection::finishStream()
+{
+    while (m_stream)
+        receive(*m_stream);
+}
+
+void PostgresConnection::send(const QString &sql, const QVariantList &params)
+{
+    finishStream();
+    m_streamFrom = PQtransactionStatus(m_pg);
+    if (m_watch && m_watch->mustStop())
+        throw common::Error(m_watch->reason());
+    const QByteArray text = prepareText(sql).toUtf8();
+    const Values v(params);
+    if (!PQsendQueryParams(m_pg, text.constData(), int(params.size()), v.types.data(), v.pointers.data(),
+                           v.lengths.data(), v.formats.data(), 0))
+        throw common::Error(errorText(nullptr, m_pg));
+}
+
+std::shared_ptr<PostgresConnection::Result> PostgresConnection::run(const QString &sql,
+                                                                    const QVariantList &params)
+{
+    send(sql, params);
+    const bool cancelled = await();
     auto result = std::make_shared<Result>();
     QString error;
     while (PGresult *r = PQgetResult(m_pg)) {
@@ -374,11 +505,23 @@ void PostgresConnection::execute(const QString &sql, const QVariantList &params)
 
 std::unique_ptr<Cursor> PostgresConnection::query(const QString &sql, const QVariantList &params)
 {
-    return std::make_unique<PostgresCursor>(run(sql, params), this);
+    send(sql, params);
+    PQsetSingleRowMode(m_pg); // refused, the rows come in one result: the same for the cursor
+    auto s = std::make_unique<Stream>();
+    s->c = this;
+    s->held = m_held;
+    m_stream = s.get();
+    // The first row (or the end) before the cursor is handed out: a statement that fails at once
+    // throws here.
+    receive(*s);
+    if (s->waiting.empty() && !s->error.isEmpty())
+        throw common::Error(s->error);
+    return std::make_unique<PostgresCursor>(std::move(s), this);
 }
 
 void PostgresConnection::executeScript(const QString &sql)
 {
+    finishStream();
     if (m_watch && m_watch->mustStop())
         throw common::Error(m_watch->reason());
     const QByteArray text = prepareText(sql).toUtf8();
@@ -405,6 +548,7 @@ void PostgresConnection::commit() { run(QStringLiteral("COMMIT"), {}); }
 
 void PostgresConnection::rollback()
 {
+    finishStream();
     if (inTransaction()) {
         // a stopped call must still end its transaction
         PGresult *r = PQexec(m_pg, "ROLLBACK");
@@ -414,7 +558,9 @@ void PostgresConnection::rollback()
 
 bool PostgresConnection::inTransaction() const
 {
-    const PGTransactionStatusType s = PQtransactionStatus(m_pg);
+    // while a query streams the connection is busy: as it was when the query was sent
+    const PGTransactionStatusType s =
+        m_stream ? PGTransactionStatusType(m_streamFrom) : PQtransactionStatus(m_pg);
     return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
 }
 
@@ -436,29 +582,35 @@ void PostgresConnection::setQueryOnly()
     executeScript(QStringLiteral("SET default_transaction_read_only = on"));
 }
 
+// The names are looked up while a cursor is open, which makes the connection receive the rest of
+// its rows first: every table of the account set at once, every column of a table at once.
 QString PostgresConnection::tableName(unsigned oid)
 {
-    const auto it = m_tables.constFind(oid);
-    if (it != m_tables.constEnd())
-        return *it;
-    const QString name =
-        scalar(QStringLiteral("SELECT relname FROM pg_class WHERE oid = ?::oid"), {qint64(oid)}).toString();
-    m_tables.insert(oid, name);
-    return name;
+    if (!m_tables.contains(oid)) {
+        auto rows = query(QStringLiteral("SELECT oid, relname FROM pg_class WHERE relnamespace = "
+                                         "'public'::regnamespace OR oid = ?::oid"),
+                          {qint64(oid)});
+        while (rows->next())
+            m_tables.insert(unsigned(rows->value(0).toLongLong()), rows->value(1).toString());
+        if (!m_tables.contains(oid))
+            m_tables.insert(oid, QString());
+    }
+    return m_tables.value(oid);
 }
 
 QString PostgresConnection::columnName(unsigned oid, int column)
 {
-    const quint64 key = (quint64(oid) << 16) | quint64(column);
-    const auto it = m_columns.constFind(key);
-    if (it != m_columns.constEnd())
-        return *it;
-    const QString name = scalar(QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = ?::oid "
-                                               "AND attnum = ?"),
-                                {qint64(oid), column})
-                             .toString();
-    m_columns.insert(key, name);
-    return name;
+    const auto key = [oid](int c) { return (quint64(oid) << 16) | quint64(c); };
+    if (!m_columns.contains(key(column))) {
+        auto rows = query(
+            QStringLiteral("SELECT attnum, attname FROM pg_attribute WHERE attrelid = ?::oid AND attnum > 0"),
+            {qint64(oid)});
+        while (rows->next())
+            m_columns.insert(key(rows->value(0).toInt()), rows->value(1).toString());
+        if (!m_columns.contains(key(column)))
+            m_columns.insert(key(column), QString());
+    }
+    return m_columns.value(key(column));
 }
 
 } // namespace engine

@@ -1,48 +1,44 @@
 #pragma once
 
-#include "server/jetsql/emitter.h"
+#include "server/jetsql/sqlemitter.h"
 
 namespace jetsql {
 
-// Writes PostgreSQL SQL with the effect Jet's statement has on our storage, as the SQLite emitter
-// does for SQLite: dates as ISO text, yes/no as 0/1 numbers (a -1 still reads as true), text
-// equal without regard to case (the jet_ci collation) and ordered in the Chinese order (jet_zh),
-// '/' never an integer division. PostgreSQL keeps truth values apart from numbers, so every
-// expression is written either as a condition (WHERE, ON, AND, IIf's test) or as a value, and
-// converted where Jet uses one as the other. Password columns read as null and cannot be
-// written: client statements reach the database only through here. The jet_* functions it calls
-// are those of postgresSupportScript().
-class PostgresEmitter : public Emitter
+// Writes PostgreSQL SQL: text equal without regard to case in the jet_ci collation and ordered
+// in jet_zh. PostgreSQL keeps truth values apart from numbers, so every expression is written
+// either as a condition (WHERE, ON, AND, IIf's test) or as a value, and converted where Jet uses
+// one as the other. Password columns read as null and cannot be written, and only the account
+// set's own tables can be named: client statements reach the database only through here. The
+// jet_* functions it calls are those of postgresSupportScript().
+class PostgresEmitter : public SqlEmitter
 {
 public:
-    QString write(const ast::Statement &statement) override;
+    PostgresEmitter();
 
-private:
-    QString query(const ast::Query &q);
-    QString select(const ast::Select &s, const std::vector<ast::OrderItem> *orderBy);
-    QString fromList(const std::vector<ast::FromPtr> &items);
-    QString fromItem(const ast::FromItem &f);
-    QString orderTerm(const ast::OrderItem &o);
+protected:
+    // Statements PostgreSQL must not see.
+    void checkTable(const ast::FromItem &f) const override;
+    void checkInsert(const ast::Insert &ins) const override;
+    void checkUpdate(const ast::Update &u) const override;
 
-    QString insert(const ast::Insert &ins);
-    QString update(const ast::Update &u);
-    QString joinedUpdate(const ast::Update &u);
-    QString remove(const ast::Delete &d);
-    QString assignedValue(const ast::Expr &value, const schema::Column *target);
+    QString value(const ast::Expr &e) override;
+    QString condition(const ast::Expr &e) override;
+    QString argument(const ast::Expr &e) override;
+    QString asText(const ast::Expr &e) override;
+    QString truth(const ast::Expr &e) override;
+    QString storedTruth(const ast::Expr &e) override;
+    QString column(const ast::Expr &e) override;
 
-    // The expression as a value (truth as 1 and 0) or as a condition.
-    QString value(const ast::Expr &e);
-    QString condition(const ast::Expr &e);
-    // As written: a condition for comparisons and logic, a value for the rest.
-    QString raw(const ast::Expr &e);
-    QString binary(const ast::Expr &e);
-    QString comparison(ast::BinaryOp op, const ast::Expr &l, const ast::Expr &r);
-    QString like(const ast::Expr &e);
-    QString between(const ast::Expr &e);
-    QString call(const ast::Expr &e);
-    QString concatOperand(const ast::Expr &e);
-    QString asText(const ast::Expr &e);
-    QString argument(const ast::Expr &e);
+    QString quote(const QString &name) const override;
+    QString collated(const QString &sql, const QString &collation) const override;
+    QString direction(bool descending) const override;
+    QString limitedPart(const QString &select) const override;
+    QString unnamedDerived(const ast::FromItem &f) const override;
+    QString divisor(const QString &sql) const override;
+    QString likePattern(const ast::Expr &subject, const QString &negation, const QString &pattern) override;
+    QString pickedValue(const QString &value, const ast::FromItem *other) override;
+    QString pickColumn(const ast::FromItem &other) override;
+    QString function(const JetFunction &f, const ast::Expr &call) override;
 };
 
 // Whether PostgreSQL sees the expression as a truth value (comparisons, logic, IS NULL, ...).

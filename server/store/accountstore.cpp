@@ -17,6 +17,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <optional>
+
 // The seed scripts live in a resource of this static library, which must be registered by hand.
 static void initSeedResource() { Q_INIT_RESOURCE(seed); }
 
@@ -53,6 +55,38 @@ QString readResource(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         throw common::Error(QStringLiteral("missing built-in script %1").arg(path));
     return QString::fromUtf8(f.readAll());
+}
+
+// Relations of any kind (tables, views, sequences, ...) in the schema an account set's tables go to.
+int publicRelations(engine::Connection &c)
+{
+    return c
+        .scalar(QStringLiteral("select count(*) from pg_class where relnamespace = 'public'::regnamespace"))
+        .toInt();
+}
+
+// What buildAccountSet() does, inside the caller's transaction.
+void fillAccountSet(engine::Connection &c, const QString &companyName, bool demo)
+{
+    if (c.dialect() == engine::Dialect::Postgres) {
+        engine::createPostgresTables(c, schema::Catalogue::instance().tables());
+    } else {
+        engine::createSqliteTables(c, schema::Catalogue::instance().tables());
+    }
+    c.executeScript(readResource(QStringLiteral(":/seed/base.sql")));
+    const QString today = QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(" 00:00:00");
+    c.execute(QStringLiteral("insert into CompanyInfo(fAccountID, fBeginDate, fCurrentDate, fNatureMoney, "
+                             "fDefaultPrice, fIsAutoAlarm, fIsAudit, fIsMultiMoney, fCompanyName, fStatus, "
+                             "fAuditNum) values (1, ?, ?, '人民币', 0, 1, 1, 0, ?, 0, 1)"),
+              {today, today, companyName});
+    // The administrator starts with an empty password, kept as a salted hash.
+    c.execute(
+        QStringLiteral(
+            "insert into AppUser(ID, uCode, uName, uPassword, gName) values (1, 'SYS', '系统管理员', ?, "
+            "(select min(gName) from AppUserGroup))"),
+        {hashPassword(QString())});
+    if (demo)
+        c.executeScript(readResource(QStringLiteral(":/seed/demo.sql")));
 }
 
 } // namespace
@@ -206,17 +240,26 @@ void AccountStore::create(const QString &code, const QString &name, const QStrin
     const QString part = path + QStringLiteral(".part");
     try {
         QString where;
+        // On PostgreSQL the tables, the seed and the listing below commit together: DDL is
+        // transactional there, so a failure at any step leaves the database as it was.
+        std::unique_ptr<engine::PostgresConnection> pg;
+        std::optional<engine::Transaction> building;
         if (postgres.isEmpty()) {
             engine::SqliteConnection c(part, engine::SqliteConnection::Open::CreateIfMissing);
             buildAccountSet(c, companyName.isEmpty() ? name : companyName, demo);
         } else {
-            engine::PostgresConnection c(postgres);
+            pg = std::make_unique<engine::PostgresConnection>(postgres);
             // an account set's tables go into a database of their own, never over other tables
-            if (c.scalar(QStringLiteral("select count(*) from pg_tables where schemaname = 'public'")).toInt()
-                > 0)
+            if (publicRelations(*pg) > 0)
                 throw common::Error(
-                    QStringLiteral("数据库 %1 不是空的：帐套要建在一个空的数据库里。").arg(c.path()));
-            buildAccountSet(c, companyName.isEmpty() ? name : companyName, demo);
+                    QStringLiteral("数据库 %1 不是空的：帐套要建在一个空的数据库里。").arg(pg->path()));
+            building.emplace(*pg);
+            try {
+                fillAccountSet(*pg, companyName.isEmpty() ? name : companyName, demo);
+            } catch (const common::Error &e) {
+                throw common::Error(QStringLiteral("在数据库 %1 里建立帐套失败，数据库没有改动：%2")
+                                        .arg(pg->path(), e.message()));
+            }
             where = engine::PostgresConnection::redacted(postgres);
             writePrivateFile(postgresFile(code), postgres.toUtf8());
         }
@@ -233,6 +276,10 @@ void AccountStore::create(const QString &code, const QString &name, const QStrin
                 QStringLiteral("insert into Act_Engine(AccountNo, Engine, Location) values (?, ?, ?)"),
                 {code, QStringLiteral("postgres"), where});
         }
+        // The system database holds its write lock by now: only its COMMIT itself could still
+        // fail after the account set's database has committed.
+        if (building)
+            building->commit();
         t.commit();
     } catch (...) {
         QDir(folder).removeRecursively();
@@ -349,8 +396,7 @@ QList<AccountStore::MigrationTable> AccountStore::migrate(
             std::make_unique<engine::SqliteConnection>(part, engine::SqliteConnection::Open::CreateIfMissing);
     } else {
         to = std::make_unique<engine::PostgresConnection>(postgres);
-        if (to->scalar(QStringLiteral("select count(*) from pg_tables where schemaname = 'public'")).toInt()
-            > 0)
+        if (publicRelations(*to) > 0)
             throw common::Error(
                 QStringLiteral("数据库 %1 不是空的：帐套要迁移到一个空的数据库里。").arg(to->path()));
     }
@@ -414,25 +460,7 @@ QList<AccountStore::MigrationTable> AccountStore::migrate(
 void buildAccountSet(engine::Connection &c, const QString &companyName, bool demo)
 {
     engine::Transaction t(c);
-    if (c.dialect() == engine::Dialect::Postgres) {
-        engine::createPostgresTables(c, schema::Catalogue::instance().tables());
-    } else {
-        engine::createSqliteTables(c, schema::Catalogue::instance().tables());
-    }
-    c.executeScript(readResource(QStringLiteral(":/seed/base.sql")));
-    const QString today = QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(" 00:00:00");
-    c.execute(QStringLiteral("insert into CompanyInfo(fAccountID, fBeginDate, fCurrentDate, fNatureMoney, "
-                             "fDefaultPrice, fIsAutoAlarm, fIsAudit, fIsMultiMoney, fCompanyName, fStatus, "
-                             "fAuditNum) values (1, ?, ?, '人民币', 0, 1, 1, 0, ?, 0, 1)"),
-              {today, today, companyName});
-    // The administrator starts with an empty password, kept as a salted hash.
-    c.execute(
-        QStringLiteral(
-            "insert into AppUser(ID, uCode, uName, uPassword, gName) values (1, 'SYS', '系统管理员', ?, "
-            "(select min(gName) from AppUserGroup))"),
-        {hashPassword(QString())});
-    if (demo)
-        c.executeScript(readResource(QStringLiteral(":/seed/demo.sql")));
+    fillAccountSet(c, companyName, demo);
     t.commit();
 }
 

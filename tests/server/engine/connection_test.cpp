@@ -205,3 +205,60 @@ TEST(PostgresPassword, NeverInMessagesOrNames)
     engine::PostgresConnection c(pgtest::conninfo());
     EXPECT_FALSE(c.path().contains(QLatin1String("password"))) << qPrintable(c.path());
 }
+
+// A query's rows arrive as its cursor reads them. A statement run on the connection meanwhile (a
+// second cursor, a transaction) first receives the rest, which the cursor then reads in order; a
+// cursor let go early and a query that fails after some rows leave the connection as usual.
+TEST(PostgresCursor, StreamsItsRowsAndStaysOpenAcrossStatements)
+{
+    engine::PostgresConnection c(pgtest::conninfo());
+    constexpr int kRows = 200000;
+    const QString series =
+        QStringLiteral("SELECT n, repeat('-', 100) AS filler FROM generate_series(1, %1) AS n").arg(kRows);
+    auto rows = c.query(series);
+    for (int i = 1; i <= 1000; ++i) {
+        ASSERT_TRUE(rows->next());
+        ASSERT_EQ(rows->value(0).toLongLong(), i);
+        ASSERT_EQ(c.rowsHeld(), 0) << "row " << i; // nothing received beyond the row being read
+    }
+    {
+        engine::Transaction t(c);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT 41 + 1")).toInt(), 42);
+        t.commit();
+    }
+    EXPECT_EQ(c.rowsHeld(), kRows - 1000);
+    qint64 expected = 1001;
+    while (rows->next())
+        ASSERT_EQ(rows->value(0).toLongLong(), expected++);
+    EXPECT_EQ(expected, kRows + 1);
+    EXPECT_EQ(c.rowsHeld(), 0);
+
+    {
+        auto early = c.query(series);
+        ASSERT_TRUE(early->next());
+        // a query sent while a cursor streams: as in the transaction it was sent in
+        EXPECT_FALSE(c.inTransaction());
+    }
+    EXPECT_EQ(c.rowsHeld(), 0);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT 7")).toInt(), 7);
+    {
+        engine::Transaction t(c);
+        auto inside = c.query(series);
+        ASSERT_TRUE(inside->next());
+        EXPECT_TRUE(c.inTransaction());
+    }
+
+    auto failing = c.query(QStringLiteral("SELECT 1 / (5000 - n) FROM generate_series(1, 10000) AS n"));
+    int read = 0;
+    const auto readAll = [&] {
+        while (failing->next())
+            ++read;
+    };
+    EXPECT_THROW(readAll(), common::Error);
+    EXPECT_EQ(read, 4999);
+    EXPECT_FALSE(failing->next());
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT 8")).toInt(), 8);
+    // a statement that fails at once still throws from query()
+    EXPECT_THROW(c.query(QStringLiteral("SELECT * FROM no_such_table")), common::Error);
+    EXPECT_EQ(c.rowsHeld(), 0);
+}
