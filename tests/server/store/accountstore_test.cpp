@@ -177,6 +177,34 @@ TEST_F(StoreTest, EarlierAccountSetGetsTheNewIndexesAndLosesTheReplacedOne)
         << qPrintable(plan);
 }
 
+TEST_F(StoreTest, CategoryCodesGetTheirUniqueIndexWhereTheRowsAllowIt)
+{
+    const auto hasIndex = [](engine::Connection &c) {
+        auto rows =
+            c.query(QStringLiteral("select count(*) from sqlite_master where name = 'ux_Pub_ItemType_code'"));
+        return rows->next() && rows->value(0).toInt() == 1;
+    };
+    for (const bool duplicated : {false, true}) {
+        const QString code = duplicated ? QStringLiteral("dup") : QStringLiteral("uniq");
+        accounts.create(code, code);
+        {
+            // as an earlier version left it: no index, and maybe a code entered twice
+            engine::SqliteConnection c(accounts.accountSetPath(code),
+                                       engine::SqliteConnection::Open::ExistingOnly);
+            c.execute(QStringLiteral("drop index ux_Pub_ItemType_code"));
+            c.execute(QStringLiteral("insert into Pub_ItemType(ItemType, TypeName) values (77, '甲')"));
+            if (duplicated)
+                c.execute(QStringLiteral("insert into Pub_ItemType(ItemType, TypeName) values (77, '乙')"));
+        }
+        auto c = accounts.openAccountSet(code); // opens either way
+        EXPECT_EQ(hasIndex(*c), !duplicated) << qPrintable(code);
+    }
+    // a new account set has it, and refuses a second row of one code
+    auto c = accounts.openAccountSet(QStringLiteral("uniq"));
+    EXPECT_THROW(c->execute(QStringLiteral("insert into Pub_ItemType(ItemType, TypeName) values (77, '丙')")),
+                 common::Error);
+}
+
 TEST_F(StoreTest, PlainDefaultReadStatementsRun)
 {
     accounts.create(QStringLiteral("r"), QStringLiteral("r"), {}, true);
