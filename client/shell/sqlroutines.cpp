@@ -4,6 +4,7 @@
 #include "client/shell/datamodules.h"
 #include "client/shell/sqltext.h"
 #include "common/error.h"
+#include "schema/references.h"
 
 #include <QDate>
 
@@ -144,59 +145,11 @@ QStringList CodePickList(const QString &category)
 
 ReferenceCheck referenceCheck(QStringView kind, const QString &key)
 {
-    struct Query {
-        const char *sql;
-        bool quoted;
-    };
-    struct Kind {
-        const char *name;
-        std::initializer_list<Query> queries;
-        const char *message;
-    };
-    static const char *const kReferenced = "该数据已被引用,不能删除！";
-    static const Kind kKinds[] = {
-        {"HP",
-         {{" select count(*) from CGSH where hpid = ", false},
-          {" select count(*) from XSKD where hpid = ", false},
-          {" select count(*) from KCPD where hpid = ", false}},
-         kReferenced},
-        {"HPLB", {{" select count(*) from HP where hplbid = ", false}}, kReferenced},
-        // Every partner has its opening balance as a document with ID = -(partner ID), which the
-        // server keeps and removes with the partner: only real documents (ID > 0) count.
-        {"CUST",
-         {{" select count(*) from XSKDZB where ID > 0 and khid = ", false},
-          {" select count(*) from XSTHZB where khid = ", false}},
-         kReferenced},
-        {"CK",
-         {{" select count(*) from CGSHZB where ckid = ", false},
-          {" select count(*) from LLZB where ckid = ", false},
-          {" select count(*) from KCPDZB where ckid = ", false},
-          {" select count(*) from CKDBZB where DCCID = ", false},
-          {" select count(*) from CKDBZB where DRCID = ", false}},
-         "仓库可能被单据引用,不能删除！"},
-        {"PUR",
-         {{" select count(*) from CGSHZB where ID > 0 and gysid = ", false},
-          {" select count(*) from CGTHZB where gysid = ", false}},
-         kReferenced},
-        {"ITEMTYPE", {{" select count(*) from hp where hplbid = ", false}}, kReferenced},
-        {"DEPT",
-         {{" select count(*) from CK where F1 = ", false},
-          {" select count(*) from AppUserGroup where gMemo = ", true},
-          {" select count(*) from YG where bmid = ", false}},
-         "部门可能被【仓库，员工，用户组】引用,不能删除！"},
-        {"YHZ",
-         {{" select count(*) from AppUser where gName = ", true}},
-         "用户组被【用户管理】引用,不能删除！"},
-        // The staff categories and costing methods their own lists keep: a staff member or an
-        // item would be left with a category or method that no longer exists.
-        {"YGLB", {{" select count(*) from YG where YGLBID = ", false}}, kReferenced},
-        {"HPHSFF", {{" select count(*) from HP where HPHSFFID = ", false}}, kReferenced},
-    };
-    for (const Kind &k : kKinds) {
+    for (const schema::ReferenceKind &k : schema::referenceKinds()) {
         if (kind.compare(QLatin1String(k.name), Qt::CaseInsensitive) != 0)
             continue;
         QStringList parts;
-        for (const Query &q : k.queries)
+        for (const schema::ReferenceQuery &q : k.queries)
             parts << QString::fromUtf8(q.sql) + (q.quoted ? sqlText(key) : sqlKey(key));
         return {parts.join(QStringLiteral(" union ")), QString::fromUtf8(k.message)};
     }

@@ -19,6 +19,20 @@ void PostingRegistry::add(const QString &provider, PostingHandler handler)
     m_handlers.insert(provider.toLower(), std::move(handler));
 }
 
+void PostingRegistry::addBefore(const QString &provider, PostingHandler handler)
+{
+    const QString key = provider.toLower();
+    const auto it = m_handlers.find(key);
+    if (it == m_handlers.end()) {
+        m_handlers.insert(key, std::move(handler));
+        return;
+    }
+    *it = [first = std::move(handler), then = std::move(*it)](PostingContext &ctx, const RowEvent &e) {
+        first(ctx, e);
+        then(ctx, e);
+    };
+}
+
 void PostingRegistry::addCheck(const QStringList &providers, RequestCheck check)
 {
     for (const QString &p : providers)

@@ -76,7 +76,10 @@ using RequestCheck = std::function<void(PostingContext &, const QList<RowEvent> 
 class PostingRegistry
 {
 public:
+    // The handler of a provider's rows (in place of one added before).
     void add(const QString &provider, PostingHandler handler);
+    // A handler that runs before the provider's own, if it has one (a check that may refuse).
+    void addBefore(const QString &provider, PostingHandler handler);
     const PostingHandler *find(const QString &provider) const;
     QStringList providers() const;
 

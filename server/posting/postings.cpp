@@ -5,6 +5,7 @@
 #include "server/posting/documenttotals.h"
 #include "server/posting/families.h"
 #include "server/posting/figurecheck.h"
+#include "server/posting/referencechecks.h"
 #include "server/posting/returnlimits.h"
 #include "server/posting/settlementlimits.h"
 #include "server/posting/stockbasedata.h"
@@ -22,6 +23,7 @@ void registerAll(module::PostingRegistry &registry)
     for (const PartnerSettings &s : partnerFamilies())
         PartnerPosting::install(registry, s);
     StockBaseData::install(registry);
+    ReferenceChecks::install(registry);
     FigureCheck::install(registry);
 }
 

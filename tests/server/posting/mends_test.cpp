@@ -313,6 +313,72 @@ TEST_F(Mends, WarehouseOrItemInUseStays)
     EXPECT_EQ(c.figure(QStringLiteral("select count(*) from HPSJ where HPID = 97")), 0);
 }
 
+// The lists checked for references before a delete by the client alone: a hand-made request, or an
+// operator who sees only some departments' documents, deleted partners, departments and categories
+// that documents and data still named. The server runs the same checks on every delete.
+TEST_F(Mends, BaseDataNamedElsewhereStays)
+{
+    PostingClient c(server.url());
+    const auto row = [](std::initializer_list<std::pair<QString, QCborValue>> values) { return map(values); };
+    Doc receipt = doc("pCgshzb", "pCgsh",
+                      {{"ID", 611}, {"DJBH", "CS0611"}, {"GYSID", 2}, {"CKID", 1}, {"CGLX", 2}, {"JE", 6}},
+                      {{{"HPID", 20}, {"SL", 3}, {"DJ", 2}}});
+    c.insert(receipt);
+    Doc issue = doc("pXskdzb", "pXskd",
+                    {{"ID", 612}, {"DJBH", "XS0612"}, {"KHID", 2}, {"CKID", 1}, {"XSLX", 2}, {"JE", 3}},
+                    {{{"HPID", 20}, {"SL", 1}, {"DJ", 3}}});
+    c.insert(issue);
+    const QCborMap department =
+        row({{QStringLiteral("ID"), 90}, {QStringLiteral("MC"), QStringLiteral("新部门")}});
+    const QCborMap staff = row({{QStringLiteral("ID"), 91},
+                                {QStringLiteral("BH"), QStringLiteral("Y91")},
+                                {QStringLiteral("XM"), QStringLiteral("新员工")},
+                                {QStringLiteral("BMID"), 90}});
+    const QCborMap category =
+        row({{QStringLiteral("ItemType"), 95}, {QStringLiteral("TypeName"), QStringLiteral("新类别")}});
+    const QCborMap item = row({{QStringLiteral("ID"), 96},
+                               {QStringLiteral("BH"), QStringLiteral("N96")},
+                               {QStringLiteral("PM"), QStringLiteral("新货品")},
+                               {QStringLiteral("HPLBID"), 95},
+                               {QStringLiteral("ITMP"), 0},
+                               {QStringLiteral("IsMaterial"), true}});
+    c.save({delta(QStringLiteral("pBm"), {insertRow(department)}),
+            delta(QStringLiteral("pYg"), {insertRow(staff)}),
+            delta(QStringLiteral("pItemType"), {insertRow(category)}),
+            delta(QStringLiteral("pHp"), {insertRow(item)})});
+    const struct {
+        const char *provider;
+        QCborMap old;
+        const char *message;
+    } cases[] = {
+        {"pKh", row({{QStringLiteral("ID"), 2}}), "该数据已被引用,不能删除！"},
+        {"pGys", row({{QStringLiteral("ID"), 2}}), "该数据已被引用,不能删除！"},
+        {"pBm", department, "部门可能被【仓库，员工，用户组】引用,不能删除！"},
+        {"pItemType", category, "该数据已被引用,不能删除！"},
+    };
+    for (const auto &k : cases) {
+        const QCborMap r = c.apply({delta(QLatin1String(k.provider), {deleteRow(k.old)})});
+        EXPECT_FALSE(r.value(QStringLiteral("applied")).toBool()) << k.provider;
+        EXPECT_EQ(r.value(QStringLiteral("errors"))
+                      .toArray()
+                      .at(0)
+                      .toMap()
+                      .value(QStringLiteral("message"))
+                      .toString(),
+                  QString::fromUtf8(k.message))
+            << k.provider;
+    }
+    EXPECT_EQ(c.figure(QStringLiteral("select count(*) from KH where ID = 2")), 1);
+    EXPECT_EQ(c.figure(QStringLiteral("select count(*) from BM where ID = 90")), 1);
+    // once nothing names them, they go
+    c.save(
+        {delta(QStringLiteral("pYg"), {deleteRow(staff)}), delta(QStringLiteral("pHp"), {deleteRow(item)})});
+    c.save({delta(QStringLiteral("pBm"), {deleteRow(department)}),
+            delta(QStringLiteral("pItemType"), {deleteRow(category)})});
+    EXPECT_EQ(c.figure(QStringLiteral("select count(*) from BM where ID = 90")), 0);
+    EXPECT_EQ(c.figure(QStringLiteral("select count(*) from Pub_ItemType where ItemType = 95")), 0);
+}
+
 // A transfer into the place it comes from moved nothing and said so nowhere; the save is refused,
 // on insert and when a change makes the two the same, and nothing it would post is left behind.
 TEST_F(Mends, TransferIntoItsOwnSourceIsRefused)
@@ -325,11 +391,12 @@ TEST_F(Mends, TransferIntoItsOwnSourceIsRefused)
         QString figure;
     };
     const Case cases[] = {
-        {"warehouses", doc("pCkdbzb", "pCkdb", {{"ID", 701}, {"DJBH", "DB0701"}, {"DCCID", 1}, {"DRCID", 2}},
-                           {{{"HPID", 3}, {"SL", 2}, {"DJ", 5}}}),
+        {"warehouses",
+         doc("pCkdbzb", "pCkdb", {{"ID", 701}, {"DJBH", "DB0701"}, {"DCCID", 1}, {"DRCID", 2}},
+             {{{"HPID", 3}, {"SL", 2}, {"DJ", 5}}}),
          "DCCID", "DRCID", "'调出仓'与'调入仓'不能相同, 请重新录入!", stock(3, 1, 0).sql},
-        {"accounts", doc("pYhckqk", "", {{"ID", 702}, {"ZCZHID", 1}, {"ZRZHID", 2}, {"JE", 40}}, {}), "ZCZHID",
-         "ZRZHID", "'转出帐户'与'转入帐户'不能相同, 请重新录入!",
+        {"accounts", doc("pYhckqk", "", {{"ID", 702}, {"ZCZHID", 1}, {"ZRZHID", 2}, {"JE", 40}}, {}),
+         "ZCZHID", "ZRZHID", "'转出帐户'与'转入帐户'不能相同, 请重新录入!",
          QStringLiteral("select QMJE from ZH where ID = 1")},
     };
     for (const Case &k : cases) {
@@ -339,7 +406,11 @@ TEST_F(Mends, TransferIntoItsOwnSourceIsRefused)
         auto refusal = [&](const QCborArray &deltas) {
             const QCborMap r = c.apply(deltas);
             EXPECT_FALSE(r.value(QStringLiteral("applied")).toBool());
-            EXPECT_EQ(r.value(QStringLiteral("errors")).toArray().at(0).toMap().value(QStringLiteral("message"))
+            EXPECT_EQ(r.value(QStringLiteral("errors"))
+                          .toArray()
+                          .at(0)
+                          .toMap()
+                          .value(QStringLiteral("message"))
                           .toString(),
                       QString::fromUtf8(k.message));
             EXPECT_NEAR(c.figure(k.figure), before, 1e-9);
@@ -406,8 +477,8 @@ struct Opening {
     const char *table;
     const char *document; // table of the pseudo document; null for accounts
     const char *number;
-    const char *payment; // a document that takes 30 off the balance
-    const char *paidBy;  // its field naming the partner or account
+    const char *payment;                // a document that takes 30 off the balance
+    const char *paidBy;                 // its field naming the partner or account
     const char *paymentLines = nullptr; // the lines that make up its amount, where it has them
 };
 
@@ -446,10 +517,10 @@ TEST_P(OpeningBalance, FollowsTheOpeningAmountWhateverMovedTheBalance)
                                   {QStringLiteral("JE"), 30}});
     QCborArray paymentDeltas;
     if (o.paymentLines)
-        paymentDeltas.append(delta(QLatin1String(o.paymentLines),
-                                   {insertRow(map({{QStringLiteral("ZBID"), 900},
-                                                   {QStringLiteral("HH"), 1},
-                                                   {QStringLiteral("JE"), 30}}))}));
+        paymentDeltas.append(delta(
+            QLatin1String(o.paymentLines),
+            {insertRow(map(
+                {{QStringLiteral("ZBID"), 900}, {QStringLiteral("HH"), 1}, {QStringLiteral("JE"), 30}}))}));
     paymentDeltas.append(delta(QLatin1String(o.payment), {insertRow(payment)}));
     c.save(paymentDeltas);
     c.save({delta(provider, {modifyRow(row, map({{QStringLiteral("QCJE"), 250}}))})});
