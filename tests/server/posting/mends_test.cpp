@@ -9,6 +9,20 @@
 
 namespace {
 
+// The message of a delete the server refuses; empty when it is stored.
+QString deleteRefusal(PostingClient &c, const char *provider, const QCborMap &old)
+{
+    const QCborMap r = c.apply({delta(QLatin1String(provider), {deleteRow(old)})});
+    if (r.value(QStringLiteral("applied")).toBool())
+        return {};
+    return r.value(QStringLiteral("errors"))
+        .toArray()
+        .at(0)
+        .toMap()
+        .value(QStringLiteral("message"))
+        .toString();
+}
+
 using Values = std::initializer_list<std::pair<QString, QCborValue>>;
 
 Doc doc(const char *header, const char *lines, Values head, std::initializer_list<Values> rows)
@@ -252,15 +266,7 @@ TEST_F(Mends, WarehouseOrItemInUseStays)
 {
     PostingClient c(server.url());
     auto refused = [&](const char *provider, const QCborMap &old, const QString &message) {
-        const QCborMap r = c.apply({delta(QLatin1String(provider), {deleteRow(old)})});
-        EXPECT_FALSE(r.value(QStringLiteral("applied")).toBool());
-        EXPECT_EQ(r.value(QStringLiteral("errors"))
-                      .toArray()
-                      .at(0)
-                      .toMap()
-                      .value(QStringLiteral("message"))
-                      .toString(),
-                  message);
+        EXPECT_EQ(deleteRefusal(c, provider, old), message) << provider;
     };
     const QCborMap warehouse9 = map({{QStringLiteral("ID"), 9},
                                      {QStringLiteral("XH"), 9},
@@ -356,18 +362,8 @@ TEST_F(Mends, BaseDataNamedElsewhereStays)
         {"pBm", department, "部门可能被【仓库，员工，用户组】引用,不能删除！"},
         {"pItemType", category, "该数据已被引用,不能删除！"},
     };
-    for (const auto &k : cases) {
-        const QCborMap r = c.apply({delta(QLatin1String(k.provider), {deleteRow(k.old)})});
-        EXPECT_FALSE(r.value(QStringLiteral("applied")).toBool()) << k.provider;
-        EXPECT_EQ(r.value(QStringLiteral("errors"))
-                      .toArray()
-                      .at(0)
-                      .toMap()
-                      .value(QStringLiteral("message"))
-                      .toString(),
-                  QString::fromUtf8(k.message))
-            << k.provider;
-    }
+    for (const auto &k : cases)
+        EXPECT_EQ(deleteRefusal(c, k.provider, k.old), QString::fromUtf8(k.message)) << k.provider;
     EXPECT_EQ(c.figure(QStringLiteral("select count(*) from KH where ID = 2")), 1);
     EXPECT_EQ(c.figure(QStringLiteral("select count(*) from BM where ID = 90")), 1);
     // once nothing names them, they go
