@@ -2,7 +2,6 @@
 
 #include <QCborArray>
 #include <QEventLoop>
-#include <QThread>
 
 namespace bench {
 
@@ -102,28 +101,6 @@ bool Client::save(const Receipt &r)
     const wire::Reply reply = call(QStringLiteral("Apply"), applyParams(r));
     return reply.ok && reply.result.toMap().value(QStringLiteral("applied")).toBool()
         && reply.result.toMap().value(QStringLiteral("errorCount")).toInteger() == 0;
-}
-
-// Runs `work(thread)` on `threads` threads while this thread serves the event loop.
-void onThreads(int threads, const std::function<void(int)> &work)
-{
-    QList<QThread *> all;
-    for (int k = 0; k < threads; ++k)
-        all << QThread::create(work, k);
-    QEventLoop loop;
-    int finished = 0;
-    for (QThread *t : std::as_const(all))
-        QObject::connect(t, &QThread::finished, &loop, [&] {
-            if (++finished == threads)
-                loop.quit();
-        });
-    for (QThread *t : std::as_const(all))
-        t->start();
-    loop.exec();
-    for (QThread *t : std::as_const(all)) {
-        t->wait();
-        delete t;
-    }
 }
 
 } // namespace bench

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/onthreads.h"
+
 // What the posting benches share: the 10-line purchase receipt they save, a synchronous protocol
 // client that saves it through a server, and running work on several threads at once.
 #include "common/wire.h"
@@ -45,9 +47,6 @@ private:
     QList<QByteArray> m_frames;
     qint64 m_id = 0;
 };
-
-// Runs `work(thread)` on `threads` threads while this thread serves the event loop.
-void onThreads(int threads, const std::function<void(int)> &work);
 
 inline double perSecond(int documents, qint64 ns) { return documents / (ns / 1e9); }
 

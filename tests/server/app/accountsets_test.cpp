@@ -26,37 +26,17 @@ const QString CMD = QStringLiteral("commandText");
 
 QHostAddress at(int n) { return QHostAddress(QStringLiteral("127.0.0.%1").arg(n)); }
 
-class AccountSetsEnvironment : public ::testing::Environment
-{
-public:
-    static AppServerProcess &server() { return *s_server; }
-    void SetUp() override
-    {
-        s_server = std::make_unique<AppServerProcess>();
-        RawWsClient sys(s_server->serverPort(), QStringLiteral("/datas"), at(99));
-        ASSERT_TRUE(sys.handshake());
-        ASSERT_EQ(sys.login(QStringLiteral("SYS"), QString()), 0);
-        // 录入组 holds receipts only: no account-set right
-        ASSERT_EQ(
-            makeGroupsAndUsers(
-                sys,
-                {QStringLiteral("insert into AppUserGroup(gName, gMemo, bmid) values ('录入组', '', 3)"),
-                 QStringLiteral("insert into Sys_GroupFuncRight(CompanyCode, UserGroupNo, FuncNodeNo, "
-                                "ObjectName, FuncItems, ModifyDate) values ('QX', '录入组', '0302', "
-                                "'mnuCgsh', 'Insert', '2026-01-01')")},
-                {{901, "LR", "pw", "录入组"}}),
-            QString());
-    }
-    void TearDown() override { s_server.reset(); }
-
-private:
-    static inline std::unique_ptr<AppServerProcess> s_server;
-};
-
+// 录入组 holds receipts only: no account-set right
 [[maybe_unused]] ::testing::Environment *const g_env =
-    ::testing::AddGlobalTestEnvironment(new AccountSetsEnvironment);
+    ::testing::AddGlobalTestEnvironment(new UsersEnvironment(
+        {},
+        {QStringLiteral("insert into AppUserGroup(gName, gMemo, bmid) values ('录入组', '', 3)"),
+         QStringLiteral(
+             "insert into Sys_GroupFuncRight(CompanyCode, UserGroupNo, FuncNodeNo, ObjectName, FuncItems, "
+             "ModifyDate) values ('QX', '录入组', '0302', 'mnuCgsh', 'Insert', '2026-01-01')")},
+        {{901, "LR", "pw", "录入组"}}));
 
-quint16 port() { return AccountSetsEnvironment::server().serverPort(); }
+quint16 port() { return UsersEnvironment::server().serverPort(); }
 
 std::unique_ptr<RawWsClient> client(int address, const QString &code = QStringLiteral("SYS"),
                                     const QString &account = QStringLiteral("demo"))
@@ -197,7 +177,7 @@ TEST_F(AccountSetsTest, ARestoreRefusesWhatIsNoAccountSetOfThisVersionAndNeverRe
     // a copy of the backup changed as a newer version (or another program) would have it
     const auto changed = [&](const char *sql) {
         const QString path =
-            QDir(AccountSetsEnvironment::server().dataPath()).filePath(QStringLiteral("changed.db"));
+            QDir(UsersEnvironment::server().dataPath()).filePath(QStringLiteral("changed.db"));
         QFile::remove(path);
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -239,7 +219,7 @@ TEST_F(AccountSetsTest, ARestoreRefusesWhatIsNoAccountSetOfThisVersionAndNeverRe
         EXPECT_EQ(r.errorCode, -32000) << c.what;
         EXPECT_TRUE(r.errorMessage.contains(QString::fromUtf8(c.message)))
             << c.what << ": " << qPrintable(r.errorMessage);
-        EXPECT_FALSE(QFileInfo::exists(QDir(AccountSetsEnvironment::server().dataPath())
+        EXPECT_FALSE(QFileInfo::exists(QDir(UsersEnvironment::server().dataPath())
                                            .filePath(c.code + QStringLiteral("/QxData.db")))
                      && c.code != u"demo" && c.code != u"e1")
             << c.what;
@@ -247,7 +227,7 @@ TEST_F(AccountSetsTest, ARestoreRefusesWhatIsNoAccountSetOfThisVersionAndNeverRe
     // the set in use is unchanged and still serves
     EXPECT_FALSE(tableRows(*sys, QStringLiteral("KH")).isEmpty());
     // nothing of the refused uploads is left behind
-    EXPECT_TRUE(QDir(QDir(AccountSetsEnvironment::server().dataPath()).filePath(QStringLiteral(".restore")))
+    EXPECT_TRUE(QDir(QDir(UsersEnvironment::server().dataPath()).filePath(QStringLiteral(".restore")))
                     .entryList(QDir::Files)
                     .isEmpty());
 }
@@ -301,7 +281,7 @@ TEST_F(AccountSetsTest, CreateRenameAndDeleteWhileNoOneUsesTheSet)
             .result.toInteger(),
         -1);
     // kept in the archive, not destroyed
-    EXPECT_EQ(QDir(QDir(AccountSetsEnvironment::server().dataPath()).filePath(QStringLiteral("deleted")))
+    EXPECT_EQ(QDir(QDir(UsersEnvironment::server().dataPath()).filePath(QStringLiteral("deleted")))
                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
                   .size(),
               1);
@@ -365,7 +345,7 @@ TEST_F(AccountSetsTest, HostileAndUnprivilegedRequestsGetErrorReplies)
     }
     // no file outside the backup folder was handed out, and nothing new is listed
     EXPECT_TRUE(QFileInfo::exists(
-        QDir(AccountSetsEnvironment::server().dataPath()).filePath(QStringLiteral("demo/QxData.db"))));
+        QDir(UsersEnvironment::server().dataPath()).filePath(QStringLiteral("demo/QxData.db"))));
     for (const QCborValue &r : ok(*sys, QStringLiteral("Open"), map({{P, QStringLiteral("dspAccounts")}}))
                                    .result.toMap()
                                    .value(QStringLiteral("rows"))

@@ -61,30 +61,10 @@ qint64 residentKb(qint64 pid)
 
 // The server of the table, started once for the whole program, with the users the cases need:
 // WB for the well-behaved client, LI for password changes.
-class HostileEnvironment : public ::testing::Environment
-{
-public:
-    static AppServerProcess &server() { return *s_server; }
-    void SetUp() override
-    {
-        s_server = std::make_unique<AppServerProcess>(kSettings);
-        RawWsClient sys(s_server->serverPort(), QStringLiteral("/datas"), at(99));
-        ASSERT_TRUE(sys.handshake());
-        ASSERT_EQ(sys.login(QStringLiteral("SYS"), QString()), 0);
-        ASSERT_EQ(
-            makeGroupsAndUsers(sys, {}, {{801, "WB", "wb", "系统管理组"}, {802, "LI", "pw1", "系统管理组"}}),
-            QString());
-    }
-    void TearDown() override { s_server.reset(); }
+[[maybe_unused]] ::testing::Environment *const g_env = ::testing::AddGlobalTestEnvironment(
+    new UsersEnvironment(kSettings, {}, {{801, "WB", "wb", "系统管理组"}, {802, "LI", "pw1", "系统管理组"}}));
 
-private:
-    static inline std::unique_ptr<AppServerProcess> s_server;
-};
-
-[[maybe_unused]] ::testing::Environment *const g_env =
-    ::testing::AddGlobalTestEnvironment(new HostileEnvironment);
-
-quint16 port() { return HostileEnvironment::server().serverPort(); }
+quint16 port() { return UsersEnvironment::server().serverPort(); }
 
 // A client of the hostile side, logged in or not.
 std::unique_ptr<RawWsClient> hostile(int address, const QString &code = {}, const QString &password = {},
@@ -109,7 +89,7 @@ QCborMap open(const QString &provider, const QString &sql = {})
 // The well-behaved client: connects, logs in and reads a few rows, all within a second.
 void expectServedPromptly()
 {
-    AppServerProcess &s = HostileEnvironment::server();
+    AppServerProcess &s = UsersEnvironment::server();
     ASSERT_EQ(s.process().state(), QProcess::Running) << s.output().right(3000).toStdString();
     QElapsedTimer t;
     t.start();
@@ -336,7 +316,7 @@ std::vector<Hostile> cases()
              }
              for (auto &c : senders)
                  EXPECT_TRUE(c->waitClosed(2000)) << "max-message-size-before-login";
-             EXPECT_LT(residentKb(HostileEnvironment::server().processId()), 400 * 1024);
+             EXPECT_LT(residentKb(UsersEnvironment::server().processId()), 400 * 1024);
          }},
         {"RequestsPiledUpBehindALongCallCloseTheConnection", 7,
          [] {
@@ -414,12 +394,12 @@ std::vector<Hostile> cases()
                  const wire::Reply r =
                      c->call(QStringLiteral("Open"), open(QStringLiteral("pTmp"), QLatin1String(sql)));
                  EXPECT_FALSE(r.ok) << sql;
-                 EXPECT_FALSE(r.errorMessage.contains(HostileEnvironment::server().dataPath()));
+                 EXPECT_FALSE(r.errorMessage.contains(UsersEnvironment::server().dataPath()));
              }
          }},
         {"DatabaseFilesAreTheServersOnly", 10,
          [] {
-             const QDir data(HostileEnvironment::server().dataPath());
+             const QDir data(UsersEnvironment::server().dataPath());
              auto c = hostile(33, QStringLiteral("SYS")); // an open account set has its journal files
              ASSERT_TRUE(c->call(QStringLiteral("Open"), open(QStringLiteral("pDq"))).ok);
              for (const QString &file : {QStringLiteral("QxSys.db"), QStringLiteral("demo/QxData.db"),
@@ -565,7 +545,7 @@ std::vector<Hostile> cases()
 // The backups the figure check's repairs made in the demo account set.
 int backups()
 {
-    return int(QDir(HostileEnvironment::server().dataPath() + QStringLiteral("/demo/backup"))
+    return int(QDir(UsersEnvironment::server().dataPath() + QStringLiteral("/demo/backup"))
                    .entryList(QDir::Files)
                    .size());
 }

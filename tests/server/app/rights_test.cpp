@@ -25,17 +25,10 @@ QHostAddress at(int n) { return QHostAddress(QStringLiteral("127.0.0.%1").arg(n)
 // 录入组 (department 采购部) may enter and print receipts but neither delete nor audit them, and
 // holds nothing else; 删除组 may also delete them; 门市组 sits on 销售部 (with 门市部 below it)
 // and holds the warehouse list.
-class RightsEnvironment : public ::testing::Environment
-{
-public:
-    static AppServerProcess &server() { return *s_server; }
-    void SetUp() override
-    {
-        s_server = std::make_unique<AppServerProcess>();
-        RawWsClient sys(s_server->serverPort(), QStringLiteral("/datas"), at(99));
-        ASSERT_TRUE(sys.handshake());
-        ASSERT_EQ(sys.login(QStringLiteral("SYS"), QString()), 0);
-        const QStringList statements{
+[[maybe_unused]] ::testing::Environment *const g_env =
+    ::testing::AddGlobalTestEnvironment(new UsersEnvironment(
+        {},
+        {
             QStringLiteral("insert into AppUserGroup(gName, gMemo, bmid) values ('录入组', '', 3)"),
             QStringLiteral("insert into AppUserGroup(gName, gMemo, bmid) values ('删除组', '', 3)"),
             QStringLiteral("insert into AppUserGroup(gName, gMemo, bmid) values ('门市组', '', 4)"),
@@ -53,25 +46,14 @@ public:
             QStringLiteral(
                 "insert into Sys_GroupFuncRight(CompanyCode, UserGroupNo, FuncNodeNo, ObjectName, "
                 "FuncItems, ModifyDate) values ('QX', '门市组', '0207', 'mnuCk', '', '2026-01-01')"),
-        };
-        ASSERT_EQ(makeGroupsAndUsers(sys, statements,
-                                     {{901, "LR", "pw", "录入组"},
-                                      {902, "DL", "pw", "删除组"},
-                                      {903, "MS", "pw", "门市组"},
-                                      {904, "WB", "pw", "系统管理组"},
-                                      {905, "UM", "pw", "用户组"}}),
-                  QString());
-    }
-    void TearDown() override { s_server.reset(); }
+        },
+        {{901, "LR", "pw", "录入组"},
+         {902, "DL", "pw", "删除组"},
+         {903, "MS", "pw", "门市组"},
+         {904, "WB", "pw", "系统管理组"},
+         {905, "UM", "pw", "用户组"}}));
 
-private:
-    static inline std::unique_ptr<AppServerProcess> s_server;
-};
-
-[[maybe_unused]] ::testing::Environment *const g_env =
-    ::testing::AddGlobalTestEnvironment(new RightsEnvironment);
-
-quint16 port() { return RightsEnvironment::server().serverPort(); }
+quint16 port() { return UsersEnvironment::server().serverPort(); }
 
 std::unique_ptr<RawWsClient> client(int address, const QString &code,
                                     const QString &password = QStringLiteral("pw"))

@@ -216,3 +216,24 @@ void CostReplay::writeInto(Figures &out) const
     for (auto it = m_latest.begin(); it != m_latest.end(); ++it)
         out.insert(key("JJ", it.key()), it.value());
 }
+
+Doc randomDocument(int client, int n, const std::function<int(int, int)> &between)
+{
+    const bool receipt = between(1, 10) <= 6;
+    const qint64 id = 10000 * (client + 1) + n;
+    Doc d{receipt ? QStringLiteral("pCgshzb") : QStringLiteral("pXskdzb"),
+          receipt ? QStringLiteral("pCgsh") : QStringLiteral("pXskd"),
+          map({{QStringLiteral("ID"), id},
+               {QStringLiteral("DJBH"), QStringLiteral("C%1").arg(id)},
+               {receipt ? QStringLiteral("GYSID") : QStringLiteral("KHID"), between(1, 4)},
+               {QStringLiteral("CKID"), between(1, 2)},
+               {receipt ? QStringLiteral("CGLX") : QStringLiteral("XSLX"), 2},
+               {QStringLiteral("JE"), between(100, 900)}}),
+          {}};
+    for (int l = 1, lines = between(1, 3); l <= lines; ++l)
+        d.lines << map({{QStringLiteral("HH"), l},
+                        {QStringLiteral("HPID"), between(17, 19)},
+                        {QStringLiteral("SL"), between(1, 10)},
+                        {QStringLiteral("DJ"), between(100, 2000) / 100.0}});
+    return d;
+}

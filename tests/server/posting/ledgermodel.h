@@ -26,6 +26,10 @@ bool feedsAverageCost(const Doc &d);
 bool setsLatestPrice(const Doc &d);
 bool setsCost(const Doc &d);
 
+// The concurrency tests' load: client `client`'s n-th document, a purchase receipt or a sales issue
+// of one to three lines, its values drawn by `between(a, b)`.
+Doc randomDocument(int client, int n, const std::function<int(int, int)> &between);
+
 // The item costs and latest prices replayed line by line, starting from a snapshot.
 class CostReplay
 {

@@ -7,11 +7,10 @@
 #include "server/store/accountstore.h"
 #include "tests/server/posting/ledgermodel.h"
 #include "tests/support/appserverprocess.h"
+#include "tests/support/onthreads.h"
 #include "tests/support/pgtestcluster.h"
 
-#include <QEventLoop>
 #include <QMutex>
-#include <QThread>
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -58,22 +57,8 @@ TEST(PostingOnPostgres, TwoServersOnOneDatabaseNeverLoseAnUpdate)
         std::mt19937 rng(client + 1);
         auto between = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); };
         for (int n = 0; n < kDocuments; ++n) {
-            const bool receipt = between(1, 10) <= 6;
-            const qint64 id = 10000 * (client + 1) + n;
-            Doc d{receipt ? QStringLiteral("pCgshzb") : QStringLiteral("pXskdzb"),
-                  receipt ? QStringLiteral("pCgsh") : QStringLiteral("pXskd"),
-                  map({{QStringLiteral("ID"), id},
-                       {QStringLiteral("DJBH"), QStringLiteral("C%1").arg(id)},
-                       {receipt ? QStringLiteral("GYSID") : QStringLiteral("KHID"), between(1, 4)},
-                       {QStringLiteral("CKID"), between(1, 2)},
-                       {receipt ? QStringLiteral("CGLX") : QStringLiteral("XSLX"), 2},
-                       {QStringLiteral("JE"), between(100, 900)}}),
-                  {}};
-            for (int l = 1, lines = between(1, 3); l <= lines; ++l)
-                d.lines << map({{QStringLiteral("HH"), l},
-                                {QStringLiteral("HPID"), between(17, 19)},
-                                {QStringLiteral("SL"), between(1, 10)},
-                                {QStringLiteral("DJ"), between(100, 2000) / 100.0}});
+            Doc d = randomDocument(client, n, between);
+            const qint64 id = d.id();
             // deltasFor sets the header's total from its lines, as the client does
             const QCborArray request =
                 PostingClient::deltasFor({d.headerProvider, d.lineProvider, {}, {}}, d);
@@ -87,23 +72,7 @@ TEST(PostingOnPostgres, TwoServersOnOneDatabaseNeverLoseAnUpdate)
                 ++failures;
         }
     };
-    QList<QThread *> threads;
-    for (int k = 0; k < kClients; ++k)
-        threads << QThread::create(work, k);
-    QEventLoop loop;
-    int finished = 0;
-    for (QThread *t : std::as_const(threads))
-        QObject::connect(t, &QThread::finished, &loop, [&] {
-            if (++finished == kClients)
-                loop.quit();
-        });
-    for (QThread *t : std::as_const(threads))
-        t->start();
-    loop.exec();
-    for (QThread *t : std::as_const(threads)) {
-        t->wait();
-        delete t;
-    }
+    onThreads(kClients, work);
     EXPECT_EQ(failures.load(), 0) << "requests refused";
 
     // the commit order, from the database
