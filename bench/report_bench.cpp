@@ -1,6 +1,7 @@
 // Reports over a large account set (100,000 documents, 1,000,000 stock-journal rows) through an
 // in-process appserver, as the client runs them: the report's statement opened as the report
-// window opens it and read to the end; the ledger's partner, movements and opening balance.
+// window opens it and read to the end; the ledger as its window reads it (the partner and the
+// opening balance while the movements come).
 // Against each, the hand-written SQLite query of the same result, prepared once and run on the
 // same file in this process, and between them the server's translation of the report's own
 // statements run on that file directly (what the statements cost without the server). Prints
@@ -19,8 +20,8 @@
 #include "server/store/accountstore.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -340,9 +341,13 @@ int main(int argc, char **argv)
          }},
         {"应收款明细帐 (one customer)",
          [&] {
-             shell::GetSQLValue(infoSql);
-             Check c = open(movements, ledgerSql);
-             c.sum += shell::GetSQLValue(openingSql).toDouble();
+             // as the ledger window reads it: the partner and the opening balance while the
+             // movements are read
+             const double opening = reports::openLedger(
+                 *ledger, customer, input.from, input.to, *movements, [&] { shell::GetSQLValue(infoSql); },
+                 [](const QString &sql) { return shell::GetSQLValue(sql); });
+             Check c = checkOf(*movements);
+             c.sum += opening;
              return c;
          },
          [&] {

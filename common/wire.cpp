@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace wire {
 
@@ -209,14 +210,29 @@ QByteArray encodeRequest(const Request &r)
 namespace {
 // A tag no encoder of ours writes: it only marks an encoded result between the module and the reply.
 constexpr quint64 kTagPreEncoded = 0x7fff'ff01;
+
+// The bytes of the last pre-encoded result made on this thread, with the number that names them.
+// Rows run to megabytes: a QCborValue would copy them twice on the way to the frame.
+struct PendingResult {
+    quint64 serial = 0;
+    QByteArray bytes;
+};
+thread_local PendingResult pendingResult;
 } // namespace
 
-QCborValue preEncoded(QByteArray cbor) { return QCborValue(QCborTag(kTagPreEncoded), std::move(cbor)); }
+QCborValue preEncoded(QByteArray cbor)
+{
+    pendingResult.bytes = std::move(cbor);
+    return QCborValue(QCborTag(kTagPreEncoded), qint64(++pendingResult.serial));
+}
 
 QByteArray encodeResult(qint64 id, const QCborValue &result)
 {
     if (result.isTag() && result.tag() == QCborTag(kTagPreEncoded)) {
-        const QByteArray body = result.taggedValue().toByteArray();
+        if (quint64(result.taggedValue().toInteger()) != pendingResult.serial || pendingResult.bytes.isNull())
+            return encodeError(id, ServerError,
+                               QStringLiteral("the result was lost on its way to the reply"));
+        const QByteArray body = std::exchange(pendingResult.bytes, QByteArray());
         QByteArray frame;
         frame.reserve(body.size() + 24);
         CborOut out(frame);
@@ -285,6 +301,35 @@ bool decodeReply(const QByteArray &frame, Reply &out, QString *why)
     out.ok = true;
     out.result = m.value(kResult);
     return true;
+}
+
+namespace {
+// The text of a key at the reader; null when there is none to read whole.
+QString readKey(QCborStreamReader &reader)
+{
+    if (!reader.isString())
+        return {};
+    QString key(QLatin1StringView(""));
+    auto chunk = reader.readString();
+    for (; chunk.status == QCborStreamReader::Ok; chunk = reader.readString())
+        key += chunk.data;
+    return chunk.status == QCborStreamReader::EndOfString ? key : QString();
+}
+} // namespace
+
+bool readReplyHead(const QByteArray &frame, ReplyHead &out)
+{
+    QCborStreamReader reader(frame);
+    if (!reader.isMap() || !reader.enterContainer() || readKey(reader) != kId || !reader.isInteger())
+        return false;
+    out.id = reader.toInteger();
+    if (!reader.next())
+        return false;
+    const QString second = readKey(reader);
+    if (second != kResult && second != kError)
+        return false;
+    out.error = second == kError;
+    return reader.lastError() == QCborError::NoError;
 }
 
 } // namespace wire

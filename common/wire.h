@@ -57,12 +57,22 @@ QByteArray encodeRequest(const Request &r);
 QByteArray encodeResult(qint64 id, const QCborValue &result);
 
 // A result already encoded as CBOR (rows written straight from a statement): encodeResult writes
-// its bytes as they stand. The marker lives only inside the process; it never goes on the wire.
+// its bytes as they stand. The marker lives only inside the process; it never goes on the wire. The
+// bytes wait on the thread that made them: encode the reply there, before the next preEncoded.
 QCborValue preEncoded(QByteArray cbor);
 QByteArray encodeError(qint64 id, int code, const QString &message);
 
 // Decoding fails (returns false and says why) on anything that is not a well-formed message.
 bool decodeRequest(const QByteArray &frame, Request &out, QString *why = nullptr);
 bool decodeReply(const QByteArray &frame, Reply &out, QString *why = nullptr);
+
+// The head of a reply as encodeResult and encodeError write it: a map whose first entry is the id
+// and whose second the result or the error. Only those keys are read, so a reply of many rows is
+// not walked through; false for a frame shaped otherwise, which decodeReply then reads whole.
+struct ReplyHead {
+    qint64 id = 0;
+    bool error = false;
+};
+bool readReplyHead(const QByteArray &frame, ReplyHead &out);
 
 } // namespace wire

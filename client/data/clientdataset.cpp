@@ -10,6 +10,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <utility>
 
 namespace clientdata {
 
@@ -223,9 +224,9 @@ void ClientDataSet::buildFields(const QCborArray &fields)
     m_store.reset(types);
 }
 
-void ClientDataSet::open()
+void ClientDataSet::requestOpen()
 {
-    if (isActive())
+    if (isActive() || m_openSent)
         return;
     if (!m_conn)
         throw common::Error(QStringLiteral("%1: 数据集没有连接").arg(m_name));
@@ -238,8 +239,16 @@ void ClientDataSet::open()
     if (!m_commandText.isEmpty())
         p.insert(kCommandText, m_commandText);
     p.insert(QStringLiteral("packetSize"), m_packetRecords > 0 ? m_packetRecords : -1);
+    m_openSent = m_conn->sendCall(QStringLiteral("Open"), p);
+}
+
+void ClientDataSet::open()
+{
+    requestOpen();
+    if (!m_openSent)
+        return; // open already
     const QScopedValueRollback busy(m_busy, m_busy + 1);
-    const QByteArray frame = m_conn->callFrame(QStringLiteral("Open"), p);
+    const QByteArray frame = m_conn->waitFrame(std::exchange(m_openSent, 0));
 
     notifyReset(true);
     ++m_disableCount; // views hear of the new rows once, at the reset
@@ -288,6 +297,13 @@ void ClientDataSet::open()
 
 void ClientDataSet::close()
 {
+    if (m_openSent) { // the rows asked for: taken, so that the server's cursor is closed below
+        try {
+            open();
+        } catch (const common::Error &) {
+            return; // nothing was opened
+        }
+    }
     if (!isActive())
         return;
     if (m_hooks.beforeClose)

@@ -81,6 +81,10 @@ public:
     // Open and close.
     void open();
     void close();
+    // Sends the Open request without waiting for its rows: the server reads them while the caller
+    // reads something else (on another connection). open() then takes them; until it does, the
+    // dataset stays closed, and close() takes them too, to close the server's cursor.
+    void requestOpen();
     bool isActive() const { return m_state != DataSetState::Inactive; }
     void setActive(bool on) { on ? open() : close(); }
     // Runs the command text as a statement that returns no rows; the rows it affected.
@@ -286,7 +290,8 @@ private:
     bool m_filtered = false;
     std::unordered_map<int, double> m_sums; // field index → sum over the visible rows
     int m_disableCount = 0;
-    int m_busy = 0; // server calls of this dataset under way
+    int m_busy = 0;        // server calls of this dataset under way
+    qint64 m_openSent = 0; // the Open request of requestOpen(), its reply not yet taken
     int m_lastRefused = 0;
 };
 

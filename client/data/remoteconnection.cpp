@@ -4,8 +4,8 @@
 #include "common/wire.h"
 
 #include <QCborArray>
-#include <QCborStreamReader>
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
 #include <QWebSocket>
@@ -25,7 +25,7 @@ RemoteConnection::RemoteConnection(QString path, QObject *parent)
 
 RemoteConnection::~RemoteConnection()
 {
-    for (Waiting *w : std::as_const(m_waiting))
+    for (const auto &w : std::as_const(m_waiting))
         w->lost = true;
     if (m_socket) {
         m_socket->disconnect(this);
@@ -129,7 +129,7 @@ void RemoteConnection::disconnectFromServer()
 
 void RemoteConnection::onDisconnected()
 {
-    for (Waiting *w : std::as_const(m_waiting))
+    for (const auto &w : std::as_const(m_waiting))
         w->lost = true;
     m_waiting.clear();
     if (!m_connecting)
@@ -138,10 +138,15 @@ void RemoteConnection::onDisconnected()
 
 void RemoteConnection::onBinary(const QByteArray &frame)
 {
-    wire::Reply r;
-    if (!wire::decodeReply(frame, r))
-        return;
-    if (Waiting *w = m_waiting.value(r.id)) {
+    // the head names the call; the body is read by whoever waits for it
+    wire::ReplyHead head;
+    if (!wire::readReplyHead(frame, head)) {
+        wire::Reply r;
+        if (!wire::decodeReply(frame, r))
+            return;
+        head.id = r.id;
+    }
+    if (const std::shared_ptr<Waiting> w = m_waiting.value(head.id)) {
         w->done = true;
         w->frame = frame;
     }
@@ -158,24 +163,10 @@ QCborValue RemoteConnection::call(const QString &method, const QCborMap &params)
 
 QByteArray RemoteConnection::callFrame(const QString &method, const QCborMap &params)
 {
-    QByteArray frame = exchange(method, params);
-    // only the top level is read here: the error, if there is one
-    QCborStreamReader reader(frame);
-    if (reader.isMap() && reader.enterContainer()) {
-        while (reader.lastError() == QCborError::NoError && reader.hasNext()) {
-            const QCborValue key = QCborValue::fromCbor(reader);
-            if (key.toString() == u"error") {
-                const QCborValue e = QCborValue::fromCbor(reader);
-                throw common::Error(e[QStringLiteral("message")].toString(),
-                                    int(e[QStringLiteral("code")].toInteger()));
-            }
-            reader.next();
-        }
-    }
-    return frame;
+    return checkedFrame(exchange(method, params));
 }
 
-QByteArray RemoteConnection::exchange(const QString &method, const QCborMap &params)
+qint64 RemoteConnection::sendCall(const QString &method, const QCborMap &params)
 {
     if (!isConnected()) {
         if (!m_autoConnect)
@@ -186,17 +177,44 @@ QByteArray RemoteConnection::exchange(const QString &method, const QCborMap &par
     req.id = m_nextId++;
     req.method = method;
     req.params = params;
+    m_waiting.insert(req.id, std::make_shared<Waiting>());
+    m_socket->sendBinaryMessage(wire::encodeRequest(req));
+    return req.id;
+}
 
-    Waiting w;
-    m_waiting.insert(req.id, &w);
+QByteArray RemoteConnection::waitFrame(qint64 id) { return checkedFrame(waitFor(id)); }
+
+QByteArray RemoteConnection::checkedFrame(QByteArray frame)
+{
+    // only the head is read here: the error, if there is one
+    wire::ReplyHead head;
+    if (wire::readReplyHead(frame, head) && !head.error)
+        return frame;
+    wire::Reply reply;
+    if (!wire::decodeReply(frame, reply))
+        throw common::Error(QStringLiteral("服务器的回答无法读取。"));
+    if (!reply.ok)
+        throw common::Error(reply.errorMessage, reply.errorCode);
+    return frame;
+}
+
+QByteArray RemoteConnection::exchange(const QString &method, const QCborMap &params)
+{
+    return waitFor(sendCall(method, params));
+}
+
+QByteArray RemoteConnection::waitFor(qint64 id)
+{
+    const std::shared_ptr<Waiting> w = m_waiting.value(id);
+    if (!w) // the connection went down since the call was sent
+        throw common::Error(kLost);
+    const auto forget = qScopeGuard([&] { m_waiting.remove(id); });
     QWebSocket *socket = m_socket;
-    socket->sendBinaryMessage(wire::encodeRequest(req));
-
     QEventLoop loop;
     bool timedOut = false;
     // The loop wakes on every frame; the flag tells whether it was ours.
     auto c1 = connect(socket, &QWebSocket::binaryMessageReceived, &loop, [&] {
-        if (w.done)
+        if (w->done)
             loop.quit();
     });
     auto c2 = connect(socket, &QWebSocket::disconnected, &loop, &QEventLoop::quit);
@@ -209,13 +227,12 @@ QByteArray RemoteConnection::exchange(const QString &method, const QCborMap &par
     if (m_timeoutMs > 0)
         timer.start(m_timeoutMs);
     // A nested call may have received this reply already (replies of one connection come in order).
-    while (!w.done && !w.lost && !timedOut && socket->state() == QAbstractSocket::ConnectedState)
+    while (!w->done && !w->lost && !timedOut && socket->state() == QAbstractSocket::ConnectedState)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     disconnect(c1);
     disconnect(c2);
-    m_waiting.remove(req.id);
 
-    if (!w.done) {
+    if (!w->done) {
         if (timedOut) {
             // The reply may still come; the connection cannot be trusted for later calls.
             disconnectFromServer();
@@ -223,7 +240,7 @@ QByteArray RemoteConnection::exchange(const QString &method, const QCborMap &par
         }
         throw common::Error(kLost);
     }
-    return w.frame;
+    return std::move(w->frame);
 }
 
 QString RemoteConnection::serverDate() { return call(QStringLiteral("GetServerDate")).toString(); }

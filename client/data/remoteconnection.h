@@ -8,14 +8,15 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QWebSocket;
 
 namespace clientdata {
 
 // One WebSocket connection to a module of the application server: "/datas" (TDatas) or
-// "/datasbb" (TDatasBb). Every call is synchronous: it sends one request and waits in a local
-// event loop (user input excluded) for its reply. A refused call, a lost connection and a call
+// "/datasbb" (TDatasBb). A call sends one request and waits in a local event loop (user input
+// excluded) for its reply; sendCall and waitFrame split the two. A refused call, a lost connection and a call
 // that outlives the timeout all throw common::Error with the text for the user.
 class RemoteConnection : public QObject
 {
@@ -60,6 +61,11 @@ public:
     // The same, returning the whole reply frame (its result unread), for a caller that reads a
     // long result piece by piece. An error reply throws as call() does.
     QByteArray callFrame(const QString &method, const QCborMap &params = {});
+    // A call sent without waiting for its reply, which waitFrame() then takes (returning as
+    // callFrame does). Other calls, on this connection or another, may run in between: the server
+    // works on this one meanwhile. Every sent call must be waited for.
+    qint64 sendCall(const QString &method, const QCborMap &params = {});
+    QByteArray waitFrame(qint64 id);
 
     // The server's operations of docs/protocol.md.
     QString serverDate();                     // "YYYY-MM-DD"
@@ -86,6 +92,8 @@ Q_SIGNALS:
 private:
     void ensureSocket();
     QByteArray exchange(const QString &method, const QCborMap &params);
+    QByteArray waitFor(qint64 id);
+    static QByteArray checkedFrame(QByteArray frame);
     void onBinary(const QByteArray &frame);
     void onDisconnected();
 
@@ -103,7 +111,7 @@ private:
         bool lost = false;
         QByteArray frame;
     };
-    QHash<qint64, Waiting *> m_waiting;
+    QHash<qint64, std::shared_ptr<Waiting>> m_waiting;
     QString m_session;
 };
 

@@ -1,7 +1,10 @@
 #include "client/reports/reportdefinitions.h"
 
+#include "client/data/clientdataset.h"
 #include "client/shell/sqlroutines.h"
 #include "client/shell/sqltext.h"
+
+#include <QScopeGuard>
 
 #include <cmath>
 
@@ -200,9 +203,9 @@ QString customerSet(qint64 customer, const QDate &from, const QDate &to)
                "select '挂帐销售' as LX, Z.RQ, Z.ID as ZBID, Z.DJBH, Z.KHID, Z.JE as JEA, 0.00000 as JEB, "
                "Z.JE as JYJE from XSKDZB Z where Z.XSLX <> 1 and ")
         + c
-        + QStringLiteral(
-               " and (uFlag=1 or Z.ID < 0) union all select '销售退货' as LX, Z.RQ, Z.ID as ZBID, Z.DJBH, Z.KHID, "
-               "-Z.JE as JEA, 0.00000 as JEB, Z.JE as JYJE from XSTHZB Z where Z.THLX <> 1 and ")
+        + QStringLiteral(" and (uFlag=1 or Z.ID < 0) union all select '销售退货' as LX, Z.RQ, Z.ID as ZBID, "
+                         "Z.DJBH, Z.KHID, "
+                         "-Z.JE as JEA, 0.00000 as JEB, Z.JE as JYJE from XSTHZB Z where Z.THLX <> 1 and ")
         + c
         + QStringLiteral(
                " and uFlag=1 union all select '销售收款' as LX, Z.RQ, Z.ID as ZBID, Z.DJBH, Z.KHID, "
@@ -905,6 +908,25 @@ double ledgerOpening(const LedgerDefinition &ledger, qint64 id, const QDate &fro
     if (ledger.openingFromAccount && id > 0)
         opening += value(QStringLiteral("select QCJE from ZH where ID = %1").arg(id)).toDouble();
     return opening + value(ledger.opening(id, from)).toDouble();
+}
+
+double openLedger(const LedgerDefinition &ledger, qint64 id, const QDate &from, const QDate &to,
+                  clientdata::ClientDataSet &movements, const std::function<void()> &meanwhile,
+                  const std::function<QVariant(const QString &jetSql)> &value)
+{
+    movements.close();
+    movements.setCommandText(ledger.statement(id, from, to));
+    const int packet = movements.packetRecords();
+    movements.setPacketRecords(-1); // the balances need every movement
+    const auto restorePacket = qScopeGuard([&] { movements.setPacketRecords(packet); });
+    movements.requestOpen();
+    // the movements' reply is taken even when a read meanwhile fails: the server's cursor closes
+    auto takeRows = qScopeGuard([&] { movements.close(); });
+    meanwhile();
+    const double opening = ledgerOpening(ledger, id, from, value);
+    movements.open();
+    takeRows.dismiss();
+    return opening;
 }
 
 LedgerBalances ledgerBalances(double opening, const QList<Movement> &movements)

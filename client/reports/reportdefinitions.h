@@ -13,6 +13,10 @@
 // The reports and detail ledgers as data, without windows: their conditions, the statement each
 // builds from the values chosen, their columns and where a row leads. The report windows, the
 // ledgers and the command-line client all run these same statements.
+namespace clientdata {
+class ClientDataSet;
+}
+
 namespace reports {
 
 // What a report runs with.
@@ -103,6 +107,14 @@ QList<catalogue::GridColumn> ledgerColumns(const LedgerDefinition &ledger);
 // account, plus what the movements before `from` left. `value` runs a one-value query.
 double ledgerOpening(const LedgerDefinition &ledger, qint64 id, const QDate &from,
                      const std::function<QVariant(const QString &jetSql)> &value);
+
+// Opens a ledger's movements of `id` from `from` to `to` in `movements`, every one in its first
+// reply, and returns the opening balance (0 for a ledger without balances). The movements are read
+// on the report connection while `meanwhile` (the partner's row) and the balance, through `value`,
+// are read on the main one, so the server works on both at once.
+double openLedger(const LedgerDefinition &ledger, qint64 id, const QDate &from, const QDate &to,
+                  clientdata::ClientDataSet &movements, const std::function<void()> &meanwhile,
+                  const std::function<QVariant(const QString &jetSql)> &value);
 
 // The balances of a ledger's movements in the order shown, each amount taken to the cent: the
 // running balance after each movement, and the balance at the end.

@@ -112,15 +112,20 @@ TfrmComMx::TfrmComMx(const LedgerDefinition &ledger, qint64 id, const QDate &fro
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { m_open->trigger(); });
     layout->addWidget(m_grid);
 
+    IniRecord();
+}
+
+void TfrmComMx::showInfo()
+{
     // the partner, account or category
     ClientDataSet *ds = shell::GetPoolDataSet();
-    ds->setCommandText(ledger.infoStatement + QString::number(id));
+    ds->setCommandText(m_ledger.infoStatement + QString::number(m_id));
     ds->open();
     if (!ds->isEmpty())
-        for (const auto &[caption, column] : ledger.labels)
+        for (const auto &[caption, column] : m_ledger.labels)
             m_labels.value(caption)->setText(ds->field(column)->asString());
     ds->close();
-    IniRecord();
+    m_infoShown = true;
 }
 
 TfrmComMx::~TfrmComMx()
@@ -139,9 +144,14 @@ void TfrmComMx::IniRecord()
     struct Restore {
         ~Restore() { QApplication::restoreOverrideCursor(); }
     } restore;
-    m_ds->close();
-    m_ds->setCommandText(m_ledger.statement(m_id, m_from, m_to));
-    m_ds->open();
+    // the partner's labels (the first time) and the opening balance while the movements are read
+    const double opening = openLedger(
+        m_ledger, m_id, m_from, m_to, *m_ds,
+        [this] {
+            if (!m_infoShown)
+                showInfo();
+        },
+        [](const QString &sql) { return shell::GetSQLValue(sql); });
     if (!m_ledger.opening) {
         m_open->setEnabled(!m_ds->isEmpty());
         return;
@@ -149,9 +159,7 @@ void TfrmComMx::IniRecord()
     QList<Movement> movements;
     for (m_ds->first(); !m_ds->eof(); m_ds->next())
         movements.append({m_ds->field(u"JEA")->asFloat(), m_ds->field(u"JEB")->asFloat()});
-    const LedgerBalances balances = ledgerBalances(
-        ledgerOpening(m_ledger, m_id, m_from, [](const QString &sql) { return shell::GetSQLValue(sql); }),
-        movements);
+    const LedgerBalances balances = ledgerBalances(opening, movements);
     // Each movement's balance, in the order shown; kept on this client only.
     const bool readOnly = m_ds->isReadOnly();
     m_ds->setReadOnly(false);

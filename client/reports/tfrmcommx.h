@@ -45,6 +45,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void showInfo(); // the partner's (account's, category's) labels
     QLabel *addInfo(const QString &caption);
 
     const LedgerDefinition &m_ledger;
@@ -55,6 +56,7 @@ private:
     QHash<QString, QLabel *> m_labels;
     QAction *m_open = nullptr;
     double m_opening = 0, m_closing = 0;
+    bool m_infoShown = false;
 };
 
 } // namespace reports

@@ -91,6 +91,33 @@ TEST_F(ClientDataSetTest, RowsArriveInPacketsAsTheCursorPassesThem)
     EXPECT_EQ(ds->recNo(), 12);
 }
 
+// Rows asked for ahead: other reads run while the server reads them; open() takes them, and a
+// close() before that still closes the server's cursor.
+TEST_F(ClientDataSetTest, RowsAskedForAheadAreTakenByOpenOrClose)
+{
+    customers(12);
+    ClientDataSet *ahead = dataSet(QStringLiteral("pKh"), 5);
+    ClientDataSet *meanwhile = dataSet(QStringLiteral("pKh"));
+    ahead->requestOpen();
+    EXPECT_FALSE(ahead->isActive());
+    meanwhile->open();
+    EXPECT_EQ(meanwhile->recordCount(), 12);
+    ahead->open();
+    EXPECT_TRUE(ahead->isActive());
+    EXPECT_EQ(ahead->recordCount(), 5);
+    EXPECT_EQ(ahead->field(u"BH")->asString(), QStringLiteral("K001"));
+    EXPECT_EQ(server.count(QStringLiteral("Open")), 2);
+    ahead->close();
+
+    server.clear();
+    ahead->requestOpen();
+    ahead->requestOpen(); // asked once
+    ahead->close();
+    EXPECT_FALSE(ahead->isActive());
+    EXPECT_EQ(server.count(QStringLiteral("Open")), 1);
+    EXPECT_EQ(server.count(QStringLiteral("CloseCursor")), 1);
+}
+
 // A window that reads every row under a progress: packets of the size asked, the count after each,
 // and a stop half-way that leaves the rows read and the dataset usable (the rest comes later).
 TEST_F(ClientDataSetTest, FetchingEveryRowPacketByPacketCanStopHalfWay)

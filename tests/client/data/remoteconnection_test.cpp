@@ -1,5 +1,6 @@
 #include "client/data/remoteconnection.h"
 #include "common/error.h"
+#include "common/wire.h"
 #include "tests/client/data/liveserver.h"
 #include "tests/support/serverfixture.h"
 
@@ -162,4 +163,100 @@ TEST_F(Connected, AReportConnectionFollowsTheMainOneAndAttachesOnFirstUse)
     EXPECT_EQ(bb.serverDate(), QDate::currentDate().toString(Qt::ISODate));
     EXPECT_EQ(server.methods(), (QStringList{QStringLiteral("Attach"), QStringLiteral("GetServerDate")}));
     EXPECT_EQ(server.requests()[0].params.value(QStringLiteral("session")).toString(), cn.sessionToken());
+}
+
+TEST_F(Connected, ASentCallIsAnsweredWhileOtherCallsRun)
+{
+    login();
+    RemoteConnection other;
+    other.setPort(server.port());
+    other.connectToServer();
+    // Rows asked for on one connection; calls on it and on another run before they are taken.
+    const qint64 rows = cn.sendCall(
+        QStringLiteral("Open"),
+        params({{QStringLiteral("provider"), QStringLiteral("pTmp")},
+                {QStringLiteral("commandText"), QStringLiteral("select count(*) as N from AppAction")}}));
+    const qint64 refused =
+        cn.sendCall(QStringLiteral("Execute"),
+                    params({{QStringLiteral("provider"), QStringLiteral("pTmp")},
+                            {QStringLiteral("commandText"), QStringLiteral("update KH")}}));
+    EXPECT_EQ(other.serverDate(), QDate::currentDate().toString(Qt::ISODate));
+    EXPECT_EQ(cn.serverDate(), QDate::currentDate().toString(Qt::ISODate));
+    wire::Reply reply;
+    ASSERT_TRUE(wire::decodeReply(cn.waitFrame(rows), reply));
+    EXPECT_GT(reply.result.toMap().value(QStringLiteral("rows")).toArray().at(0).toArray().at(0).toInteger(),
+              100);
+    EXPECT_EQ(errorOf([&] { cn.waitFrame(refused); }),
+              QStringLiteral("Not Execute: 更新语句没有 SET，已取消执行。"));
+}
+
+TEST(RemoteConnection, ASentCallWhoseServerGoesIsLost)
+{
+    ServerFixture server;
+    RemoteConnection cn;
+    cn.setPort(server.port());
+    cn.connectToServer();
+    ASSERT_EQ(cn.connectAct(QStringLiteral("demo")), 0);
+    ASSERT_EQ(cn.login(QStringLiteral("SYS"), QString()).status, 0);
+    const qint64 id = cn.sendCall(QStringLiteral("Open"),
+                                  params({{QStringLiteral("provider"), QStringLiteral("pTmp")},
+                                          {QStringLiteral("commandText"), kLongQuery}}));
+    QTimer::singleShot(200, [&server] { server.app().shutdown(); });
+    EXPECT_EQ(errorOf([&] { cn.waitFrame(id); }), QStringLiteral("与服务器的连接已断开"));
+    EXPECT_FALSE(cn.isConnected());
+}
+
+// The head of a reply names its call without the rest being read; a reply shaped otherwise is
+// left to the whole decoder.
+TEST(ReplyHead, IsReadFromTheFirstTwoKeys)
+{
+    QCborMap body;
+    body.insert(QStringLiteral("rows"), QCborArray{1, 2});
+    QCborMap resultFirst;
+    resultFirst.insert(QStringLiteral("result"), 1);
+    resultFirst.insert(QStringLiteral("id"), 4);
+    const wire::ReplyHead none{-1, false};
+    const struct {
+        const char *what;
+        QByteArray frame;
+        bool read;
+        wire::ReplyHead head;
+    } cases[] = {
+        {"a result", wire::encodeResult(7, body), true, {7, false}},
+        {"a result written ahead",
+         wire::encodeResult(8, wire::preEncoded(QCborValue(body).toCbor())),
+         true,
+         {8, false}},
+        {"an error", wire::encodeError(9, wire::ServerError, QStringLiteral("不行")), true, {9, true}},
+        {"the result before the id", QCborValue(resultFirst).toCbor(), false, none},
+        {"not a map", QCborValue(QCborArray{1}).toCbor(), false, none},
+        {"cut short", wire::encodeResult(7, body).left(3), false, none},
+    };
+    for (const auto &c : cases) {
+        wire::ReplyHead head = none;
+        EXPECT_EQ(wire::readReplyHead(c.frame, head), c.read) << c.what;
+        if (c.read) {
+            EXPECT_EQ(head.id, c.head.id) << c.what;
+            EXPECT_EQ(head.error, c.head.error) << c.what;
+        }
+    }
+    wire::Reply reply;
+    ASSERT_TRUE(wire::decodeReply(wire::encodeResult(8, wire::preEncoded(QCborValue(body).toCbor())), reply));
+    EXPECT_EQ(reply.result.toMap(), body);
+}
+
+// The bytes of a result written ahead wait for their reply on the thread that wrote them; a stale
+// marker is an error reply, never another call's rows.
+TEST(ReplyHead, AStaleResultWrittenAheadIsAnError)
+{
+    const QCborValue first = wire::preEncoded(QCborValue(1).toCbor());
+    const QCborValue second = wire::preEncoded(QCborValue(2).toCbor());
+    wire::Reply reply;
+    ASSERT_TRUE(wire::decodeReply(wire::encodeResult(1, first), reply));
+    EXPECT_FALSE(reply.ok);
+    ASSERT_TRUE(wire::decodeReply(wire::encodeResult(2, second), reply));
+    EXPECT_TRUE(reply.ok);
+    EXPECT_EQ(reply.result.toInteger(), 2);
+    ASSERT_TRUE(wire::decodeReply(wire::encodeResult(3, second), reply));
+    EXPECT_FALSE(reply.ok) << "taken once";
 }
