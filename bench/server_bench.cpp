@@ -76,7 +76,7 @@ public:
                     while (reader.hasNext()) {
                         reader.enterContainer();
                         while (reader.hasNext())
-                            QCborValue::fromCbor(reader);
+                            wire::readValue(reader);
                         reader.leaveContainer();
                         ++count;
                     }

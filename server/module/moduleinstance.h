@@ -30,6 +30,9 @@ public:
     // Whether the client has proved who it is (logged in, or attached to a logged-in session):
     // until then the transport allows it only small messages and a short while.
     virtual bool authenticated() const = 0;
+    // Work done after a reply when no request waits (rows read ahead for the next Fetch); it must
+    // leave every answer as it would have been without it.
+    virtual void idle() { }
 };
 
 } // namespace module

@@ -5,7 +5,9 @@
 #include <QCborArray>
 #include <QList>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace engine {
 class Cursor;
@@ -40,12 +42,22 @@ public:
     bool eof();
     void drain();
 
+    // The next n rows encoded ahead, while the client reads the packet before them: take() hands
+    // them out first. Stops early, without an error, where the rows would pass the connection's
+    // budget or a packet's size; a failure of the statement is kept for the take() that reaches it.
+    void prepare(int n);
+    bool prepared() const { return m_prepared.count > 0 || !m_failure.isEmpty(); }
+
     // The first rows, read ahead so that computed columns can be typed from their values.
     void readAhead(int n);
     QList<QVariantList> readAheadRows() const;
 
 private:
     bool fill(); // reads one row from the statement into the buffer; false at its end
+    // Up to n rows (all when n < 0) onto the packet: the rows read ahead, then the statement's.
+    // `rowEnds` gets where each row ends; `stop` ends the packet early (false: go on).
+    void encode(Packet &p, int n, std::vector<qsizetype> *rowEnds, const std::function<bool()> &stop);
+    Packet takePrepared(int n);
     static qint64 bytesOf(const QVariantList &row);
     void release(qint64 bytes);
 
@@ -56,6 +68,9 @@ private:
     int m_packetSize;
     RowBudget *m_budget;
     qint64 m_bufferedBytes = 0;
+    Packet m_prepared;                     // rows encoded ahead, before those of m_buffer
+    std::vector<qsizetype> m_preparedEnds; // where each of them ends in m_prepared.cbor
+    QString m_failure;                     // the statement failed while rows were prepared
 };
 
 } // namespace module

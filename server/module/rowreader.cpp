@@ -107,6 +107,8 @@ QCborValue RowReader::open(AccountDb &db, const Provider &provider, const QStrin
     if (!eof) {
         id = m_next++;
         m_cursors.insert(id, cursor);
+        m_lastCursor = id;
+        m_lastCount = packet;
     }
     return packetReply(&fieldList, rowsTaken, &id, eof);
 }
@@ -120,11 +122,21 @@ QCborValue RowReader::fetch(qint64 id, std::optional<int> count)
             throw common::Error(why);
         throw common::Error(QStringLiteral("no open cursor %1").arg(id), wire::InvalidParams);
     }
-    const RowCursor::Packet rows = (*it)->take(count.value_or((*it)->packetSize()));
+    const int n = count.value_or((*it)->packetSize());
+    const RowCursor::Packet rows = (*it)->take(n);
     const bool eof = (*it)->eof();
     if (eof)
         m_cursors.erase(it);
+    m_lastCursor = eof ? 0 : id;
+    m_lastCount = n;
     return packetReply(nullptr, rows, nullptr, eof);
+}
+
+void RowReader::prepareNext()
+{
+    const auto it = m_cursors.constFind(std::exchange(m_lastCursor, 0));
+    if (it != m_cursors.constEnd())
+        (*it)->prepare(m_lastCount);
 }
 
 void RowReader::close(qint64 id)

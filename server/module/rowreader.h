@@ -43,6 +43,9 @@ public:
     void close(qint64 cursor);
     // Reads the rest of every open cursor, so that the connection is free for a new statement.
     void drain();
+    // Between requests: encodes the next packet of the cursor read last, of the size asked last,
+    // so that its Fetch is answered at once.
+    void prepareNext();
 
 private:
     RowBudget m_budget;
@@ -50,6 +53,8 @@ private:
     QHash<qint64, QString> m_closed; // cursors closed while draining: why
     qint64 m_next = 1;
     int m_maxCursors = 0;
+    qint64 m_lastCursor = 0; // the cursor a packet was last taken from, while it has rows left
+    int m_lastCount = 0;     // and how many rows that packet asked for
 };
 
 // Filters set with SetFilter, by dataset name.

@@ -128,6 +128,21 @@ public:
                                                .arg(m_maxReplyBytes / (1024 * 1024)));
         }
         Q_EMIT reply(answer, m_module->authenticated(), frame.size());
+        // after the requests that wait already: the next packet is read while the client reads this one
+        QMetaObject::invokeMethod(this, &Worker::runIdle, Qt::QueuedConnection);
+    }
+
+    void runIdle()
+    {
+        if (m_watch->cancelled())
+            return;
+        m_watch->beginCall();
+        try {
+            m_module->idle();
+        } catch (const std::exception &e) {
+            m_log.note(QStringLiteral("reading ahead failed: ") + QString::fromLocal8Bit(e.what()), m_peer);
+        }
+        m_watch->endCall();
     }
 
 Q_SIGNALS:

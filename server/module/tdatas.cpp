@@ -74,6 +74,8 @@ TDatas::~TDatas()
         m_ctx.sessions.release(m_accountCode);
 }
 
+void TDatas::idle() { m_reader.prepareNext(); }
+
 QCborValue TDatas::call(const QString &method, const QCborMap &p)
 {
     struct Method {

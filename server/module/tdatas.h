@@ -35,6 +35,7 @@ public:
     // Runs one call; failures throw common::Error (its code is the reply's error code, or
     // wire::ServerError when 0).
     QCborValue call(const QString &method, const QCborMap &params) override;
+    void idle() override;
 
     bool loggedIn() const { return m_operator.has_value(); }
     bool authenticated() const override { return loggedIn(); }

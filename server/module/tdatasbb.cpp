@@ -91,6 +91,8 @@ QCborValue TDatasBb::attach(const QCborMap &p)
     return QCborValue(QCborValue::Null);
 }
 
+void TDatasBb::idle() { m_reader.prepareNext(); }
+
 QCborValue TDatasBb::call(const QString &method, const QCborMap &p)
 {
     if (method == QLatin1String("Attach"))

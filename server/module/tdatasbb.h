@@ -21,6 +21,7 @@ public:
     ~TDatasBb() override;
 
     QCborValue call(const QString &method, const QCborMap &params) override;
+    void idle() override;
     bool authenticated() const override { return m_session.has_value(); }
 
     // The report datasets; each is served by provider "p" + its name, except adoPub (pBbPub).

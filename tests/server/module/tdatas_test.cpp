@@ -670,3 +670,38 @@ TEST(ServerLimits, CursorsKeepToTheConnectionsRowBudget)
                        map({{QStringLiteral("cursor"), small.value(QStringLiteral("cursor")).toInteger()}}))
                     .ok);
 }
+
+// The server reads the next packet while the client reads the last one; whatever the client asks
+// for next (as many, fewer, more, the rest), it gets the statement's rows in their order.
+TEST_F(ServerTest, PacketsReadAheadKeepTheRowsAndTheirOrder)
+{
+    WsClient c(server.url());
+    c.loginAsSys();
+    const QString sql = QStringLiteral("select mName, aName from AppAction order by mName, aName");
+    const QCborArray expected = rowsOf(c, sql);
+    ASSERT_GT(expected.size(), 40);
+    const QCborMap first =
+        c.ok(QStringLiteral("Open"),
+             map({{P, QStringLiteral("pTmp")}, {CMD, sql}, {QStringLiteral("packetSize"), 7}}))
+            .toMap();
+    QCborArray rows = first.value(QStringLiteral("rows")).toArray();
+    const qint64 cursor = first.value(QStringLiteral("cursor")).toInteger();
+    ASSERT_GT(cursor, 0);
+    bool eof = false;
+    for (const QCborValue count :
+         {QCborValue(), QCborValue(3), QCborValue(10), QCborValue(2), QCborValue(-1)}) {
+        QThread::msleep(20); // time for the packet after the last one to be read ahead
+        QCborMap p = map({{QStringLiteral("cursor"), cursor}});
+        if (!count.isUndefined())
+            p.insert(QStringLiteral("count"), count);
+        const QCborMap packet = c.ok(QStringLiteral("Fetch"), p).toMap();
+        const QCborArray got = packet.value(QStringLiteral("rows")).toArray();
+        if (count.isInteger() && count.toInteger() > 0)
+            EXPECT_EQ(got.size(), count.toInteger());
+        for (const QCborValue &row : got)
+            rows.append(row);
+        eof = packet.value(QStringLiteral("eof")).toBool();
+    }
+    EXPECT_TRUE(eof);
+    EXPECT_EQ(rows, expected);
+}
