@@ -10,6 +10,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace clientdata {
@@ -423,6 +424,96 @@ void ClientDataSet::appendRows(const QCborArray &rows)
     showAppended(shown);
 }
 
+namespace {
+
+// What reading texts straight into the store reuses from one cell to the next.
+struct TextScratch {
+    QByteArray utf8;
+    std::vector<char16_t> utf16;
+    QStringDecoder decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+};
+
+// The text at the reader, decoded into the scratch buffers; false when it is not whole UTF-8.
+bool readText(QCborStreamReader &reader, TextScratch &scratch, QStringView &out)
+{
+    scratch.utf8.resize(0);
+    for (;;) {
+        const qsizetype chunk = reader.currentStringChunkSize();
+        if (chunk < 0)
+            return false;
+        const qsizetype at = scratch.utf8.size();
+        scratch.utf8.resize(at + chunk);
+        const auto r = reader.readStringChunk(scratch.utf8.data() + at, chunk);
+        if (r.status == QCborStreamReader::EndOfString) {
+            scratch.utf8.resize(at);
+            break;
+        }
+        if (r.status != QCborStreamReader::Ok)
+            return false;
+        scratch.utf8.resize(at + r.data);
+    }
+    scratch.utf16.resize(size_t(scratch.decoder.requiredSpace(scratch.utf8.size())));
+    QChar *begin = reinterpret_cast<QChar *>(scratch.utf16.data());
+    const QChar *end = scratch.decoder.appendToBuffer(begin, scratch.utf8);
+    if (scratch.decoder.hasError())
+        return false;
+    out = QStringView(begin, end - begin);
+    return true;
+}
+
+// One cell of a reply's row into a new row of the store: a number or a text of its field's own
+// type goes in without a variant in between, anything else through the field's conversion, as
+// coerce() would give it. False when the cell cannot be read.
+bool putCell(QCborStreamReader &reader, RowStore &store, int row, int column, const Field &field,
+             TextScratch &scratch)
+{
+    using schema::FieldType;
+    const FieldType type = field.dataType();
+    const bool integral = type == FieldType::Integer || type == FieldType::SmallInt;
+    const bool fractional = type == FieldType::Float || type == FieldType::Decimal;
+    constexpr quint64 kLargest = quint64(std::numeric_limits<qint64>::max());
+    if (reader.isNull())
+        return reader.next();
+    switch (reader.type()) {
+    case QCborStreamReader::UnsignedInteger:
+        if ((integral || fractional) && reader.toUnsignedInteger() <= kLargest) {
+            const auto v = qint64(reader.toUnsignedInteger());
+            integral ? store.setInteger(row, column, v) : store.setDouble(row, column, double(v));
+            return reader.next();
+        }
+        break;
+    case QCborStreamReader::NegativeInteger:
+        if ((integral || fractional) && quint64(reader.toNegativeInteger()) <= kLargest + 1) {
+            const auto v = qint64(0 - quint64(reader.toNegativeInteger()));
+            integral ? store.setInteger(row, column, v) : store.setDouble(row, column, double(v));
+            return reader.next();
+        }
+        break;
+    case QCborStreamReader::Double:
+        if (fractional) {
+            store.setDouble(row, column, reader.toDouble());
+            return reader.next();
+        }
+        break;
+    case QCborStreamReader::String:
+        if (type == FieldType::Text || type == FieldType::Memo) {
+            QStringView text;
+            if (!readText(reader, scratch, text))
+                return false;
+            store.setText(row, column, text);
+            return true;
+        }
+        break;
+    default: break;
+    }
+    const QVariant v = wire::readValue(reader);
+    if (v.isValid())
+        store.setValue(row, column, field.coerce(v));
+    return reader.lastError() == QCborError::NoError;
+}
+
+} // namespace
+
 QCborMap ClientDataSet::appendReply(const QByteArray &frame, bool withFields)
 {
     QCborStreamReader reader(frame);
@@ -477,10 +568,27 @@ QCborMap ClientDataSet::appendReply(const QByteArray &frame, bool withFields)
                 fail();
             const int serverCount = serverColumns();
             std::vector<QVariant> cells(static_cast<size_t>(m_width));
+            // without calculated values to work out, a row goes straight into the store
+            const bool direct = !m_hooks.onCalcFields;
+            TextScratch scratch;
             while (reader.lastError() == QCborError::NoError && reader.hasNext()) {
-                std::fill(cells.begin(), cells.end(), QVariant());
                 if (!reader.isArray() || !reader.enterContainer())
                     fail();
+                if (direct) {
+                    const int row = m_store.appendRow();
+                    for (int c = 0; reader.lastError() == QCborError::NoError && reader.hasNext(); ++c)
+                        if (!(c < serverCount ? putCell(reader, m_store, row, c, *m_fields[c], scratch)
+                                              : reader.next()))
+                            fail();
+                    if (reader.lastError() != QCborError::NoError || !reader.leaveContainer())
+                        fail();
+                    m_status.push_back(Unchanged);
+                    m_natural.push_back(row);
+                    if (passes(row))
+                        shown.push_back(row);
+                    continue;
+                }
+                std::fill(cells.begin(), cells.end(), QVariant());
                 for (int c = 0; reader.lastError() == QCborError::NoError && reader.hasNext(); ++c) {
                     const QVariant v = wire::readValue(reader);
                     if (c < serverCount && v.isValid())

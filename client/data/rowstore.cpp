@@ -166,26 +166,27 @@ bool RowStore::putTyped(Column &c, int row, const QVariant &v)
             return false;
         c.booleans[r] = v.toBool() ? 1 : 0;
         return true;
-    case Kind::Text: {
-        if (t != QMetaType::QString)
-            return false;
-        const QString s = v.toString();
-        const size_t length = size_t(c.starts[r + 1] - c.starts[r]);
-        if (size_t(s.size()) == length) {
-            std::copy(s.utf16(), s.utf16() + s.size(), c.chars.begin() + c.starts[r]);
-            return true;
-        }
-        // the last row may grow or shrink at the end of the buffer
-        if (row == m_rows - 1 && c.starts[r + 1] == c.chars.size()
-            && c.starts[r] + size_t(s.size()) <= std::numeric_limits<quint32>::max()) {
-            c.chars.resize(c.starts[r]);
-            c.chars.insert(c.chars.end(), s.utf16(), s.utf16() + s.size());
-            c.starts[r + 1] = quint32(c.chars.size());
-            return true;
-        }
-        return false;
-    }
+    case Kind::Text: return t == QMetaType::QString && putText(c, row, v.toString());
     case Kind::Variant: c.variants[r] = v; return true;
+    }
+    return false;
+}
+
+bool RowStore::putText(Column &c, int row, QStringView s)
+{
+    const size_t r = size_t(row);
+    const size_t length = size_t(c.starts[r + 1] - c.starts[r]);
+    if (size_t(s.size()) == length) {
+        std::copy(s.utf16(), s.utf16() + s.size(), c.chars.begin() + c.starts[r]);
+        return true;
+    }
+    // the last row may grow or shrink at the end of the buffer
+    if (row == m_rows - 1 && c.starts[r + 1] == c.chars.size()
+        && c.starts[r] + size_t(s.size()) <= std::numeric_limits<quint32>::max()) {
+        c.chars.resize(c.starts[r]);
+        c.chars.insert(c.chars.end(), s.utf16(), s.utf16() + s.size());
+        c.starts[r + 1] = quint32(c.chars.size());
+        return true;
     }
     return false;
 }
@@ -232,7 +233,7 @@ void RowStore::writeRow(int row, const QVariant *values)
 void RowStore::setInteger(int row, int column, qint64 v)
 {
     Column &c = m_columns[size_t(column)];
-    if (c.kind != Kind::Integer)
+    if (c.kind != Kind::Integer || c.aside[size_t(row)])
         return setValue(row, column, QVariant(v));
     c.integers[size_t(row)] = v;
     c.null[size_t(row)] = false;
@@ -241,7 +242,7 @@ void RowStore::setInteger(int row, int column, qint64 v)
 void RowStore::setDouble(int row, int column, double v)
 {
     Column &c = m_columns[size_t(column)];
-    if (c.kind != Kind::Double)
+    if (c.kind != Kind::Double || c.aside[size_t(row)])
         return setValue(row, column, QVariant(v));
     c.doubles[size_t(row)] = v;
     c.null[size_t(row)] = false;
@@ -250,9 +251,9 @@ void RowStore::setDouble(int row, int column, double v)
 void RowStore::setText(int row, int column, QStringView v)
 {
     Column &c = m_columns[size_t(column)];
-    if (c.kind != Kind::Text)
+    if (c.kind != Kind::Text || c.aside[size_t(row)] || !putText(c, row, v))
         return setValue(row, column, QVariant(v.toString()));
-    setValue(row, column, QVariant(v.toString()));
+    c.null[size_t(row)] = false;
 }
 
 } // namespace clientdata

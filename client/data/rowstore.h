@@ -63,6 +63,7 @@ private:
     static Kind kindOf(schema::FieldType t);
     // Writes `v` typed when it fits the column; false when it must go aside.
     bool putTyped(Column &c, int row, const QVariant &v);
+    bool putText(Column &c, int row, QStringView s);
     void putAside(Column &c, int row, const QVariant &v);
 
     std::vector<Column> m_columns;

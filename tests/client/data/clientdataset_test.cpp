@@ -91,6 +91,41 @@ TEST_F(ClientDataSetTest, RowsArriveInPacketsAsTheCursorPassesThem)
     EXPECT_EQ(ds->recNo(), 12);
 }
 
+// Rows go straight from the reply into the store unless calculated values must be worked out
+// from them; either way every value is the same.
+TEST_F(ClientDataSetTest, RowsReadStraightIntoTheStoreEqualThoseReadAsValues)
+{
+    customers(4);
+    server.exec(QStringLiteral("update KH set BZ = ? where ID = 1"), {QStringLiteral("😀 客户“甲”")});
+    server.exec(QStringLiteral("update KH set BZ = null, QMJE = -2.25 where ID = 2"));
+    server.exec(QStringLiteral("update KH set BZ = ?, QMJE = 0 where ID = 3"), {QString(40, u'长')});
+    server.exec(QStringLiteral("update KH set BZ = '' where ID = 4"));
+    const QString sql = QStringLiteral("select ID, BH, MC, QMJE, BZ, ID * 1.5 as F, -ID as N, "
+                                       "iif(ID = 2, null, MC) as T from KH order by ID");
+    ClientDataSet *direct = dataSet(QStringLiteral("pTmp"));
+    ClientDataSet *valued = dataSet(QStringLiteral("pTmp"));
+    valued->hooks().onCalcFields = [](ClientDataSet &) {};
+    for (ClientDataSet *ds : {direct, valued}) {
+        ds->setCommandText(sql);
+        ds->open();
+    }
+    ASSERT_EQ(direct->recordCount(), 4);
+    ASSERT_EQ(valued->recordCount(), 4);
+    ASSERT_EQ(direct->fieldCount(), valued->fieldCount());
+    for (int row = 0; row < 4; ++row)
+        for (int f = 0; f < direct->fieldCount(); ++f) {
+            const QVariant a = direct->valueAt(row, f), b = valued->valueAt(row, f);
+            EXPECT_EQ(a, b) << "row " << row << " " << qPrintable(direct->fieldAt(f)->fieldName());
+            EXPECT_EQ(a.isNull(), b.isNull())
+                << "row " << row << " " << qPrintable(direct->fieldAt(f)->fieldName());
+        }
+    EXPECT_EQ(direct->valueAt(0, 4).toString(), QStringLiteral("😀 客户“甲”"));
+    EXPECT_TRUE(direct->valueAt(1, 4).isNull());
+    EXPECT_EQ(direct->valueAt(1, 3).toDouble(), -2.25);
+    EXPECT_EQ(direct->valueAt(2, 4).toString(), QString(40, u'长'));
+    EXPECT_EQ(direct->valueAt(3, 6).toLongLong(), -4);
+}
+
 // Rows asked for ahead: other reads run while the server reads them; open() takes them, and a
 // close() before that still closes the server's cursor.
 TEST_F(ClientDataSetTest, RowsAskedForAheadAreTakenByOpenOrClose)
