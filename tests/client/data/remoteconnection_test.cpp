@@ -103,26 +103,33 @@ TEST_F(Connected, CustomOperationsSendTheirArguments)
     EXPECT_EQ(r[3].params.value(QStringLiteral("key")).toString(), QStringLiteral("CGSH"));
 }
 
+// A call waited for at once, or sent ahead and waited for later.
 TEST(RemoteConnection, ServerGoneMidCallIsAnErrorNotAHang)
 {
-    ServerFixture server;
-    RemoteConnection cn;
-    cn.setPort(server.port());
-    cn.connectToServer();
-    ASSERT_EQ(cn.connectAct(QStringLiteral("demo")), 0);
-    ASSERT_EQ(cn.login(QStringLiteral("SYS"), QString()).status, 0);
-    QTimer::singleShot(200, [&server] { server.app().shutdown(); }); // while the statement runs
-    QElapsedTimer t;
-    t.start();
-    EXPECT_EQ(errorOf([&] {
-                  cn.call(QStringLiteral("Open"),
-                          params({{QStringLiteral("provider"), QStringLiteral("pTmp")},
-                                  {QStringLiteral("commandText"), kLongQuery}}));
-              }),
-              QStringLiteral("与服务器的连接已断开"));
-    EXPECT_LT(t.elapsed(), 5000);
-    EXPECT_FALSE(cn.isConnected());
-    EXPECT_EQ(errorOf([&] { cn.serverDate(); }), QStringLiteral("没有连接服务器"));
+    const QCborMap longOpen = params(
+        {{QStringLiteral("provider"), QStringLiteral("pTmp")}, {QStringLiteral("commandText"), kLongQuery}});
+    const std::function<void(RemoteConnection &)> ways[] = {
+        [&](RemoteConnection &cn) { cn.call(QStringLiteral("Open"), longOpen); },
+        [&](RemoteConnection &cn) {
+            const qint64 id = cn.sendCall(QStringLiteral("Open"), longOpen);
+            cn.waitFrame(id);
+        },
+    };
+    for (const auto &way : ways) {
+        ServerFixture server;
+        RemoteConnection cn;
+        cn.setPort(server.port());
+        cn.connectToServer();
+        ASSERT_EQ(cn.connectAct(QStringLiteral("demo")), 0);
+        ASSERT_EQ(cn.login(QStringLiteral("SYS"), QString()).status, 0);
+        QTimer::singleShot(200, [&server] { server.app().shutdown(); }); // while the statement runs
+        QElapsedTimer t;
+        t.start();
+        EXPECT_EQ(errorOf([&] { way(cn); }), QStringLiteral("与服务器的连接已断开"));
+        EXPECT_LT(t.elapsed(), 5000);
+        EXPECT_FALSE(cn.isConnected());
+        EXPECT_EQ(errorOf([&] { cn.serverDate(); }), QStringLiteral("没有连接服务器"));
+    }
 }
 
 TEST_F(Connected, ACallPastTheTimeoutFailsAndDropsTheConnection)
@@ -188,22 +195,6 @@ TEST_F(Connected, ASentCallIsAnsweredWhileOtherCallsRun)
               100);
     EXPECT_EQ(errorOf([&] { cn.waitFrame(refused); }),
               QStringLiteral("Not Execute: 更新语句没有 SET，已取消执行。"));
-}
-
-TEST(RemoteConnection, ASentCallWhoseServerGoesIsLost)
-{
-    ServerFixture server;
-    RemoteConnection cn;
-    cn.setPort(server.port());
-    cn.connectToServer();
-    ASSERT_EQ(cn.connectAct(QStringLiteral("demo")), 0);
-    ASSERT_EQ(cn.login(QStringLiteral("SYS"), QString()).status, 0);
-    const qint64 id = cn.sendCall(QStringLiteral("Open"),
-                                  params({{QStringLiteral("provider"), QStringLiteral("pTmp")},
-                                          {QStringLiteral("commandText"), kLongQuery}}));
-    QTimer::singleShot(200, [&server] { server.app().shutdown(); });
-    EXPECT_EQ(errorOf([&] { cn.waitFrame(id); }), QStringLiteral("与服务器的连接已断开"));
-    EXPECT_FALSE(cn.isConnected());
 }
 
 // The head of a reply names its call without the rest being read; a reply shaped otherwise is
