@@ -569,7 +569,7 @@ QCborMap ClientDataSet::appendReply(const QByteArray &frame, bool withFields)
             const int serverCount = serverColumns();
             std::vector<QVariant> cells(static_cast<size_t>(m_width));
             // without calculated values to work out, a row goes straight into the store
-            const bool direct = !m_hooks.onCalcFields;
+            const bool direct = !m_hooks.onCalcFields || (m_hooks.calcNeeded && !m_hooks.calcNeeded(*this));
             TextScratch scratch;
             while (reader.lastError() == QCborError::NoError && reader.hasNext()) {
                 if (!reader.isArray() || !reader.enterContainer())
@@ -1824,6 +1824,7 @@ ClientDataSet *ClientDataSet::clone(QObject *parent) const
         g->m_onGetText = f->m_onGetText;
     }
     c->m_hooks.onCalcFields = m_hooks.onCalcFields;
+    c->m_hooks.calcNeeded = m_hooks.calcNeeded;
     c->m_sortKeys = m_sortKeys;
     return c;
 }

@@ -40,6 +40,10 @@ struct DataSetHooks {
     // Computes the calculated fields of the row being read or changed; field reads and writes
     // inside it go to that row.
     Event onCalcFields;
+    // Whether onCalcFields has anything to work out from the fields of this open (a copy of a
+    // column the statement does not have has not): asked once the fields are known. When it says
+    // no, rows are read without running onCalcFields. Unset: it always has.
+    std::function<bool(const ClientDataSet &)> calcNeeded;
     Event onStateChange;
     // A field of the current row changed (field set), or the current row itself did (null):
     // scroll, open, post, cancel, delete.

@@ -56,6 +56,10 @@ TDataBb::TDataBb(RemoteConnection &cn, QObject *parent)
                 if (Field *from = d.findField(source))
                     d.field(target)->setValue(from->value().toString());
             };
+            // a ledger's statement has no item name to copy
+            ds->hooks().calcNeeded = [source](const ClientDataSet &d) {
+                return d.findField(source) != nullptr;
+            };
         }
     };
     copyOf({"KhXsHz", "DqXsHz", "HplbXsHz", "GysGhHz", "YfkZb", "YskZb", "ZlFxt", "RqLsz", "YyqkHz", "SzHz",

@@ -104,14 +104,24 @@ TEST_F(ClientDataSetTest, RowsReadStraightIntoTheStoreEqualThoseReadAsValues)
                                        "iif(ID = 2, null, MC) as T from KH order by ID");
     ClientDataSet *direct = dataSet(QStringLiteral("pTmp"));
     ClientDataSet *valued = dataSet(QStringLiteral("pTmp"));
-    valued->hooks().onCalcFields = [](ClientDataSet &) {};
-    for (ClientDataSet *ds : {direct, valued}) {
+    ClientDataSet *nothingToCalculate = dataSet(QStringLiteral("pTmp"));
+    int calculated = 0;
+    for (ClientDataSet *ds : {valued, nothingToCalculate})
+        ds->hooks().onCalcFields = [&calculated](ClientDataSet &) { ++calculated; };
+    nothingToCalculate->hooks().calcNeeded = [](const ClientDataSet &d) {
+        return d.findField(u"PM") != nullptr;
+    };
+    for (ClientDataSet *ds : {direct, valued, nothingToCalculate}) {
         ds->setCommandText(sql);
         ds->open();
     }
+    EXPECT_EQ(calculated, 4) << "once a row, and never where there is nothing to work out";
     ASSERT_EQ(direct->recordCount(), 4);
     ASSERT_EQ(valued->recordCount(), 4);
     ASSERT_EQ(direct->fieldCount(), valued->fieldCount());
+    for (int row = 0; row < 4; ++row)
+        for (int f = 0; f < direct->fieldCount(); ++f)
+            EXPECT_EQ(direct->valueAt(row, f), nothingToCalculate->valueAt(row, f));
     for (int row = 0; row < 4; ++row)
         for (int f = 0; f < direct->fieldCount(); ++f) {
             const QVariant a = direct->valueAt(row, f), b = valued->valueAt(row, f);
