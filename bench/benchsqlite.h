@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QFile>
+#include <QStringList>
+
 #include <cstdio>
 #include <cstdlib>
 #include <sqlite3.h>
@@ -11,4 +14,12 @@ inline void check(int rc, sqlite3 *db)
         std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
         std::exit(1);
     }
+}
+
+// `--keep FILE` among the arguments: a copy of the bench's account set there, to try statements on.
+inline void keepAccountSet(const QStringList &arguments, const QString &accountSet)
+{
+    if (const qsizetype keep = arguments.indexOf(QStringLiteral("--keep"));
+        keep > 0 && keep + 1 < arguments.size())
+        QFile::copy(accountSet, arguments.at(keep + 1));
 }

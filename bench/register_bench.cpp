@@ -18,7 +18,6 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <cstdio>
 #include <sqlite3.h>
@@ -159,9 +158,7 @@ int main(int argc, char **argv)
     }
     std::printf("%d receipts, %d lines, made in %.1f s\n", kDocuments, kDocuments * kLinesPerDocument,
                 made.elapsed() / 1000.0);
-    if (const qsizetype keep = app.arguments().indexOf(QStringLiteral("--keep"));
-        keep > 0 && keep + 1 < app.arguments().size()) // the account set, to try statements on
-        QFile::copy(server.dataPath() + QStringLiteral("/demo/QxData.db"), app.arguments().at(keep + 1));
+    keepAccountSet(app.arguments(), server.dataPath() + QStringLiteral("/demo/QxData.db"));
     shell::DataModules modules;
     benchLogIn(modules, server.serverPort());
 

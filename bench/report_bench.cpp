@@ -8,6 +8,7 @@
 // the times (median of the rounds) and the ratios measured in this run; --statements prints the
 // reports' statements instead, one a line, to look at their plans.
 #include "bench/benchlogin.h"
+#include "bench/benchsqlite.h"
 #include "bench/reportdata.h"
 #include "client/data/clientdataset.h"
 #include "client/reports/reportdefinitions.h"
@@ -21,7 +22,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -288,9 +288,7 @@ int main(int argc, char **argv)
     const QString openingSql = ledger->opening(customer, input.from);
     const QString infoSql = ledger->infoStatement + QString::number(customer);
 
-    if (const qsizetype keep = app.arguments().indexOf(QStringLiteral("--keep"));
-        keep > 0 && keep + 1 < app.arguments().size()) // the account set, to try statements on
-        QFile::copy(server.accounts().accountSetPath(kAccountSet), app.arguments().at(keep + 1));
+    keepAccountSet(app.arguments(), server.accounts().accountSetPath(kAccountSet));
     if (app.arguments().contains(QStringLiteral("--statements"))) { // to look at their plans
         for (const QString &sql : {stockSql, salesSql, monthSql, infoSql, ledgerSql, openingSql})
             std::printf("%s\n", qPrintable(sql));

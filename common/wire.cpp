@@ -124,13 +124,22 @@ QVariant fromCbor(const QCborValue &v)
     }
 }
 
+namespace {
+// The text at the reader, chunk by chunk, into `text`; false when it could not be read whole.
+bool readText(QCborStreamReader &r, QString &text)
+{
+    auto chunk = r.readString();
+    for (; chunk.status == QCborStreamReader::Ok; chunk = r.readString())
+        text += chunk.data;
+    return chunk.status == QCborStreamReader::EndOfString;
+}
+} // namespace
+
 QVariant readValue(QCborStreamReader &r)
 {
     const auto readText = [&r] {
         QString text;
-        auto chunk = r.readString();
-        for (; chunk.status == QCborStreamReader::Ok; chunk = r.readString())
-            text += chunk.data;
+        wire::readText(r, text);
         return text;
     };
     switch (r.type()) {
@@ -307,13 +316,8 @@ namespace {
 // The text of a key at the reader; null when there is none to read whole.
 QString readKey(QCborStreamReader &reader)
 {
-    if (!reader.isString())
-        return {};
     QString key(QLatin1StringView(""));
-    auto chunk = reader.readString();
-    for (; chunk.status == QCborStreamReader::Ok; chunk = reader.readString())
-        key += chunk.data;
-    return chunk.status == QCborStreamReader::EndOfString ? key : QString();
+    return reader.isString() && readText(reader, key) ? key : QString();
 }
 } // namespace
 

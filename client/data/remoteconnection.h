@@ -16,8 +16,9 @@ namespace clientdata {
 
 // One WebSocket connection to a module of the application server: "/datas" (TDatas) or
 // "/datasbb" (TDatasBb). A call sends one request and waits in a local event loop (user input
-// excluded) for its reply; sendCall and waitFrame split the two. A refused call, a lost connection and a call
-// that outlives the timeout all throw common::Error with the text for the user.
+// excluded) for its reply; sendCall and waitFrame split the two. A refused call, a lost
+// connection and a call that outlives the timeout all throw common::Error with the text for the
+// user.
 class RemoteConnection : public QObject
 {
     Q_OBJECT

@@ -56,7 +56,7 @@ TDataBb::TDataBb(RemoteConnection &cn, QObject *parent)
                 if (Field *from = d.findField(source))
                     d.field(target)->setValue(from->value().toString());
             };
-            // a ledger's statement has no item name to copy
+            // nothing to copy where the statement has no such column (a ledger has no item name)
             ds->hooks().calcNeeded = [source](const ClientDataSet &d) {
                 return d.findField(source) != nullptr;
             };

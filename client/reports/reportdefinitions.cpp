@@ -203,9 +203,9 @@ QString customerSet(qint64 customer, const QDate &from, const QDate &to)
                "select '挂帐销售' as LX, Z.RQ, Z.ID as ZBID, Z.DJBH, Z.KHID, Z.JE as JEA, 0.00000 as JEB, "
                "Z.JE as JYJE from XSKDZB Z where Z.XSLX <> 1 and ")
         + c
-        + QStringLiteral(" and (uFlag=1 or Z.ID < 0) union all select '销售退货' as LX, Z.RQ, Z.ID as ZBID, "
-                         "Z.DJBH, Z.KHID, "
-                         "-Z.JE as JEA, 0.00000 as JEB, Z.JE as JYJE from XSTHZB Z where Z.THLX <> 1 and ")
+        + QStringLiteral(
+               " and (uFlag=1 or Z.ID < 0) union all select '销售退货' as LX, Z.RQ, Z.ID as ZBID, Z.DJBH, Z.KHID, "
+               "-Z.JE as JEA, 0.00000 as JEB, Z.JE as JYJE from XSTHZB Z where Z.THLX <> 1 and ")
         + c
         + QStringLiteral(
                " and uFlag=1 union all select '销售收款' as LX, Z.RQ, Z.ID as ZBID, Z.DJBH, Z.KHID, "
