@@ -94,6 +94,32 @@ QCborValue toCbor(const QVariant &v)
     }
 }
 
+void writeValue(CborOut &out, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return out.null();
+    switch (v.typeId()) {
+    case QMetaType::Bool: return out.boolean(v.toBool());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: return out.integer(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: return out.real(v.toDouble());
+    case QMetaType::QByteArray: return out.bytes(*static_cast<const QByteArray *>(v.constData()));
+    case QMetaType::QString: return out.text(*static_cast<const QString *>(v.constData()));
+    case QMetaType::QDate:
+        out.tag(kTagDate);
+        return out.text(v.toDate().toString(Qt::ISODate));
+    case QMetaType::QDateTime: return out.raw(toCbor(v).toCbor()); // rare: its offset as toCbor gives it
+    default: return out.text(v.toString());
+    }
+}
+
 QVariant fromCbor(const QCborValue &v)
 {
     switch (v.type()) {
@@ -214,6 +240,21 @@ QByteArray encodeRequest(const Request &r)
     m.insert(kMethod, r.method);
     m.insert(kParams, r.params);
     return m.toCborValue().toCbor();
+}
+
+QByteArray encodeRequest(qint64 id, const QString &method, QByteArrayView encodedParams)
+{
+    QByteArray frame;
+    frame.reserve(encodedParams.size() + method.size() + 32);
+    CborOut out(frame);
+    out.mapHead(3);
+    out.utf8("id");
+    out.integer(id);
+    out.utf8("method");
+    out.text(method);
+    out.utf8("params");
+    out.raw(encodedParams);
+    return frame;
 }
 
 namespace {

@@ -30,6 +30,9 @@ constexpr quint64 kTagDate = 1004;
 // Values: null, integer, double, text, boolean, QDate, QDateTime, bytes.
 QCborValue toCbor(const QVariant &v);
 QVariant fromCbor(const QCborValue &v);
+// Writes the value as toCbor(v).toCbor() would, straight onto the bytes.
+class CborOut;
+void writeValue(CborOut &out, const QVariant &v);
 // The same for the item at a stream reader, read without building a QCborValue; the reader moves
 // past the item.
 QVariant readValue(QCborStreamReader &reader);
@@ -54,6 +57,8 @@ struct Reply {
 };
 
 QByteArray encodeRequest(const Request &r);
+// A request whose params map is already encoded (a long list of rows written as it is read).
+QByteArray encodeRequest(qint64 id, const QString &method, QByteArrayView encodedParams);
 QByteArray encodeResult(qint64 id, const QCborValue &result);
 
 // A result already encoded as CBOR (rows written straight from a statement): encodeResult writes

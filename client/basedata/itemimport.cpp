@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace basedata {
@@ -69,14 +70,34 @@ std::optional<double> numberOf(QString text)
     return d;
 }
 
-int sizeOf(const char *field)
+// The position of a field in itemColumns().
+qsizetype indexOf(const char *field)
 {
-    static const schema::Dataset *items = schema::Catalogue::instance().datasetByProvider(u"pHp");
-    if (items)
-        for (const schema::Column &c : items->columns)
-            if (c.qname() == QLatin1String(field))
-                return c.size;
-    return 0;
+    const QList<ItemColumn> &columns = itemColumns();
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        if (std::strcmp(columns[i].field, field) == 0)
+            return i;
+    Q_UNREACHABLE();
+    return -1;
+}
+
+// The longest text each of itemColumns() takes (0: no limit), as the items' table says.
+const QList<int> &sizes()
+{
+    static const QList<int> out = [] {
+        QList<int> s;
+        const schema::Dataset *items = schema::Catalogue::instance().datasetByProvider(u"pHp");
+        for (const ItemColumn &ic : itemColumns()) {
+            int size = 0;
+            if (items)
+                for (const schema::Column &c : items->columns)
+                    if (c.qname() == QLatin1String(ic.field))
+                        size = c.size;
+            s.append(size);
+        }
+        return s;
+    }();
+    return out;
 }
 
 } // namespace
@@ -169,27 +190,36 @@ QList<ImportProblem> ItemImport::check(Existing choice)
         ds->close();
     }
 
+    // each field's column of the file, -1 for none
+    const QList<ItemColumn> &columns = itemColumns();
+    QList<int> fileColumn(columns.size(), -1);
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        fileColumn[i] = m_columns.value(QLatin1String(columns[i].field), -1);
+    const qsizetype bhAt = indexOf("BH"), sxAt = indexOf("SX"), xxAt = indexOf("XX");
     QHash<QString, int> codesInFile; // lower-case code → the row that has it first
+    codesInFile.reserve(m_rows.size());
     for (int r = 1; r < m_rows.size(); ++r) {
         const QStringList &cells = m_rows[r];
         Row row;
         row.line = r + 1;
+        row.cells.resize(columns.size());
         bool blank = true;
-        for (auto it = m_columns.cbegin(); it != m_columns.cend(); ++it) {
-            const QString text = cells.value(it.value()).trimmed();
-            row.cells.insert(it.key(), text);
-            blank = blank && text.isEmpty();
-        }
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            if (fileColumn[i] >= 0) {
+                row.cells[i] = cells.value(fileColumn[i]).trimmed();
+                blank = blank && row.cells[i].isEmpty();
+            }
         if (blank)
             continue;
         const int before = int(problems.size());
         const auto refuse = [&](const ItemColumn &c, const QString &reason) {
             problems.append({row.line, captionOf(c), reason});
         };
-        for (const ItemColumn &c : itemColumns()) {
-            if (!m_columns.contains(QLatin1String(c.field)))
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            const ItemColumn &c = columns[i];
+            if (fileColumn[i] < 0)
                 continue;
-            const QString text = row.cells.value(QLatin1String(c.field));
+            const QString &text = row.cells[i];
             if (text.isEmpty()) {
                 if (c.required)
                     refuse(c, QStringLiteral("不能为空"));
@@ -210,27 +240,26 @@ QList<ImportProblem> ItemImport::check(Existing choice)
                 row.categoryCode = code;
                 continue;
             }
-            if (const int size = sizeOf(c.field); size > 0 && text.size() > size)
+            if (const int size = sizes()[i]; size > 0 && text.size() > size)
                 refuse(c, QStringLiteral("超过 %1 个字符").arg(size));
         }
-        const ItemColumn &code = itemColumns().first();
-        if (const QString bh = row.cells.value(QStringLiteral("BH")).toLower(); !bh.isEmpty()) {
+        const ItemColumn &code = columns[bhAt];
+        if (const QString bh = row.cells[bhAt].toLower(); !bh.isEmpty()) {
             if (codesInFile.contains(bh))
                 refuse(code, QStringLiteral("与第 %1 行的编号重复").arg(codesInFile.value(bh)));
             else
                 codesInFile.insert(bh, row.line);
             row.existingId = existing.value(bh);
             if (row.existingId != 0) {
-                m_duplicates.append(
-                    {row.line, row.cells.value(QStringLiteral("BH")), names.value(row.existingId)});
+                m_duplicates.append({row.line, row.cells[bhAt], names.value(row.existingId)});
                 if (choice == Existing::Refuse)
                     refuse(code, QStringLiteral("货品编号已经存在"));
             }
         }
-        const auto low = numberOf(row.cells.value(QStringLiteral("SX")));
-        const auto high = numberOf(row.cells.value(QStringLiteral("XX")));
+        const auto low = numberOf(row.cells[sxAt]);
+        const auto high = numberOf(row.cells[xxAt]);
         if (low && high && *low > *high)
-            refuse(*columnOf(QStringLiteral("SX")), QStringLiteral("最低库存应该小于最高库存"));
+            refuse(columns[sxAt], QStringLiteral("最低库存应该小于最高库存"));
         if (problems.size() != before)
             continue;
         if (row.existingId == 0)
@@ -277,22 +306,35 @@ ItemImport::Result ItemImport::write()
     const qint64 newRows = std::count_if(m_checked.cbegin(), m_checked.cend(),
                                          [](const Row &row) { return row.existingId == 0; });
     qint64 nextId = newRows > 0 ? cn.nextId(QStringLiteral("HP"), newRows) : 0;
+    // the fields by name once, not once per row
+    const QList<ItemColumn> &columns = itemColumns();
+    QList<Field *> fieldOf;
+    for (const ItemColumn &c : columns)
+        fieldOf.append(ds.findField(QString::fromLatin1(c.field)));
+    const auto at = [&](const char *field) { return ds.field(QString::fromLatin1(field)); };
+    Field *const id = ds.field(u"ID"), *const costing = ds.field(u"HPHSFFID"), *const kindField = ds.field(u"HPSXID");
+    QList<Field *> inUse, zero;
+    for (const char16_t *name : {u"ZT", u"IsMaterial", u"IsProduct"})
+        inUse.append(ds.field(QStringView(name)));
+    Field *const itmp = ds.field(u"ITMP");
+    for (const char16_t *name : {u"JJ", u"JJJ", u"JQJ", u"QCJQJ", u"QCJE", u"SX", u"XX"})
+        zero.append(ds.field(QStringView(name)));
+    const qsizetype bhAt = indexOf("BH"), pmAt = indexOf("PM"), s1At = indexOf("S1"), categoryAt = indexOf("HPLBID");
     QHash<QString, int> lineOfCode;
+    lineOfCode.reserve(m_checked.size());
     for (const Row &row : std::as_const(m_checked)) {
-        lineOfCode.insert(row.cells.value(QStringLiteral("BH")).toLower(), row.line);
-        const auto text = [&row](const char *field) { return row.cells.value(QLatin1String(field)); };
+        lineOfCode.insert(row.cells[bhAt].toLower(), row.line);
         const bool isNew = row.existingId == 0;
         if (isNew) {
             ds.append();
-            ds.field(u"ID")->setValue(nextId++);
-            ds.field(u"HPHSFFID")->setValue(1);
-            ds.field(u"HPSXID")->setValue(kind);
-            ds.field(u"ZT")->setValue(true);
-            ds.field(u"IsMaterial")->setValue(true);
-            ds.field(u"IsProduct")->setValue(true);
-            ds.field(u"ITMP")->setValue(0);
-            for (const char *field : {"JJ", "JJJ", "JQJ", "QCJQJ", "QCJE", "SX", "XX"})
-                ds.field(QString::fromLatin1(field))->setValue(0.0);
+            id->setValue(nextId++);
+            costing->setValue(1);
+            kindField->setValue(kind);
+            for (Field *f : std::as_const(inUse))
+                f->setValue(true);
+            itmp->setValue(0);
+            for (Field *f : std::as_const(zero))
+                f->setValue(0.0);
             ++result.inserted;
         } else {
             if (!recordOf.contains(row.existingId)) {
@@ -304,13 +346,14 @@ ItemImport::Result ItemImport::write()
             ++result.updated;
         }
         bool changed = isNew;
-        for (const ItemColumn &c : itemColumns()) {
-            const QString value = text(c.field);
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            const ItemColumn &c = columns[i];
+            const QString &value = row.cells[i];
             if (value.isEmpty())
                 continue;
-            Field *f = ds.field(QString::fromLatin1(c.field));
+            Field *f = fieldOf[i] ? fieldOf[i] : ds.field(QString::fromLatin1(c.field)); // or says it is missing
             QVariant v = value;
-            if (QLatin1String(c.field) == QLatin1String("HPLBID"))
+            if (i == categoryAt)
                 v = row.categoryCode;
             else if (c.number)
                 v = numberOf(value).value_or(0);
@@ -327,12 +370,12 @@ ItemImport::Result ItemImport::write()
             continue;
         }
         if (isNew) {
-            if (text("S1").isEmpty())
-                ds.field(u"S1")->setValue(shell::helpCode(text("PM")));
+            if (row.cells[s1At].isEmpty())
+                at("S1")->setValue(shell::helpCode(row.cells[pmAt]));
             // Sale and issue prices start at the purchase price, as in the item dialog.
             for (const char *field : {"JJJ", "JQJ"})
-                if (text(field).isEmpty())
-                    ds.field(QString::fromLatin1(field))->setValue(ds.field(u"JJ")->value());
+                if (row.cells[indexOf(field)].isEmpty())
+                    at(field)->setValue(at("JJ")->value());
         }
         ds.post();
     }

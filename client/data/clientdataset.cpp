@@ -2,6 +2,7 @@
 
 #include "client/data/numberformat.h"
 #include "client/data/remoteconnection.h"
+#include "common/cborout.h"
 #include "common/wire.h"
 
 #include <QCborArray>
@@ -92,7 +93,7 @@ struct ClientDataSet::Delta {
     ClientDataSet *ds;
     std::vector<int> rows;
     std::vector<ChangeKind> kinds;
-    QCborArray wireRows;
+    QByteArray wireRows; // the rows' changes, CBOR maps one after another
 };
 
 // ---- RecordView ----
@@ -1338,7 +1339,15 @@ void ClientDataSet::revertRow(int row)
     dropFromLog(row);
 }
 
-void ClientDataSet::acceptRow(int row)
+void ClientDataSet::dropFromLog(const std::vector<int> &rows)
+{
+    std::vector<bool> gone(m_status.size(), false);
+    for (int row : rows)
+        gone[size_t(row)] = true;
+    std::erase_if(m_log, [&](int row) { return gone[size_t(row)]; });
+}
+
+void ClientDataSet::acceptRow(int row, bool dropLog)
 {
     switch (m_status[size_t(row)]) {
     case Inserted:
@@ -1350,7 +1359,8 @@ void ClientDataSet::acceptRow(int row)
     default: break;
     }
     m_original.erase(row);
-    dropFromLog(row);
+    if (dropLog)
+        dropFromLog(row);
 }
 
 void ClientDataSet::cancelUpdates()
@@ -1389,7 +1399,8 @@ void ClientDataSet::mergeChangeLog()
     checkBrowseMode();
     const std::vector<int> log = m_log;
     for (int row : log)
-        acceptRow(row);
+        acceptRow(row, false);
+    m_log.clear();
 }
 
 QVariantMap ClientDataSet::rowMap(const QVariant *values, bool writtenOnly, bool skipLong) const
@@ -1419,11 +1430,14 @@ int ClientDataSet::applyTogether(const QList<ClientDataSet *> &sets, int maxErro
 
 int ClientDataSet::applyDeltas(const QList<ClientDataSet *> &sets, int maxErrors)
 {
-    auto toCborMap = [](const QVariantMap &m) {
-        QCborMap c;
-        for (auto it = m.begin(); it != m.end(); ++it)
-            c.insert(it.key(), wire::toCbor(it.value()));
-        return c;
+    // A row's values as a CBOR map of the fields given, by name.
+    const auto writeValues = [](wire::CborOut &out, const QVarLengthArray<const Field *, 64> &fields,
+                                const QVariant *cells) {
+        out.mapHead(quint64(fields.size()));
+        for (const Field *f : fields) {
+            out.text(f->m_name);
+            wire::writeValue(out, cells[f->m_index]);
+        }
     };
     RemoteConnection *conn = nullptr;
     std::vector<Delta> deltas;
@@ -1437,49 +1451,58 @@ int ClientDataSet::applyDeltas(const QList<ClientDataSet *> &sets, int maxErrors
             ds->m_hooks.beforeApplyUpdates(*ds);
         ds->checkBrowseMode();
         Delta d{ds, {}, {}, {}};
+        wire::CborOut out(d.wireRows);
+        // the fields an old row is found by: every field read, long ones aside
+        QVarLengthArray<const Field *, 64> readFields, fields;
+        for (const Field *f : std::as_const(ds->m_fields))
+            if (f->m_kind == Field::Kind::Data && f->m_fromServer && !f->m_long)
+                readFields.append(f);
         const std::vector<int> log = ds->m_log;
         for (int row : log) {
             const std::vector<QVariant> rowCells = ds->rowValues(row);
             const QVariant *cells = rowCells.data();
-            QCborMap wr;
             ChangeKind kind;
+            fields.clear();
             switch (ds->m_status[size_t(row)]) {
-            case Inserted: {
+            case Inserted:
                 kind = ChangeKind::Insert;
-                QVariantMap values;
-                for (Field *f : std::as_const(ds->m_fields))
+                for (const Field *f : std::as_const(ds->m_fields))
                     if (f->isWritten()
                         && (!f->m_long || ds->m_longLoaded.count(qint64(row) * ds->m_width + f->m_index)))
-                        values.insert(f->m_name, cells[f->m_index]);
-                wr.insert(QStringLiteral("new"), toCborMap(values));
+                        fields.append(f);
+                out.mapHead(2);
+                out.utf8("new");
+                writeValues(out, fields, cells);
                 break;
-            }
             case Modified: {
                 kind = ChangeKind::Modify;
                 const std::vector<QVariant> &orig = ds->m_original.at(row);
-                QVariantMap changed;
-                for (Field *f : std::as_const(ds->m_fields))
+                for (const Field *f : std::as_const(ds->m_fields))
                     if (f->isWritten() && !sameValue(orig[size_t(f->m_index)], cells[f->m_index]))
-                        changed.insert(f->m_name, cells[f->m_index]);
-                if (changed.isEmpty()) { // edited back to what was read: nothing to send
+                        fields.append(f);
+                if (fields.isEmpty()) { // edited back to what was read: nothing to send
                     ds->acceptRow(row);
                     continue;
                 }
-                wr.insert(QStringLiteral("old"), toCborMap(ds->rowMap(orig.data(), false, true)));
-                wr.insert(QStringLiteral("new"), toCborMap(changed));
+                out.mapHead(3);
+                out.utf8("old");
+                writeValues(out, readFields, orig.data());
+                out.utf8("new");
+                writeValues(out, fields, cells);
                 break;
             }
             case Deleted:
                 kind = ChangeKind::Delete;
-                wr.insert(QStringLiteral("old"),
-                          toCborMap(ds->rowMap(ds->m_original.at(row).data(), false, true)));
+                out.mapHead(2);
+                out.utf8("old");
+                writeValues(out, readFields, ds->m_original.at(row).data());
                 break;
             default: continue;
             }
-            wr.insert(QStringLiteral("change"), changeName(kind));
+            out.utf8("change");
+            out.text(changeName(kind));
             d.rows.push_back(row);
             d.kinds.push_back(kind);
-            d.wireRows.append(wr);
         }
         if (d.rows.empty())
             continue;
@@ -1497,19 +1520,33 @@ int ClientDataSet::applyDeltas(const QList<ClientDataSet *> &sets, int maxErrors
         return 0;
     }
 
-    QCborArray wireDeltas;
-    for (const Delta &d : deltas) {
-        QCborMap m;
-        m.insert(kProvider, d.ds->m_provider);
-        if (!d.ds->m_commandText.isEmpty())
-            m.insert(kCommandText, d.ds->m_commandText);
-        m.insert(QStringLiteral("rows"), d.wireRows);
-        wireDeltas.append(m);
+    QByteArray params;
+    {
+        qsizetype size = 64;
+        for (const Delta &d : deltas)
+            size += d.wireRows.size() + 64;
+        params.reserve(size);
+        wire::CborOut out(params);
+        out.mapHead(2);
+        out.utf8("maxErrors");
+        out.integer(maxErrors);
+        out.utf8("deltas");
+        out.arrayHead(quint64(deltas.size()));
+        for (Delta &d : deltas) {
+            out.mapHead(d.ds->m_commandText.isEmpty() ? 2 : 3);
+            out.text(kProvider);
+            out.text(d.ds->m_provider);
+            if (!d.ds->m_commandText.isEmpty()) {
+                out.text(kCommandText);
+                out.text(d.ds->m_commandText);
+            }
+            out.utf8("rows");
+            out.arrayHead(quint64(d.rows.size()));
+            out.raw(d.wireRows);
+            d.wireRows = QByteArray();
+        }
     }
-    QCborMap p;
-    p.insert(QStringLiteral("maxErrors"), maxErrors);
-    p.insert(QStringLiteral("deltas"), wireDeltas);
-    const QCborMap r = conn->call(QStringLiteral("Apply"), p).toMap();
+    const QCborMap r = conn->callEncoded(QStringLiteral("Apply"), params).toMap();
 
     const int errorCount = int(r.value(QStringLiteral("errorCount")).toInteger());
     const bool applied = r.value(QStringLiteral("applied")).toBool();
@@ -1549,10 +1586,16 @@ int ClientDataSet::applyDeltas(const QList<ClientDataSet *> &sets, int maxErrors
             ds->m_store.writeRow(stored, cells.data());
             touched[size_t(d)].push_back(stored);
         }
-        for (size_t d = 0; d < deltas.size(); ++d)
+        for (size_t d = 0; d < deltas.size(); ++d) {
+            std::vector<int> accepted;
+            accepted.reserve(deltas[d].rows.size());
             for (size_t i = 0; i < deltas[d].rows.size(); ++i)
-                if (!failed[d][i])
-                    deltas[d].ds->acceptRow(deltas[d].rows[i]);
+                if (!failed[d][i]) {
+                    deltas[d].ds->acceptRow(deltas[d].rows[i], false);
+                    accepted.push_back(deltas[d].rows[i]);
+                }
+            deltas[d].ds->dropFromLog(accepted);
+        }
     }
 
     QString unhandled;
@@ -1622,8 +1665,13 @@ int ClientDataSet::applyDeltas(const QList<ClientDataSet *> &sets, int maxErrors
             ds->notifyCurrent();
         } else {
             ds->recomputeSums();
-            for (int row : touched[d])
-                ds->notifyRowChanged(ds->positionOf(row));
+            if (!touched[d].empty()) {
+                std::vector<int> position(ds->m_status.size(), -1);
+                for (size_t i = 0; i < ds->m_view.size(); ++i)
+                    position[size_t(ds->m_view[i])] = int(i);
+                for (int row : touched[d])
+                    ds->notifyRowChanged(position[size_t(row)]);
+            }
         }
         if (!ds->m_sums.empty() && !ds->controlsDisabled())
             Q_EMIT ds->sumsChanged();

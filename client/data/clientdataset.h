@@ -241,8 +241,9 @@ private:
     void startInsert(int pos);
     void setState(DataSetState s);
     void revertRow(int row);
-    void acceptRow(int row);
+    void acceptRow(int row, bool dropLog = true);
     void dropFromLog(int row);
+    void dropFromLog(const std::vector<int> &rows); // in one pass
     void recomputeSums();
     void addToSums(int row, double sign);
     QVariantMap rowMap(const QVariant *values, bool writtenOnly, bool skipLong) const;

@@ -154,8 +154,19 @@ void RemoteConnection::onBinary(const QByteArray &frame)
 
 QCborValue RemoteConnection::call(const QString &method, const QCborMap &params)
 {
+    return resultOf(exchange(method, params));
+}
+
+QCborValue RemoteConnection::callEncoded(const QString &method, const QByteArray &encodedParams)
+{
+    return resultOf(
+        waitFor(send([&](qint64 id) { return wire::encodeRequest(id, method, encodedParams); })));
+}
+
+QCborValue RemoteConnection::resultOf(const QByteArray &frame)
+{
     wire::Reply reply;
-    wire::decodeReply(exchange(method, params), reply);
+    wire::decodeReply(frame, reply);
     if (!reply.ok)
         throw common::Error(reply.errorMessage, reply.errorCode);
     return reply.result;
@@ -168,18 +179,27 @@ QByteArray RemoteConnection::callFrame(const QString &method, const QCborMap &pa
 
 qint64 RemoteConnection::sendCall(const QString &method, const QCborMap &params)
 {
+    return send([&](qint64 id) {
+        wire::Request req;
+        req.id = id;
+        req.method = method;
+        req.params = params;
+        return wire::encodeRequest(req);
+    });
+}
+
+qint64 RemoteConnection::send(const std::function<QByteArray(qint64 id)> &frameOf)
+{
     if (!isConnected()) {
         if (!m_autoConnect)
             throw common::Error(kNotConnected);
         connectToServer();
     }
-    wire::Request req;
-    req.id = m_nextId++;
-    req.method = method;
-    req.params = params;
-    m_waiting.insert(req.id, std::make_shared<Waiting>());
-    m_socket->sendBinaryMessage(wire::encodeRequest(req));
-    return req.id;
+    const qint64 id = m_nextId++;
+    const QByteArray frame = frameOf(id);
+    m_waiting.insert(id, std::make_shared<Waiting>());
+    m_socket->sendBinaryMessage(frame);
+    return id;
 }
 
 QByteArray RemoteConnection::waitFrame(qint64 id) { return checkedFrame(waitFor(id)); }

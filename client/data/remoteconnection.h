@@ -67,6 +67,9 @@ public:
     // works on this one meanwhile. Every sent call must be waited for.
     qint64 sendCall(const QString &method, const QCborMap &params = {});
     QByteArray waitFrame(qint64 id);
+    // call() with its params map already encoded as CBOR (wire::CborOut): a long list of rows
+    // goes out without a value tree built for it first.
+    QCborValue callEncoded(const QString &method, const QByteArray &encodedParams);
 
     // The server's operations of docs/protocol.md.
     QString serverDate();                     // "YYYY-MM-DD"
@@ -93,6 +96,8 @@ Q_SIGNALS:
 private:
     void ensureSocket();
     QByteArray exchange(const QString &method, const QCborMap &params);
+    qint64 send(const std::function<QByteArray(qint64 id)> &frameOf);
+    static QCborValue resultOf(const QByteArray &frame);
     QByteArray waitFor(qint64 id);
     static QByteArray checkedFrame(QByteArray frame);
     void onBinary(const QByteArray &frame);

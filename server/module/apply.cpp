@@ -271,25 +271,34 @@ private:
 
     void insert(const QVariantMap &values)
     {
-        QStringList names, marks;
+        QVarLengthArray<int, 64> columns; // the statement's, in order
         QVariantList params;
+        params.reserve(values.size());
         QList<int> hidden;
         for (auto it = values.begin(); it != values.end(); ++it) {
             const int i = indexOf(it.key());
             if (i < 0 || m_columns[i].flag == WriteFlag::R)
                 continue;
             const schema::Column &c = *m_columns[i].column;
-            names << q(m_names[i]);
-            marks << QStringLiteral("?");
+            columns.append(i);
             if (c.secret())
                 hidden << int(params.size());
             params << storedValue(c, it.value());
         }
-        if (names.isEmpty())
+        if (columns.isEmpty())
             throw common::Error(QStringLiteral("新记录没有可写的字段。"));
-        m_db.own(QStringLiteral("insert into %1 (%2) values (%3)")
-                     .arg(q(m_table->name), names.join(u", "), marks.join(u", ")),
-                 params, hidden);
+        // the rows of a delta mostly name the same columns: their statement is made once
+        if (columns != m_insertColumns) {
+            QStringList names, marks;
+            for (int i : columns) {
+                names << q(m_names[i]);
+                marks << QStringLiteral("?");
+            }
+            m_insertColumns = columns;
+            m_insertSql = QStringLiteral("insert into %1 (%2) values (%3)")
+                              .arg(q(m_table->name), names.join(u", "), marks.join(u", "));
+        }
+        m_db.own(m_insertSql, params, hidden);
     }
 
     // The condition that finds the row the client read, from its old values.
@@ -351,9 +360,12 @@ private:
         const RowMatcher::Condition where = m_matcher->where(merged.values, RowMatcher::Purpose::Reread);
         if (where.sql.isEmpty())
             return out;
-        auto rows = m_db.ownQuery(QStringLiteral("select %1 from %2 where %3 limit 2")
-                                      .arg(m_rereadColumns, q(m_table->name), where.sql),
-                                  where.params);
+        if (where.sql != m_rereadWhere) {
+            m_rereadWhere = where.sql;
+            m_rereadSql = QStringLiteral("select %1 from %2 where %3 limit 2")
+                              .arg(m_rereadColumns, q(m_table->name), where.sql);
+        }
+        auto rows = m_db.ownQuery(m_rereadSql, where.params);
         if (!rows->next())
             return out;
         QVarLengthArray<QVariant, 64> stored;
@@ -365,9 +377,12 @@ private:
             const qsizetype i = m_reread[k].first;
             const Field &f = m_reread[k].second;
             const QVariant *held = merged.values[i];
+            const QVariant heldStored = held ? toStoredLenient(*m_columns[i].column, *held) : QVariant();
+            // the same value in the same form goes on the wire alike: no need to write both out
+            if (heldStored.typeId() == stored[k].typeId() && heldStored == stored[k])
+                continue;
             const QCborValue now = toWire(f, stored[k]);
-            const QCborValue sent = held ? toWire(f, toStoredLenient(*m_columns[i].column, *held))
-                                         : QCborValue(QCborValue::Null);
+            const QCborValue sent = held ? toWire(f, heldStored) : QCborValue(QCborValue::Null);
             if (now != sent)
                 out.insert(held ? *merged.keys[i] : m_names[i], now);
         }
@@ -385,6 +400,9 @@ private:
     const PostingHandler *m_handler = nullptr;
     QList<std::pair<qsizetype, Field>> m_reread; // index in m_columns, and how it goes on the wire
     QString m_rereadColumns;
+    mutable QString m_rereadWhere, m_rereadSql; // the last row's condition and statement
+    QVarLengthArray<int, 64> m_insertColumns; // the last insert's columns and statement
+    QString m_insertSql;
     mutable QHash<QString, int> m_index;
 };
 

@@ -1,4 +1,5 @@
 #include "client/data/remoteconnection.h"
+#include "common/cborout.h"
 #include "common/error.h"
 #include "common/wire.h"
 #include "tests/client/data/liveserver.h"
@@ -8,6 +9,8 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QTimer>
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -250,4 +253,50 @@ TEST(ReplyHead, AStaleResultWrittenAheadIsAnError)
     EXPECT_EQ(reply.result.toInteger(), 2);
     ASSERT_TRUE(wire::decodeReply(wire::encodeResult(3, second), reply));
     EXPECT_FALSE(reply.ok) << "taken once";
+}
+
+// Values written straight onto the bytes come out as the value tree writes them, and a request
+// with its params written ahead decodes as the one built from a map.
+TEST(WireValues, WrittenStraightAsTheValueTreeWritesThem)
+{
+    const QVariant values[] = {
+        QVariant(),
+        QVariant(QString()),
+        QVariant(true),
+        QVariant(false),
+        QVariant(0),
+        QVariant(-1),
+        QVariant(qint64(1) << 40),
+        QVariant(std::numeric_limits<qint64>::min()),
+        QVariant(2.5),
+        QVariant(-0.0),
+        QVariant(1e300),
+        QVariant(QStringLiteral("螺丝 M8 😀")),
+        QVariant(QString(300, QLatin1Char('x'))),
+        QVariant(QByteArray("\x00\xff", 2)),
+        QVariant(QDate(2026, 12, 16)),
+        QVariant(QDateTime(QDate(2026, 12, 16), QTime(8, 30))),
+        QVariant(QTime(8, 30)), // any other type goes as its text
+    };
+    QCborMap params;
+    QByteArray encoded;
+    wire::CborOut out(encoded);
+    out.mapHead(std::size(values));
+    int n = 0;
+    for (const QVariant &v : values) {
+        QByteArray bytes;
+        wire::CborOut one(bytes);
+        wire::writeValue(one, v);
+        EXPECT_EQ(bytes.toHex(), wire::toCbor(v).toCbor().toHex()) << qPrintable(v.toString());
+        const QString key = QStringLiteral("v%1").arg(n++);
+        params.insert(key, wire::toCbor(v));
+        out.text(key);
+        wire::writeValue(out, v);
+    }
+    wire::Request fromMap, fromBytes;
+    ASSERT_TRUE(wire::decodeRequest(wire::encodeRequest({5, QStringLiteral("Apply"), params}), fromMap));
+    ASSERT_TRUE(wire::decodeRequest(wire::encodeRequest(5, QStringLiteral("Apply"), encoded), fromBytes));
+    EXPECT_EQ(fromBytes.id, 5);
+    EXPECT_EQ(fromBytes.method, QStringLiteral("Apply"));
+    EXPECT_EQ(fromBytes.params, fromMap.params);
 }
