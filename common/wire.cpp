@@ -329,6 +329,30 @@ bool decodeRequest(const QByteArray &frame, Request &out, QString *why)
     return true;
 }
 
+bool readRequestHead(const QByteArray &frame, Request &out, QByteArrayView &params)
+{
+    QCborStreamReader r(frame);
+    if (!r.isMap() || !r.isLengthKnown() || r.length() != 3 || !r.enterContainer())
+        return false;
+    const auto key = [&r](const QString &expected) {
+        QString k;
+        return r.isString() && readText(r, k) && k == expected;
+    };
+    if (!key(kId) || !r.isUnsignedInteger()
+        || r.toUnsignedInteger() > quint64(std::numeric_limits<qint64>::max()))
+        return false;
+    const qint64 id = qint64(r.toUnsignedInteger());
+    r.next();
+    QString method;
+    if (!key(kMethod) || !r.isString() || !readText(r, method) || !key(kParams) || !r.isMap())
+        return false;
+    out.id = id;
+    out.method = method;
+    out.params = QCborMap();
+    params = QByteArrayView(frame).sliced(r.currentOffset());
+    return true;
+}
+
 bool decodeReply(const QByteArray &frame, Reply &out, QString *why)
 {
     QCborMap m;

@@ -69,6 +69,11 @@ QByteArray encodeError(qint64 id, int code, const QString &message);
 
 // Decoding fails (returns false and says why) on anything that is not a well-formed message.
 bool decodeRequest(const QByteArray &frame, Request &out, QString *why = nullptr);
+// A request as encodeRequest writes it (a map of the id, the method and the params, in that
+// order): its id and method in `out`, and the bytes from its params map to the frame's end, not
+// decoded nor checked (out.params stays empty): whoever reads them refuses what is malformed, or
+// what follows the map. False for a frame shaped otherwise, which decodeRequest then reads whole.
+bool readRequestHead(const QByteArray &frame, Request &out, QByteArrayView &params);
 bool decodeReply(const QByteArray &frame, Reply &out, QString *why = nullptr);
 
 // The head of a reply as encodeResult and encodeError write it: a map whose first entry is the id

@@ -1430,12 +1430,13 @@ int ClientDataSet::applyTogether(const QList<ClientDataSet *> &sets, int maxErro
 
 int ClientDataSet::applyDeltas(const QList<ClientDataSet *> &sets, int maxErrors)
 {
-    // A row's values as a CBOR map of the fields given, by name.
-    const auto writeValues = [](wire::CborOut &out, const QVarLengthArray<const Field *, 64> &fields,
-                                const QVariant *cells) {
+    // A row's values as a CBOR map of the fields given, by name (in UTF-8 by field index).
+    std::vector<QByteArray> names;
+    const auto writeValues = [&names](wire::CborOut &out, const QVarLengthArray<const Field *, 64> &fields,
+                                      const QVariant *cells) {
         out.mapHead(quint64(fields.size()));
         for (const Field *f : fields) {
-            out.text(f->m_name);
+            out.utf8(names[size_t(f->m_index)]);
             wire::writeValue(out, cells[f->m_index]);
         }
     };
@@ -1454,9 +1455,13 @@ int ClientDataSet::applyDeltas(const QList<ClientDataSet *> &sets, int maxErrors
         wire::CborOut out(d.wireRows);
         // the fields an old row is found by: every field read, long ones aside
         QVarLengthArray<const Field *, 64> readFields, fields;
-        for (const Field *f : std::as_const(ds->m_fields))
+        names.assign(size_t(ds->m_width), QByteArray());
+        for (const Field *f : std::as_const(ds->m_fields)) {
             if (f->m_kind == Field::Kind::Data && f->m_fromServer && !f->m_long)
                 readFields.append(f);
+            if (f->m_index >= 0 && f->m_index < ds->m_width)
+                names[size_t(f->m_index)] = f->m_name.toUtf8();
+        }
         const std::vector<int> log = ds->m_log;
         for (int row : log) {
             const std::vector<QVariant> rowCells = ds->rowValues(row);

@@ -14,7 +14,9 @@
 #include "server/store/passwordhash.h"
 
 #include <QCborArray>
+#include <QCborStreamReader>
 
+#include <functional>
 #include <optional>
 
 namespace module {
@@ -26,13 +28,141 @@ namespace {
 
 QString q(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
-QVariantMap wireRow(const QCborValue &v)
+// A row of a delta as the client sent it.
+struct WireRow {
+    QString change;
+    QVariantMap oldValues, newValues;
+};
+
+// Reading the params of an Apply from their bytes, item by item: a request of many thousand rows
+// is never held as a tree of values. Bytes read wrongly throw, and the request's transaction
+// rolls back.
+class ParamsReader
 {
-    QVariantMap out;
-    const QCborMap m = v.toMap();
-    for (auto it = m.constBegin(); it != m.constEnd(); ++it)
-        out.insert(it.key().toString(), wire::fromCbor(it.value()));
-    return out;
+public:
+    explicit ParamsReader(QByteArrayView bytes)
+        : m_reader(bytes.data(), bytes.size())
+    { }
+
+    QCborStreamReader &reader() { return m_reader; }
+
+    void check()
+    {
+        if (m_reader.lastError() != QCborError::NoError)
+            throw common::Error(QStringLiteral("malformed params: %1").arg(m_reader.lastError().toString()),
+                                wire::InvalidParams);
+    }
+    // Goes through the entries of the map at the reader; `entry` reads or skips each value, and is
+    // told whether the entry is the map's last. Anything but a map is passed over.
+    void forEachEntry(const std::function<void(const QString &key, bool last)> &entry)
+    {
+        if (!m_reader.isMap()) {
+            m_reader.next();
+            return check();
+        }
+        const qint64 entries = m_reader.isLengthKnown() ? qint64(m_reader.length()) : -1;
+        m_reader.enterContainer();
+        for (qint64 i = 0; m_reader.lastError() == QCborError::NoError && m_reader.hasNext(); ++i) {
+            QString key;
+            if (m_reader.isString())
+                key = wire::readValue(m_reader).toString();
+            else
+                m_reader.next(); // a key that is no text names nothing
+            check();
+            entry(key, i == entries - 1);
+            check();
+        }
+        check();
+        m_reader.leaveContainer();
+        check();
+    }
+    // The elements of the array at the reader, in order; anything but an array is passed over.
+    void forEachElement(const std::function<void()> &element)
+    {
+        if (!m_reader.isArray()) {
+            m_reader.next();
+            return check();
+        }
+        m_reader.enterContainer();
+        while (m_reader.lastError() == QCborError::NoError && m_reader.hasNext()) {
+            element();
+            check();
+        }
+        check();
+        m_reader.leaveContainer();
+        check();
+    }
+    QCborValue value()
+    {
+        const QCborValue v = QCborValue::fromCbor(m_reader);
+        check();
+        return v;
+    }
+    void skip()
+    {
+        m_reader.next();
+        check();
+    }
+    QVariantMap values()
+    {
+        QVariantMap out;
+        forEachEntry([&](const QString &key, bool) { out.insert(key, wire::readValue(m_reader)); });
+        return out;
+    }
+
+private:
+    QCborStreamReader m_reader;
+};
+
+WireRow readRow(ParamsReader &in)
+{
+    WireRow row;
+    bool change = false, oldSeen = false, newSeen = false; // the first of each counts
+    in.forEachEntry([&](const QString &key, bool) {
+        if (key == QLatin1String("change") && !change) {
+            row.change = in.value().toString();
+            change = true;
+        } else if (key == QLatin1String("old") && !oldSeen) {
+            row.oldValues = in.values();
+            oldSeen = true;
+        } else if (key == QLatin1String("new") && !newSeen) {
+            row.newValues = in.values();
+            newSeen = true;
+        } else {
+            in.skip();
+        }
+    });
+    return row;
+}
+
+// Thrown when the params do not come as the client writes them (what a delta holds before its rows,
+// the deltas after what the request asks): they are then put in that order and read again.
+struct NotInOrder {
+};
+
+// The params with "deltas" last and each delta's "rows" last, the first of each key kept.
+QByteArray inOrder(const QCborMap &params)
+{
+    const auto reordered = [](const QCborMap &m, const QString &last, const auto &lastValue) {
+        QCborMap out;
+        for (auto it = m.constBegin(); it != m.constEnd(); ++it)
+            if (it.key() != QCborValue(last) && !out.contains(it.key()))
+                out.insert(it.key(), it.value());
+        if (m.contains(last))
+            out.insert(last, lastValue(m.value(last)));
+        return out;
+    };
+    return QCborValue(reordered(params, QStringLiteral("deltas"), [&](const QCborValue &deltas) {
+               if (!deltas.isArray())
+                   return deltas;
+               QCborArray out;
+               for (const QCborValue &d : deltas.toArray())
+                   out.append(d.isMap() ? QCborValue(reordered(d.toMap(), QStringLiteral("rows"),
+                                                               [](const QCborValue &rows) { return rows; }))
+                                        : d);
+               return QCborValue(out);
+           }))
+        .toCbor();
 }
 
 class DeltaWriter
@@ -80,11 +210,10 @@ public:
 
     // Writes one row and runs its postings; returns the values the server stored that differ
     // from what the client sent. The row's event is added to `events` when a check reads it.
-    QCborMap write(const QCborMap &row, QList<RowEvent> &events)
+    QCborMap write(const WireRow &row, QList<RowEvent> &events)
     {
-        const QString change = row.value(QStringLiteral("change")).toString();
-        const QVariantMap oldValues = wireRow(row.value(QStringLiteral("old")));
-        const QVariantMap newValues = wireRow(row.value(QStringLiteral("new")));
+        const QString &change = row.change;
+        const QVariantMap &oldValues = row.oldValues, &newValues = row.newValues;
         checkRights(change, oldValues, newValues);
         const Aligned oldAt = align(oldValues), newAt = align(newValues);
         Aligned merged = oldAt; // the row as the client holds it after the change
@@ -408,61 +537,117 @@ private:
 
 } // namespace
 
-QCborMap applyDeltas(AccountDb &db, const PostingRegistry &postings, const QCborMap &params)
+namespace {
+
+QCborMap applyInOrder(AccountDb &db, const PostingRegistry &postings, QByteArrayView params)
 {
-    const qint64 maxErrors = wire::toInteger(params.value(QStringLiteral("maxErrors")));
-    const QCborArray deltas = params.value(QStringLiteral("deltas")).toArray();
+    qint64 maxErrors = 0;
+    bool seenMax = false, seenDeltas = false;
     QCborArray errors, changed;
     QList<RowEvent> events; // of the rows written
 
     engine::Transaction transaction(db.connection());
     bool stopped = false;
-    for (qsizetype d = 0; d < deltas.size() && !stopped; ++d) {
-        const QCborMap delta = deltas[d].toMap();
-        const QCborArray rows = delta.value(QStringLiteral("rows")).toArray();
-        std::unique_ptr<DeltaWriter> writer;
-        QString setupError;
-        try {
-            writer = std::make_unique<DeltaWriter>(db, postings, delta);
-        } catch (const common::Error &e) {
-            if (e.code() == wire::InvalidParams)
-                throw;
-            setupError = e.message();
-        }
-        for (qsizetype r = 0; r < rows.size(); ++r) {
-            try {
-                if (!writer)
-                    throw common::Error(setupError);
-                // A row that fails must leave nothing behind only when the others may still be
-                // stored; with no errors allowed, the first failure rolls back the request.
-                std::optional<engine::Savepoint> row;
-                if (maxErrors != 0)
-                    row.emplace(db.connection(), QStringLiteral("row"));
-                QList<RowEvent> rowEvents;
-                const QCborMap values = writer->write(rows[r].toMap(), rowEvents);
-                if (row)
-                    row->release();
-                events += rowEvents;
-                if (!values.isEmpty()) {
-                    QCborMap c;
-                    c.insert(QStringLiteral("delta"), d);
-                    c.insert(QStringLiteral("row"), r);
-                    c.insert(QStringLiteral("values"), values);
-                    changed.append(c);
+    ParamsReader in(params);
+    if (!in.reader().isMap() || !in.reader().isLengthKnown())
+        throw NotInOrder();
+    const auto readDeltas = [&] {
+        qsizetype d = -1;
+        // what is no array holds no deltas, as a delta that is no map holds no rows
+        in.forEachElement([&] {
+            ++d;
+            if (stopped)
+                return in.skip();
+            if (in.reader().isMap() && !in.reader().isLengthKnown())
+                throw NotInOrder();
+            QCborMap delta; // all but its rows
+            std::unique_ptr<DeltaWriter> writer;
+            QString setupError;
+            const auto makeWriter = [&] {
+                try {
+                    writer = std::make_unique<DeltaWriter>(db, postings, delta);
+                } catch (const common::Error &e) {
+                    if (e.code() == wire::InvalidParams)
+                        throw;
+                    setupError = e.message();
                 }
-            } catch (const common::Error &e) {
-                QCborMap err;
-                err.insert(QStringLiteral("delta"), d);
-                err.insert(QStringLiteral("row"), r);
-                err.insert(QStringLiteral("message"), e.message());
-                errors.append(err);
-                if (maxErrors >= 0 && errors.size() > maxErrors) {
-                    stopped = true;
-                    break;
+            };
+            bool seenRows = false;
+            in.forEachEntry([&](const QString &key, bool last) {
+                if (key != QLatin1String("rows") || seenRows) {
+                    if (seenRows)
+                        return in.skip();
+                    if (!delta.contains(key))
+                        delta.insert(key, in.value());
+                    else
+                        in.skip();
+                    if (last)
+                        makeWriter();
+                    return;
                 }
-            }
+                if (!last)
+                    throw NotInOrder();
+                seenRows = true;
+                makeWriter();
+                qsizetype r = -1;
+                in.forEachElement([&] {
+                    ++r;
+                    if (stopped)
+                        return in.skip();
+                    const WireRow row = readRow(in);
+                    try {
+                        if (!writer)
+                            throw common::Error(setupError);
+                        // A row that fails must leave nothing behind only when the others may
+                        // still be stored; with no errors allowed, the first failure rolls back
+                        // the request.
+                        std::optional<engine::Savepoint> point;
+                        if (maxErrors != 0)
+                            point.emplace(db.connection(), QStringLiteral("row"));
+                        QList<RowEvent> rowEvents;
+                        const QCborMap values = writer->write(row, rowEvents);
+                        if (point)
+                            point->release();
+                        events += rowEvents;
+                        if (!values.isEmpty()) {
+                            QCborMap c;
+                            c.insert(QStringLiteral("delta"), d);
+                            c.insert(QStringLiteral("row"), r);
+                            c.insert(QStringLiteral("values"), values);
+                            changed.append(c);
+                        }
+                    } catch (const common::Error &e) {
+                        QCborMap err;
+                        err.insert(QStringLiteral("delta"), d);
+                        err.insert(QStringLiteral("row"), r);
+                        err.insert(QStringLiteral("message"), e.message());
+                        errors.append(err);
+                        if (maxErrors >= 0 && errors.size() > maxErrors)
+                            stopped = true;
+                    }
+                });
+            });
+            if (!seenRows && delta.isEmpty())
+                makeWriter(); // an empty delta (or none that is a map) is still looked at
+        });
+    };
+    in.forEachEntry([&](const QString &key, bool last) {
+        if (key == QLatin1String("maxErrors") && !seenMax) {
+            if (seenDeltas)
+                throw NotInOrder();
+            maxErrors = wire::toInteger(in.value());
+            seenMax = true;
+        } else if (key == QLatin1String("deltas") && !seenDeltas) {
+            if (!last)
+                throw NotInOrder();
+            seenDeltas = true;
+            readDeltas();
+        } else {
+            in.skip();
         }
-    }
+    });
+    if (in.reader().currentOffset() != params.size())
+        throw common::Error(QStringLiteral("malformed params: more follows them"), wire::InvalidParams);
     const bool applied = maxErrors < 0 || errors.size() <= maxErrors;
     if (applied) {
         // What holds across the rows of a request (a document's total against its lines)
@@ -477,6 +662,27 @@ QCborMap applyDeltas(AccountDb &db, const PostingRegistry &postings, const QCbor
     result.insert(QStringLiteral("errors"), errors);
     result.insert(QStringLiteral("changed"), applied ? changed : QCborArray());
     return result;
+}
+
+} // namespace
+
+QCborMap applyDeltas(AccountDb &db, const PostingRegistry &postings, const QCborMap &params)
+{
+    return applyInOrder(db, postings, inOrder(params));
+}
+
+QCborMap applyDeltas(AccountDb &db, const PostingRegistry &postings, QByteArrayView params)
+{
+    try {
+        return applyInOrder(db, postings, params);
+    } catch (const NotInOrder &) {
+        // what was written so far is rolled back: the request runs again in the client's order
+    }
+    QCborStreamReader reader(params.data(), params.size());
+    const QCborValue whole = QCborValue::fromCbor(reader);
+    if (reader.lastError() != QCborError::NoError || reader.currentOffset() != params.size())
+        throw common::Error(QStringLiteral("malformed params"), wire::InvalidParams);
+    return applyInOrder(db, postings, inOrder(whole.toMap()));
 }
 
 } // namespace module

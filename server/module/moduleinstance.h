@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <stdexcept>
 
 namespace engine {
 class StatementWatch;
@@ -27,6 +28,15 @@ public:
     virtual ~ModuleInstance() = default;
     // Runs one call; failures throw common::Error (code = reply error code, 0 for ServerError).
     virtual QCborValue call(const QString &method, const QCborMap &params) = 0;
+    // Methods whose params the module reads from their CBOR bytes itself, without a tree of
+    // values (a long list of rows), and the call for them: the bytes run from the params map to
+    // the end of the frame, unchecked (wire::readRequestHead).
+    virtual bool takesEncodedParams(const QString &method) const { return false; }
+    virtual QCborValue callEncoded(const QString &method, QByteArrayView params)
+    {
+        Q_UNUSED(params);
+        throw std::logic_error("no params as bytes for " + method.toStdString());
+    }
     // Whether the client has proved who it is (logged in, or attached to a logged-in session):
     // until then the transport allows it only small messages and a short while.
     virtual bool authenticated() const = 0;

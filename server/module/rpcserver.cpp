@@ -103,7 +103,10 @@ public:
         wire::Request request;
         QString why;
         QByteArray answer;
-        if (!wire::decodeRequest(frame, request, &why)) {
+        QByteArrayView encoded; // the params, when the module reads them from their bytes
+        if (!wire::readRequestHead(frame, request, encoded) || !m_module->takesEncodedParams(request.method))
+            encoded = QByteArrayView();
+        if (encoded.isNull() && !wire::decodeRequest(frame, request, &why)) {
             const int code = why.startsWith(u"a request") ? wire::InvalidRequest : wire::ParseError;
             answer = wire::encodeError(request.id, code, why);
             m_log.note(QStringLiteral("bad request: ") + why, m_peer);
@@ -115,7 +118,9 @@ public:
                 m_log.note(request.method + QStringLiteral(" failed: ") + message, m_peer);
             };
             try {
-                answer = wire::encodeResult(request.id, m_module->call(request.method, request.params));
+                answer = wire::encodeResult(request.id, encoded.isNull()
+                                                ? m_module->call(request.method, request.params)
+                                                : m_module->callEncoded(request.method, encoded));
             } catch (const common::Error &e) {
                 failed(e.code() ? e.code() : int(wire::ServerError), e.message());
             } catch (const std::exception &e) {

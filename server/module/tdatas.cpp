@@ -21,6 +21,7 @@
 
 #include <QCborArray>
 #include <QDate>
+#include <QScopedValueRollback>
 
 namespace module {
 
@@ -123,6 +124,15 @@ QCborValue TDatas::call(const QString &method, const QCborMap &p)
     if (!loggedIn() && !it->beforeLogin)
         throw common::Error(QStringLiteral("请先登录。"), wire::NotLoggedIn);
     return (this->*(it->run))(p);
+}
+
+bool TDatas::takesEncodedParams(const QString &method) const { return method == QLatin1String("Apply"); }
+
+QCborValue TDatas::callEncoded(const QString &method, QByteArrayView params)
+{
+    // the same checks as any call; the method reads its params from the bytes
+    const QScopedValueRollback keep(m_encodedParams, params);
+    return call(method, {});
 }
 
 QCborValue TDatas::getServerDate(const QCborMap &) { return QDate::currentDate().toString(Qt::ISODate); }
@@ -383,6 +393,8 @@ QCborValue TDatas::apply(const QCborMap &p)
 {
     AccountDb &db = accountDb();
     drainCursors();
+    if (!m_encodedParams.isNull())
+        return applyDeltas(db, m_ctx.postings, std::exchange(m_encodedParams, {}));
     return applyDeltas(db, m_ctx.postings, p);
 }
 

@@ -35,6 +35,8 @@ public:
     // Runs one call; failures throw common::Error (its code is the reply's error code, or
     // wire::ServerError when 0).
     QCborValue call(const QString &method, const QCborMap &params) override;
+    bool takesEncodedParams(const QString &method) const override;
+    QCborValue callEncoded(const QString &method, QByteArrayView params) override;
     void idle() override;
 
     bool loggedIn() const { return m_operator.has_value(); }
@@ -54,6 +56,7 @@ private:
     QCborValue fetchLong(const QCborMap &p);
     QCborValue execute(const QCborMap &p);
     QCborValue apply(const QCborMap &p);
+    QByteArrayView m_encodedParams; // of the call running, when its params came as bytes
     QCborValue setFilter(const QCborMap &p);
     QCborValue nextBillNo(const QCborMap &p);
     QCborValue nextId(const QCborMap &p);

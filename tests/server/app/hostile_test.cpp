@@ -538,6 +538,75 @@ std::vector<Hostile> cases()
              wire::Reply r;
              ASSERT_TRUE(wire::decodeReply(frame, r));
              EXPECT_EQ(r.errorCode, wire::ParseError);
+
+             // An Apply's params are read as they go: nested too deep they are refused before
+             // anything is read, and a text that is no UTF-8 in a row refuses the whole request.
+             const auto applyFrame = [](const std::function<void(QCborStreamWriter &)> &row) {
+                 QByteArray bytes;
+                 QCborStreamWriter a(&bytes);
+                 a.startMap(3);
+                 a.append(QStringLiteral("id"));
+                 a.append(10);
+                 a.append(QStringLiteral("method"));
+                 a.append(QStringLiteral("Apply"));
+                 a.append(QStringLiteral("params"));
+                 a.startMap(1);
+                 a.append(QStringLiteral("deltas"));
+                 a.startArray(1);
+                 a.startMap(2);
+                 a.append(QStringLiteral("provider"));
+                 a.append(QStringLiteral("pDq"));
+                 a.append(QStringLiteral("rows"));
+                 a.startArray(1);
+                 row(a);
+                 a.endArray();
+                 a.endMap();
+                 a.endArray();
+                 a.endMap();
+                 a.endMap();
+                 return bytes;
+             };
+             const auto insert = [](QCborStreamWriter &a, const std::function<void()> &name) {
+                 a.startMap(2);
+                 a.append(QStringLiteral("change"));
+                 a.append(QStringLiteral("insert"));
+                 a.append(QStringLiteral("new"));
+                 a.startMap(2);
+                 a.append(QStringLiteral("ID"));
+                 a.append(905);
+                 a.append(QStringLiteral("MC"));
+                 name();
+                 a.endMap();
+                 a.endMap();
+             };
+             const QByteArray frames[] = {
+                 applyFrame([&](QCborStreamWriter &a) {
+                     insert(a, [&] {
+                         for (int i = 0; i < 60000; ++i)
+                             a.startArray(1);
+                         a.append(1);
+                         for (int i = 0; i < 60000; ++i)
+                             a.endArray();
+                     });
+                 }),
+                 applyFrame([&](QCborStreamWriter &a) {
+                     insert(a, [&] { a.appendTextString("\xff\xfe\xc3", 3); });
+                 }),
+             };
+             for (const QByteArray &f : frames) {
+                 c->sendFrame(f);
+                 ASSERT_TRUE(c->readFrame(frame));
+                 ASSERT_TRUE(wire::decodeReply(frame, r));
+                 EXPECT_FALSE(r.ok);
+             }
+             EXPECT_EQ(c->call(QStringLiteral("Open"),
+                               open(QStringLiteral("pTmp"), QStringLiteral("select ID from DQ where ID = 905")))
+                           .result.toMap()
+                           .value(QStringLiteral("rows"))
+                           .toArray()
+                           .size(),
+                       0)
+                 << "nothing written";
          }},
     };
 }

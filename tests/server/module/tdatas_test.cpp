@@ -244,6 +244,26 @@ TEST_F(ServerTest, ApplyWritesMatchesAndReportsServerValues)
     EXPECT_TRUE(r.value(QStringLiteral("applied")).toBool());
     EXPECT_EQ(scalar(c, QStringLiteral("select count(*) from DQ where ID in (901, 902)")).toInteger(), 2);
 
+    // the entries of a request in any order, as any CBOR writer may put them: a delta's rows
+    // before its provider (after a delta already written), the deltas before maxErrors
+    QCborMap reordered;
+    reordered.insert(
+        QStringLiteral("deltas"),
+        QCborArray{delta(QStringLiteral("pDq"),
+                         {row(QStringLiteral("insert"), {},
+                              map({{QStringLiteral("ID"), 906}, {QStringLiteral("MC"), QStringLiteral("顺序区")}}))}),
+                   map({{QStringLiteral("rows"),
+                         QCborArray{map({{QStringLiteral("new"),
+                                          map({{QStringLiteral("ID"), 904}, {QStringLiteral("MC"), QStringLiteral("倒序区")}})},
+                                         {QStringLiteral("change"), QStringLiteral("insert")}})}},
+                        {QStringLiteral("provider"), QStringLiteral("pDq")}})});
+    reordered.insert(QStringLiteral("maxErrors"), 0);
+    r = c.ok(QStringLiteral("Apply"), reordered).toMap();
+    EXPECT_TRUE(r.value(QStringLiteral("applied")).toBool());
+    EXPECT_EQ(r.value(QStringLiteral("errorCount")).toInteger(), 0);
+    EXPECT_EQ(scalar(c, QStringLiteral("select MC from DQ where ID = 904")).toString(), QStringLiteral("倒序区"));
+    EXPECT_EQ(scalar(c, QStringLiteral("select count(*) from DQ where ID = 906")).toInteger(), 1);
+
     // a customer inserted with a null number: the server stores 0 and says so
     const QCborArray kh{row(QStringLiteral("insert"), {},
                             map({{QStringLiteral("ID"), 901},
@@ -688,7 +708,7 @@ TEST_F(ServerTest, PacketsReadAheadKeepTheRowsAndTheirOrder)
     const qint64 cursor = first.value(QStringLiteral("cursor")).toInteger();
     ASSERT_GT(cursor, 0);
     bool eof = false;
-    for (const QCborValue count :
+    for (const QCborValue &count :
          {QCborValue(), QCborValue(3), QCborValue(10), QCborValue(2), QCborValue(-1)}) {
         QThread::msleep(20); // time for the packet after the last one to be read ahead
         QCborMap p = map({{QStringLiteral("cursor"), cursor}});
@@ -696,8 +716,9 @@ TEST_F(ServerTest, PacketsReadAheadKeepTheRowsAndTheirOrder)
             p.insert(QStringLiteral("count"), count);
         const QCborMap packet = c.ok(QStringLiteral("Fetch"), p).toMap();
         const QCborArray got = packet.value(QStringLiteral("rows")).toArray();
-        if (count.isInteger() && count.toInteger() > 0)
+        if (count.isInteger() && count.toInteger() > 0) {
             EXPECT_EQ(got.size(), count.toInteger());
+        }
         for (const QCborValue &row : got)
             rows.append(row);
         eof = packet.value(QStringLiteral("eof")).toBool();
