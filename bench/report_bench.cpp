@@ -5,10 +5,12 @@
 // Against each, the hand-written SQLite query of the same result, prepared once and run on the
 // same file in this process, and between them the server's translation of the report's own
 // statements run on that file directly (what the statements cost without the server). Prints
-// the times (median of the rounds) and the ratios measured in this run; --statements prints the
-// reports' statements instead, one a line, to look at their plans.
+// the times (median of the rounds) and the ratios measured in this run, each round on one
+// processor (bench/cpupin.h); --statements prints the reports' statements instead, one a line,
+// to look at their plans.
 #include "bench/benchlogin.h"
 #include "bench/benchsqlite.h"
+#include "bench/cpupin.h"
 #include "bench/reportdata.h"
 #include "client/data/clientdataset.h"
 #include "client/reports/reportdefinitions.h"
@@ -35,7 +37,7 @@
 
 namespace {
 
-constexpr int kRounds = 5;
+constexpr int kRounds = 6; // an even number: as many on each of two processors
 const QString kAccountSet = QStringLiteral("rpt");
 
 using clientdata::ClientDataSet;
@@ -189,7 +191,7 @@ const char *const kLedgerOpening =
 struct Measure {
     const char *name;
     std::function<Check()> server, translated, hand;
-    std::vector<double> serverMs, translatedMs, handMs, serverCpu, translatedCpu, handCpu;
+    std::vector<double> serverMs, translatedMs, handMs, serverCpu, translatedCpu, handCpu, ratios, cpuRatios;
     Check serverCheck, handCheck;
 
     void run(bool counted)
@@ -209,16 +211,18 @@ struct Measure {
         if (counted) {
             serverMs.push_back(s), translatedMs.push_back(d), handMs.push_back(h);
             serverCpu.push_back(sc), translatedCpu.push_back(dc), handCpu.push_back(hc);
+            ratios.push_back(s / h), cpuRatios.push_back(sc / hc);
         }
     }
     bool print() const
     {
-        const double s = median(serverMs), h = median(handMs), ratio = s / h;
+        // each round's ratio is of two sides that ran on the same processors
+        const double s = median(serverMs), h = median(handMs), ratio = median(ratios);
         const bool met = ratio <= 1.2 && s < 1000;
         std::printf("%-30s %5d rows  server %7.1f ms (%6.1f)  its SQL on SQLite %7.1f ms (%6.1f)  hand query "
                     "%7.1f ms (%6.1f)  ratio %5.2f (%4.2f)  %s%s\n",
                     name, serverCheck.rows, s, median(serverCpu), median(translatedMs), median(translatedCpu),
-                    h, median(handCpu), ratio, median(serverCpu) / median(handCpu), met ? "met" : "NOT met",
+                    h, median(handCpu), ratio, median(cpuRatios), met ? "met" : "NOT met",
                     serverCheck == handCheck ? "" : "  (the results differ!)");
         return met;
     }
@@ -362,17 +366,28 @@ int main(int argc, char **argv)
          }},
     };
     // a first round that is not counted, so that every round reads a warm cache
-    for (int round = -1; round < kRounds; ++round)
+    // Each round on one processor, the rounds taking them in turn (--both-cpus: every round on
+    // all of them, where the ledger's reads overlap, and where a ratio may measure which
+    // processor each side met).
+    const QList<int> cpus = allowedCpus();
+    const bool pinned = !app.arguments().contains(QStringLiteral("--both-cpus")) && cpus.size() > 1;
+    for (int round = -1; round < kRounds; ++round) {
+        if (pinned)
+            pinProcess({cpus[(round + 1) % cpus.size()]});
         for (Measure &m : measures)
             m.run(round >= 0);
+    }
+    if (pinned)
+        pinProcess(cpus);
 
     bool allMet = true;
     for (const Measure &m : measures)
         allMet = m.print() && allMet;
-    std::printf("median of %d rounds, on the clock and (in brackets) processor time of this process; ratio = "
-                "through the server / the hand-written query; targets: ratio <= 1.20 and under 1,000 ms on "
-                "the clock: %s\n",
-                kRounds, allMet ? "all met" : "NOT all met");
+    std::printf("median of %d rounds (%s), on the clock and (in brackets) processor time of this process; "
+                "ratio = the median of the rounds' through the server / the hand-written query; targets: ratio "
+                "<= 1.20 and under 1,000 ms on the clock: %s\n",
+                kRounds, pinned ? "each on one processor, the processors in turn" : "on every processor",
+                allMet ? "all met" : "NOT all met");
     sqlite3_close(direct);
     server.shutdown();
     return 0;
