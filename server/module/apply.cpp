@@ -65,7 +65,7 @@ public:
         for (qint64 i = 0; m_reader.lastError() == QCborError::NoError && m_reader.hasNext(); ++i) {
             QString key;
             if (m_reader.isString())
-                key = wire::readValue(m_reader).toString();
+                key = readKey();
             else
                 m_reader.next(); // a key that is no text names nothing
             check();
@@ -111,7 +111,48 @@ public:
     }
 
 private:
+    // The text key at the reader. The rows of a delta name the same fields in the same order: a
+    // key seen before is not decoded again.
+    QString readKey()
+    {
+        if (!m_reader.isLengthKnown() || m_reader.length() > sizeof m_key)
+            return wire::readValue(m_reader).toString();
+        auto chunk = m_reader.readStringChunk(m_key, sizeof m_key);
+        if (chunk.status != QCborStreamReader::Ok)
+            return {};
+        const QByteArrayView bytes(m_key, chunk.data);
+        if (m_reader.readStringChunk(m_key, 0).status != QCborStreamReader::EndOfString)
+            return {};
+        // mostly the key after the last one found
+        const auto found = [&](qsizetype k) {
+            if (k < 0 || k >= m_keys.size() || QByteArrayView(m_keys[k].utf8) != bytes)
+                return false;
+            m_lastKey = k;
+            return true;
+        };
+        if (found(m_lastKey + 1))
+            return m_keys[m_lastKey].text;
+        for (qsizetype k = 0; k < m_keys.size(); ++k)
+            if (found(k))
+                return m_keys[k].text;
+        if (!bytes.isValidUtf8())
+            throw common::Error(QStringLiteral("malformed params: a key is not UTF-8"), wire::InvalidParams);
+        Key k{bytes.toByteArray(), QString::fromUtf8(bytes)};
+        if (m_keys.size() < 256) { // a hostile request's endless names are not all kept
+            m_keys.append(k);
+            m_lastKey = m_keys.size() - 1;
+        }
+        return k.text;
+    }
+
+    struct Key {
+        QByteArray utf8;
+        QString text;
+    };
     QCborStreamReader m_reader;
+    QList<Key> m_keys;
+    qsizetype m_lastKey = -1;
+    char m_key[128];
 };
 
 WireRow readRow(ParamsReader &in)

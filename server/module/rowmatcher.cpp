@@ -60,7 +60,7 @@ RowMatcher::Condition RowMatcher::where(const QVariantMap &values, Purpose purpo
 RowMatcher::Condition RowMatcher::where(const Values &values, Purpose purpose, const Values &changed) const
 {
     Condition out;
-    QStringList terms;
+    Terms terms; // which columns make a term, and how: the text is made once for each such list
     for (qsizetype i = 0; i < m_columns.size(); ++i) {
         if (!values[i] || !uses(i, purpose, changed))
             continue;
@@ -74,31 +74,48 @@ RowMatcher::Condition RowMatcher::where(const Values &values, Purpose purpose, c
                 throw;
             v = given; // the row was written: whatever the client sent found its way in
         }
-        const QString n = QLatin1Char('"') + c.qname() + QLatin1Char('"');
         if (v.isNull()) {
             if (purpose == Purpose::Find)
-                terms << n + QStringLiteral(" is null");
+                terms.append(-1 - int(i)); // is null
+            continue;
+        }
+        if (c.type == FieldType::DateTime)
+            v = QString(v.toString().replace(QLatin1Char('T'), QLatin1Char(' ')) + QStringLiteral(" 00:00:00"))
+                    .left(19);
+        terms.append(int(i));
+        out.params << v;
+    }
+    Cached &cached = m_cached[purpose == Purpose::Find ? 0 : 1];
+    if (cached.terms != terms || cached.sql.isNull()) {
+        cached.terms = terms;
+        cached.sql = sqlOf(terms);
+    }
+    out.sql = cached.sql;
+    return out;
+}
+
+QString RowMatcher::sqlOf(const Terms &terms) const
+{
+    QStringList out;
+    for (int t : terms) {
+        const schema::Column &c = *m_columns[t < 0 ? -1 - t : t].column;
+        const QString n = QLatin1Char('"') + c.qname() + QLatin1Char('"');
+        if (t < 0) {
+            out << n + QStringLiteral(" is null");
             continue;
         }
         // written in SQL that both engines read alike
         switch (c.type) {
-        case FieldType::Boolean:
-            terms << QStringLiteral("(case when %1 <> 0 then 1 else 0 end) = ?").arg(n);
-            break;
-        case FieldType::Date: terms << QStringLiteral("substr(%1, 1, 10) = ?").arg(n); break;
+        case FieldType::Boolean: out << QStringLiteral("(case when %1 <> 0 then 1 else 0 end) = ?").arg(n); break;
+        case FieldType::Date: out << QStringLiteral("substr(%1, 1, 10) = ?").arg(n); break;
         case FieldType::DateTime:
             // '2008-01-31', '2008-01-31T08:00' and '2008-01-31 08:00:00' as one form
-            terms << QStringLiteral("substr(replace(%1, 'T', ' ') || ' 00:00:00', 1, 19) = ?").arg(n);
-            v = QString(v.toString().replace(QLatin1Char('T'), QLatin1Char(' '))
-                        + QStringLiteral(" 00:00:00"))
-                    .left(19);
+            out << QStringLiteral("substr(replace(%1, 'T', ' ') || ' 00:00:00', 1, 19) = ?").arg(n);
             break;
-        default: terms << n + QStringLiteral(" = ?"); break;
+        default: out << n + QStringLiteral(" = ?"); break;
         }
-        out.params << v;
     }
-    out.sql = terms.join(u" and ");
-    return out;
+    return out.join(u" and ");
 }
 
 } // namespace module

@@ -42,6 +42,17 @@ public:
 
 private:
     bool uses(qsizetype i, Purpose purpose, const Values &changed) const;
+    // The columns of a condition's terms in order, -1 - i for "column i is null".
+    using Terms = QVarLengthArray<int, 16>;
+    QString sqlOf(const Terms &terms) const;
+
+    // The text of the last condition made for each purpose: the rows of a request mostly match
+    // by the same columns.
+    struct Cached {
+        Terms terms;
+        QString sql;
+    };
+    mutable Cached m_cached[2];
 
     schema::RowMatch m_match;
     QList<WriteColumn> m_columns;
