@@ -25,14 +25,16 @@ inline QList<int> allowedCpus()
     return out;
 }
 
-// Puts every thread of this process on the given processors (threads made later inherit it).
-inline void pinProcess(const QList<int> &cpus)
+// Puts every thread of a process (this one by default) on the given processors (threads made
+// later inherit it).
+inline void pinProcess(const QList<int> &cpus, qint64 pid = 0)
 {
     cpu_set_t set;
     CPU_ZERO(&set);
     for (int cpu : cpus)
         CPU_SET(cpu, &set);
-    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QString dir = pid > 0 ? QStringLiteral("/proc/%1/task").arg(pid) : QStringLiteral("/proc/self/task");
+    const QStringList tasks = QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &task : tasks)
         sched_setaffinity(pid_t(task.toInt()), sizeof set, &set);
 }

@@ -5,6 +5,7 @@
 // run; the target is at most 2× and under 5 s.
 #include "bench/benchlogin.h"
 #include "bench/benchsqlite.h"
+#include "bench/cpupin.h"
 #include "client/basedata/itemimport.h"
 #include "client/shell/helpcode.h"
 #include "client/shell/sqlroutines.h"
@@ -16,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -146,9 +148,17 @@ int main(int argc, char **argv)
     check(sqlite3_open(path.constData(), &db), db);
     sqlite3_busy_timeout(db, 10000);
 
-    constexpr int kRounds = 3;
+    // Each round with the bench and the server on one processor, the rounds taking the
+    // processors in turn: both sides of a round meet the same one (bench/cpupin.h).
+    constexpr int kRounds = 4;
+    const QList<int> cpus = allowedCpus();
     Times best{1e9, 1e9, 1e9}, bestDirect{1e9, 1e9, 1e9};
+    std::vector<double> ratios;
     for (int round = 0; round < kRounds; ++round) {
+        if (cpus.size() > 1) {
+            pinProcess({cpus[round % cpus.size()]});
+            pinProcess({cpus[round % cpus.size()]}, server.processId());
+        }
         const QString viaServer = writeBook(dir.path(), QStringLiteral("S%1-").arg(round), category);
         const QString viaSqlite = writeBook(dir.path(), QStringLiteral("D%1-").arg(round), category);
         const Times s = throughServer(viaServer);
@@ -157,14 +167,20 @@ int main(int argc, char **argv)
         const Times d = direct(db, viaSqlite, 50000000 + qint64(round) * 100000, categoryCode);
         if (d.total() < bestDirect.total())
             bestDirect = d;
+        ratios.push_back(s.total() / d.total());
     }
+    std::sort(ratios.begin(), ratios.end());
     sqlite3_close(db);
-    std::printf("import of %d items from a workbook, best of %d:\n", kItems, kRounds);
+    std::printf("import of %d items from a workbook, best of %d (each round on one processor, the "
+                "processors in turn):\n",
+                kItems, kRounds);
     std::printf("  through the server: %.0f ms (read %.0f, check %.0f, write %.0f)\n", best.total(),
                 best.read, best.check, best.write);
     std::printf("  directly in SQLite: %.0f ms (read %.0f, insert %.0f)\n", bestDirect.total(),
                 bestDirect.read, bestDirect.write);
-    std::printf("ratio %.2f (target at most 2); under 5 s: %s\n", best.total() / bestDirect.total(),
+    // the median of the rounds' ratios, each of two sides that met the same processor
+    std::printf("ratio %.2f (target at most 2); under 5 s: %s\n",
+                (ratios[(ratios.size() - 1) / 2] + ratios[ratios.size() / 2]) / 2,
                 best.total() < 5000 ? "yes" : "NO");
     return 0;
 }
