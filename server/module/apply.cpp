@@ -40,6 +40,9 @@ struct WireRow {
 class ParamsReader
 {
 public:
+    // As deep as QCborValue::fromCbor reads containers; deeper ones are refused, also unread.
+    static constexpr int kMaxNesting = 1024;
+
     explicit ParamsReader(QByteArrayView bytes)
         : m_reader(bytes.data(), bytes.size())
     { }
@@ -57,7 +60,7 @@ public:
     void forEachEntry(const std::function<void(const QString &key, bool last)> &entry)
     {
         if (!m_reader.isMap()) {
-            m_reader.next();
+            m_reader.next(kMaxNesting);
             return check();
         }
         const qint64 entries = m_reader.isLengthKnown() ? qint64(m_reader.length()) : -1;
@@ -67,7 +70,7 @@ public:
             if (m_reader.isString())
                 key = readKey();
             else
-                m_reader.next(); // a key that is no text names nothing
+                m_reader.next(kMaxNesting); // a key that is no text names nothing
             check();
             entry(key, i == entries - 1);
             check();
@@ -80,7 +83,7 @@ public:
     void forEachElement(const std::function<void()> &element)
     {
         if (!m_reader.isArray()) {
-            m_reader.next();
+            m_reader.next(kMaxNesting);
             return check();
         }
         m_reader.enterContainer();
@@ -100,7 +103,7 @@ public:
     }
     void skip()
     {
-        m_reader.next();
+        m_reader.next(kMaxNesting);
         check();
     }
     QVariantMap values()
