@@ -33,7 +33,8 @@ inline void pinProcess(const QList<int> &cpus, qint64 pid = 0)
     CPU_ZERO(&set);
     for (int cpu : cpus)
         CPU_SET(cpu, &set);
-    const QString dir = pid > 0 ? QStringLiteral("/proc/%1/task").arg(pid) : QStringLiteral("/proc/self/task");
+    const QString dir =
+        pid > 0 ? QStringLiteral("/proc/%1/task").arg(pid) : QStringLiteral("/proc/self/task");
     const QStringList tasks = QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &task : tasks)
         sched_setaffinity(pid_t(task.toInt()), sizeof set, &set);

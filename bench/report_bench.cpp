@@ -383,11 +383,12 @@ int main(int argc, char **argv)
     bool allMet = true;
     for (const Measure &m : measures)
         allMet = m.print() && allMet;
-    std::printf("median of %d rounds (%s), on the clock and (in brackets) processor time of this process; "
-                "ratio = the median of the rounds' through the server / the hand-written query; targets: ratio "
-                "<= 1.20 and under 1,000 ms on the clock: %s\n",
-                kRounds, pinned ? "each on one processor, the processors in turn" : "on every processor",
-                allMet ? "all met" : "NOT all met");
+    std::printf(
+        "median of %d rounds (%s), on the clock and (in brackets) processor time of this process; "
+        "ratio = the median of the rounds' through the server / the hand-written query; targets: ratio "
+        "<= 1.20 and under 1,000 ms on the clock: %s\n",
+        kRounds, pinned ? "each on one processor, the processors in turn" : "on every processor",
+        allMet ? "all met" : "NOT all met");
     sqlite3_close(direct);
     server.shutdown();
     return 0;

@@ -112,9 +112,7 @@ void writeValue(CborOut &out, const QVariant &v)
     case QMetaType::Float: return out.real(v.toDouble());
     case QMetaType::QByteArray: return out.bytes(*static_cast<const QByteArray *>(v.constData()));
     case QMetaType::QString: return out.text(*static_cast<const QString *>(v.constData()));
-    case QMetaType::QDate:
-        out.tag(kTagDate);
-        return out.text(v.toDate().toString(Qt::ISODate));
+    case QMetaType::QDate: out.tag(kTagDate); return out.text(v.toDate().toString(Qt::ISODate));
     case QMetaType::QDateTime: return out.raw(toCbor(v).toCbor()); // rare: its offset as toCbor gives it
     default: return out.text(v.toString());
     }

@@ -312,14 +312,16 @@ ItemImport::Result ItemImport::write()
     for (const ItemColumn &c : columns)
         fieldOf.append(ds.findField(QString::fromLatin1(c.field)));
     const auto at = [&](const char *field) { return ds.field(QString::fromLatin1(field)); };
-    Field *const id = ds.field(u"ID"), *const costing = ds.field(u"HPHSFFID"), *const kindField = ds.field(u"HPSXID");
+    Field *const id = ds.field(u"ID"), *const costing = ds.field(u"HPHSFFID"),
+                 *const kindField = ds.field(u"HPSXID");
     QList<Field *> inUse, zero;
     for (const char16_t *name : {u"ZT", u"IsMaterial", u"IsProduct"})
         inUse.append(ds.field(QStringView(name)));
     Field *const itmp = ds.field(u"ITMP");
     for (const char16_t *name : {u"JJ", u"JJJ", u"JQJ", u"QCJQJ", u"QCJE", u"SX", u"XX"})
         zero.append(ds.field(QStringView(name)));
-    const qsizetype bhAt = indexOf("BH"), pmAt = indexOf("PM"), s1At = indexOf("S1"), categoryAt = indexOf("HPLBID");
+    const qsizetype bhAt = indexOf("BH"), pmAt = indexOf("PM"), s1At = indexOf("S1"),
+                    categoryAt = indexOf("HPLBID");
     QHash<QString, int> lineOfCode;
     lineOfCode.reserve(m_checked.size());
     for (const Row &row : std::as_const(m_checked)) {
@@ -351,7 +353,8 @@ ItemImport::Result ItemImport::write()
             const QString &value = row.cells[i];
             if (value.isEmpty())
                 continue;
-            Field *f = fieldOf[i] ? fieldOf[i] : ds.field(QString::fromLatin1(c.field)); // or says it is missing
+            Field *f =
+                fieldOf[i] ? fieldOf[i] : ds.field(QString::fromLatin1(c.field)); // or says it is missing
             QVariant v = value;
             if (i == categoryAt)
                 v = row.categoryCode;

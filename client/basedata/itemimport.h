@@ -81,7 +81,7 @@ public:
 private:
     struct Row {
         int line = 0;                  // the file's row number
-        QStringList cells; // trimmed, in the order of the fields a file can fill
+        QStringList cells;             // trimmed, in the order of the fields a file can fill
         QVariant categoryCode;
         qint64 existingId = 0;
     };

@@ -159,8 +159,7 @@ QCborValue RemoteConnection::call(const QString &method, const QCborMap &params)
 
 QCborValue RemoteConnection::callEncoded(const QString &method, const QByteArray &encodedParams)
 {
-    return resultOf(
-        waitFor(send([&](qint64 id) { return wire::encodeRequest(id, method, encodedParams); })));
+    return resultOf(waitFor(send([&](qint64 id) { return wire::encodeRequest(id, method, encodedParams); })));
 }
 
 QCborValue RemoteConnection::resultOf(const QByteArray &frame)

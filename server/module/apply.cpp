@@ -181,8 +181,7 @@ WireRow readRow(ParamsReader &in)
 
 // Thrown when the params do not come as the client writes them (what a delta holds before its rows,
 // the deltas after what the request asks): they are then put in that order and read again.
-struct NotInOrder {
-};
+struct NotInOrder { };
 
 // The params with "deltas" last and each delta's "rows" last, the first of each key kept.
 QByteArray inOrder(const QCborMap &params)
@@ -196,16 +195,18 @@ QByteArray inOrder(const QCborMap &params)
             out.insert(last, lastValue(m.value(last)));
         return out;
     };
-    return QCborValue(reordered(params, QStringLiteral("deltas"), [&](const QCborValue &deltas) {
-               if (!deltas.isArray())
-                   return deltas;
-               QCborArray out;
-               for (const QCborValue &d : deltas.toArray())
-                   out.append(d.isMap() ? QCborValue(reordered(d.toMap(), QStringLiteral("rows"),
-                                                               [](const QCborValue &rows) { return rows; }))
-                                        : d);
-               return QCborValue(out);
-           }))
+    return QCborValue(reordered(params, QStringLiteral("deltas"),
+                                [&](const QCborValue &deltas) {
+                                    if (!deltas.isArray())
+                                        return deltas;
+                                    QCborArray out;
+                                    for (const QCborValue &d : deltas.toArray())
+                                        out.append(d.isMap() ? QCborValue(
+                                                       reordered(d.toMap(), QStringLiteral("rows"),
+                                                                 [](const QCborValue &rows) { return rows; }))
+                                                             : d);
+                                    return QCborValue(out);
+                                }))
         .toCbor();
 }
 
@@ -574,7 +575,7 @@ private:
     QList<std::pair<qsizetype, Field>> m_reread; // index in m_columns, and how it goes on the wire
     QString m_rereadColumns;
     mutable QString m_rereadWhere, m_rereadSql; // the last row's condition and statement
-    QVarLengthArray<int, 64> m_insertColumns; // the last insert's columns and statement
+    QVarLengthArray<int, 64> m_insertColumns;   // the last insert's columns and statement
     QString m_insertSql;
     mutable QHash<QString, int> m_index;
 };

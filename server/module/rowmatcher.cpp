@@ -80,7 +80,8 @@ RowMatcher::Condition RowMatcher::where(const Values &values, Purpose purpose, c
             continue;
         }
         if (c.type == FieldType::DateTime)
-            v = QString(v.toString().replace(QLatin1Char('T'), QLatin1Char(' ')) + QStringLiteral(" 00:00:00"))
+            v = QString(v.toString().replace(QLatin1Char('T'), QLatin1Char(' '))
+                        + QStringLiteral(" 00:00:00"))
                     .left(19);
         terms.append(int(i));
         out.params << v;
@@ -106,7 +107,9 @@ QString RowMatcher::sqlOf(const Terms &terms) const
         }
         // written in SQL that both engines read alike
         switch (c.type) {
-        case FieldType::Boolean: out << QStringLiteral("(case when %1 <> 0 then 1 else 0 end) = ?").arg(n); break;
+        case FieldType::Boolean:
+            out << QStringLiteral("(case when %1 <> 0 then 1 else 0 end) = ?").arg(n);
+            break;
         case FieldType::Date: out << QStringLiteral("substr(%1, 1, 10) = ?").arg(n); break;
         case FieldType::DateTime:
             // '2008-01-31', '2008-01-31T08:00' and '2008-01-31 08:00:00' as one form

@@ -118,9 +118,10 @@ public:
                 m_log.note(request.method + QStringLiteral(" failed: ") + message, m_peer);
             };
             try {
-                answer = wire::encodeResult(request.id, encoded.isNull()
-                                                ? m_module->call(request.method, request.params)
-                                                : m_module->callEncoded(request.method, encoded));
+                answer =
+                    wire::encodeResult(request.id,
+                                       encoded.isNull() ? m_module->call(request.method, request.params)
+                                                        : m_module->callEncoded(request.method, encoded));
             } catch (const common::Error &e) {
                 failed(e.code() ? e.code() : int(wire::ServerError), e.message());
             } catch (const std::exception &e) {

@@ -94,8 +94,9 @@ void StockBaseData::item(PostingContext &ctx, const RowEvent &e) const
         // Every stock statement updates an existing stock row: a new item gets its row in every
         // warehouse, as a new warehouse gets one for every item.
         const qint64 id = identifier(e.newValues.value(kId));
-        ctx.exec(QStringLiteral("insert into HPKC (CKID, HPID, QCS, JCS) select ID, ?, 0, 0 from CK where not exists "
-                                "(select 1 from HPKC where HPKC.HPID = ? and HPKC.CKID = CK.ID)"),
+        ctx.exec(QStringLiteral(
+                     "insert into HPKC (CKID, HPID, QCS, JCS) select ID, ?, 0, 0 from CK where not exists "
+                     "(select 1 from HPKC where HPKC.HPID = ? and HPKC.CKID = CK.ID)"),
                  {id, id});
     } else if (e.change == Change::Delete) {
         const qint64 id = identifier(e.oldValues.value(kId));

@@ -41,8 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // the head of a request whose params a module reads from the bytes
     wire::Request head;
     QByteArrayView params;
-    if (wire::readRequestHead(frame, head, params) && (params.data() < frame.constData()
-                                                       || params.data() + params.size() != frame.constData() + frame.size()))
+    if (wire::readRequestHead(frame, head, params)
+        && (params.data() < frame.constData()
+            || params.data() + params.size() != frame.constData() + frame.size()))
         __builtin_trap();
     wire::Reply reply;
     (void)wire::decodeReply(frame, reply, &why);

@@ -10,9 +10,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include <limits>
-
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace clientdata;
 

@@ -31,7 +31,7 @@ struct Orders : Documents {
             return;
         answer = [](const Shown &) { return true; };
         // partners of their own, so that no other test's documents are in the pickers
-        for (const QString table : {QStringLiteral("GYS"), QStringLiteral("KH")}) {
+        for (const QString &table : {QStringLiteral("GYS"), QStringLiteral("KH")}) {
             shell::ExecSQLText(QStringLiteral("delete from %1 where ID = %2").arg(table).arg(kPartner));
             shell::ExecSQLText(QStringLiteral("insert into ") + table
                                + QStringLiteral("(ID, BH, MC, QC) values (") + QString::number(kPartner)

@@ -230,8 +230,9 @@ TEST_F(Registers, ARowOpensItsDocumentReadOnly)
         EXPECT_EQ(f->FEditMode(), QStringLiteral("V"));
         EXPECT_TRUE(f->FNoNavigate());
         for (QToolButton *b : f->findChildren<QToolButton *>())
-            if (b->objectName().startsWith(u"btn") && b->objectName() != u"btnOperations")
+            if (b->objectName().startsWith(u"btn") && b->objectName() != u"btnOperations") {
                 EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+            }
         return int(QDialog::Rejected);
     });
     EXPECT_TRUE(documents::OpenDocumentView(QStringLiteral("挂帐采购"), id));

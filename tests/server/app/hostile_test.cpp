@@ -599,13 +599,14 @@ std::vector<Hostile> cases()
                  ASSERT_TRUE(wire::decodeReply(frame, r));
                  EXPECT_FALSE(r.ok);
              }
-             EXPECT_EQ(c->call(QStringLiteral("Open"),
-                               open(QStringLiteral("pTmp"), QStringLiteral("select ID from DQ where ID = 905")))
-                           .result.toMap()
-                           .value(QStringLiteral("rows"))
-                           .toArray()
-                           .size(),
-                       0)
+             EXPECT_EQ(
+                 c->call(QStringLiteral("Open"),
+                         open(QStringLiteral("pTmp"), QStringLiteral("select ID from DQ where ID = 905")))
+                     .result.toMap()
+                     .value(QStringLiteral("rows"))
+                     .toArray()
+                     .size(),
+                 0)
                  << "nothing written";
          }},
     };

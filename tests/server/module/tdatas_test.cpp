@@ -249,19 +249,23 @@ TEST_F(ServerTest, ApplyWritesMatchesAndReportsServerValues)
     QCborMap reordered;
     reordered.insert(
         QStringLiteral("deltas"),
-        QCborArray{delta(QStringLiteral("pDq"),
-                         {row(QStringLiteral("insert"), {},
-                              map({{QStringLiteral("ID"), 906}, {QStringLiteral("MC"), QStringLiteral("顺序区")}}))}),
-                   map({{QStringLiteral("rows"),
-                         QCborArray{map({{QStringLiteral("new"),
-                                          map({{QStringLiteral("ID"), 904}, {QStringLiteral("MC"), QStringLiteral("倒序区")}})},
-                                         {QStringLiteral("change"), QStringLiteral("insert")}})}},
-                        {QStringLiteral("provider"), QStringLiteral("pDq")}})});
+        QCborArray{
+            delta(
+                QStringLiteral("pDq"),
+                {row(QStringLiteral("insert"), {},
+                     map({{QStringLiteral("ID"), 906}, {QStringLiteral("MC"), QStringLiteral("顺序区")}}))}),
+            map({{QStringLiteral("rows"),
+                  QCborArray{map(
+                      {{QStringLiteral("new"),
+                        map({{QStringLiteral("ID"), 904}, {QStringLiteral("MC"), QStringLiteral("倒序区")}})},
+                       {QStringLiteral("change"), QStringLiteral("insert")}})}},
+                 {QStringLiteral("provider"), QStringLiteral("pDq")}})});
     reordered.insert(QStringLiteral("maxErrors"), 0);
     r = c.ok(QStringLiteral("Apply"), reordered).toMap();
     EXPECT_TRUE(r.value(QStringLiteral("applied")).toBool());
     EXPECT_EQ(r.value(QStringLiteral("errorCount")).toInteger(), 0);
-    EXPECT_EQ(scalar(c, QStringLiteral("select MC from DQ where ID = 904")).toString(), QStringLiteral("倒序区"));
+    EXPECT_EQ(scalar(c, QStringLiteral("select MC from DQ where ID = 904")).toString(),
+              QStringLiteral("倒序区"));
     EXPECT_EQ(scalar(c, QStringLiteral("select count(*) from DQ where ID = 906")).toInteger(), 1);
 
     // a customer inserted with a null number: the server stores 0 and says so
