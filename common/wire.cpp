@@ -66,12 +66,10 @@ qint64 toInteger(const QCborValue &v, qint64 fallback)
     return qint64(d);
 }
 
-QCborValue toCbor(const QVariant &v)
+namespace {
+bool isIntegral(int type)
 {
-    if (!v.isValid() || v.isNull())
-        return QCborValue(QCborValue::Null);
-    switch (v.typeId()) {
-    case QMetaType::Bool: return QCborValue(v.toBool());
+    switch (type) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -79,7 +77,20 @@ QCborValue toCbor(const QVariant &v)
     case QMetaType::UShort:
     case QMetaType::Long:
     case QMetaType::ULong:
-    case QMetaType::ULongLong: return QCborValue(v.toLongLong());
+    case QMetaType::ULongLong: return true;
+    default: return false;
+    }
+}
+} // namespace
+
+QCborValue toCbor(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QCborValue(QCborValue::Null);
+    if (isIntegral(v.typeId()))
+        return QCborValue(v.toLongLong());
+    switch (v.typeId()) {
+    case QMetaType::Bool: return QCborValue(v.toBool());
     case QMetaType::Double:
     case QMetaType::Float: return QCborValue(v.toDouble());
     case QMetaType::QByteArray: return QCborValue(v.toByteArray());
@@ -98,16 +109,10 @@ void writeValue(CborOut &out, const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
         return out.null();
+    if (isIntegral(v.typeId()))
+        return out.integer(v.toLongLong());
     switch (v.typeId()) {
     case QMetaType::Bool: return out.boolean(v.toBool());
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong: return out.integer(v.toLongLong());
     case QMetaType::Double:
     case QMetaType::Float: return out.real(v.toDouble());
     case QMetaType::QByteArray: return out.bytes(*static_cast<const QByteArray *>(v.constData()));

@@ -517,54 +517,53 @@ std::vector<Hostile> cases()
                  const wire::Reply r = c->call(QLatin1String(call.method), call.params);
                  EXPECT_TRUE(r.errorCode != -1) << call.method << ": no reply";
              }
-             // a value nested far deeper than any request needs
-             QByteArray deep;
-             QCborStreamWriter w(&deep);
-             w.startMap(3);
-             w.append(QStringLiteral("id"));
-             w.append(9);
-             w.append(QStringLiteral("method"));
-             w.append(QStringLiteral("GetServerDate"));
-             w.append(QStringLiteral("params"));
-             for (int i = 0; i < 60000; ++i)
-                 w.startArray(1);
-             w.append(1);
-             for (int i = 0; i < 60000; ++i)
-                 w.endArray();
-             w.endMap();
-             c->sendFrame(deep);
+             // a request written item by item, and a value nested far deeper than any request needs
+             const auto request = [](int id, const QString &method,
+                                     const std::function<void(QCborStreamWriter &)> &params) {
+                 QByteArray bytes;
+                 QCborStreamWriter w(&bytes);
+                 w.startMap(3);
+                 w.append(QStringLiteral("id"));
+                 w.append(id);
+                 w.append(QStringLiteral("method"));
+                 w.append(method);
+                 w.append(QStringLiteral("params"));
+                 params(w);
+                 w.endMap();
+                 return bytes;
+             };
+             const auto deep = [](QCborStreamWriter &w) {
+                 for (int i = 0; i < 60000; ++i)
+                     w.startArray(1);
+                 w.append(1);
+                 for (int i = 0; i < 60000; ++i)
+                     w.endArray();
+             };
+             c->sendFrame(request(9, QStringLiteral("GetServerDate"), deep));
              QByteArray frame;
              ASSERT_TRUE(c->readFrame(frame));
              wire::Reply r;
              ASSERT_TRUE(wire::decodeReply(frame, r));
              EXPECT_EQ(r.errorCode, wire::ParseError);
 
-             // An Apply's params are read as they go: nested too deep they are refused before
-             // anything is read, and a text that is no UTF-8 in a row refuses the whole request.
-             const auto applyFrame = [](const std::function<void(QCborStreamWriter &)> &row) {
-                 QByteArray bytes;
-                 QCborStreamWriter a(&bytes);
-                 a.startMap(3);
-                 a.append(QStringLiteral("id"));
-                 a.append(10);
-                 a.append(QStringLiteral("method"));
-                 a.append(QStringLiteral("Apply"));
-                 a.append(QStringLiteral("params"));
-                 a.startMap(1);
-                 a.append(QStringLiteral("deltas"));
-                 a.startArray(1);
-                 a.startMap(2);
-                 a.append(QStringLiteral("provider"));
-                 a.append(QStringLiteral("pDq"));
-                 a.append(QStringLiteral("rows"));
-                 a.startArray(1);
-                 row(a);
-                 a.endArray();
-                 a.endMap();
-                 a.endArray();
-                 a.endMap();
-                 a.endMap();
-                 return bytes;
+             // An Apply's params are read as the rows are written: a value nested too deep, or a
+             // text that is no UTF-8, in a row refuses the whole request, and nothing is written.
+             const auto applyFrame = [&](const std::function<void(QCborStreamWriter &)> &row) {
+                 return request(10, QStringLiteral("Apply"), [&](QCborStreamWriter &a) {
+                     a.startMap(1);
+                     a.append(QStringLiteral("deltas"));
+                     a.startArray(1);
+                     a.startMap(2);
+                     a.append(QStringLiteral("provider"));
+                     a.append(QStringLiteral("pDq"));
+                     a.append(QStringLiteral("rows"));
+                     a.startArray(1);
+                     row(a);
+                     a.endArray();
+                     a.endMap();
+                     a.endArray();
+                     a.endMap();
+                 });
              };
              const auto insert = [](QCborStreamWriter &a, const std::function<void()> &name) {
                  a.startMap(2);
@@ -580,15 +579,7 @@ std::vector<Hostile> cases()
                  a.endMap();
              };
              const QByteArray frames[] = {
-                 applyFrame([&](QCborStreamWriter &a) {
-                     insert(a, [&] {
-                         for (int i = 0; i < 60000; ++i)
-                             a.startArray(1);
-                         a.append(1);
-                         for (int i = 0; i < 60000; ++i)
-                             a.endArray();
-                     });
-                 }),
+                 applyFrame([&](QCborStreamWriter &a) { insert(a, [&] { deep(a); }); }),
                  applyFrame([&](QCborStreamWriter &a) {
                      insert(a, [&] { a.appendTextString("\xff\xfe\xc3", 3); });
                  }),
