@@ -1582,8 +1582,15 @@ int ClientDataSet::applyDeltas(const QList<ClientDataSet *> &sets, int maxErrors
                 continue;
             ClientDataSet *ds = deltas[size_t(d)].ds;
             const int stored = deltas[size_t(d)].rows[size_t(row)];
-            std::vector<QVariant> cells = ds->rowValues(stored);
             const QCborMap values = c[QStringLiteral("values")].toMap();
+            if (!ds->m_hooks.onCalcFields) { // nothing worked out from them: the cells alone
+                for (auto it = values.begin(); it != values.end(); ++it)
+                    if (Field *f = ds->findField(it.key().toString()); f && !f->isCalculated())
+                        ds->m_store.setValue(stored, f->m_index, f->coerce(wire::fromCbor(it.value())));
+                touched[size_t(d)].push_back(stored);
+                continue;
+            }
+            std::vector<QVariant> cells = ds->rowValues(stored);
             for (auto it = values.begin(); it != values.end(); ++it)
                 if (Field *f = ds->findField(it.key().toString()); f && !f->isCalculated())
                     cells[size_t(f->m_index)] = f->coerce(wire::fromCbor(it.value()));
