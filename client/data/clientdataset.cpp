@@ -462,6 +462,24 @@ bool readText(QCborStreamReader &reader, TextScratch &scratch, QStringView &out)
     return true;
 }
 
+// A date written yyyy-MM-dd, without QDate::fromString's general parsing; invalid for anything else.
+QDate isoDate(QByteArrayView t)
+{
+    const auto digits = [&](int from, int n) {
+        int v = 0;
+        for (int i = from; i < from + n; ++i) {
+            if (t[i] < '0' || t[i] > '9')
+                return -1;
+            v = v * 10 + (t[i] - '0');
+        }
+        return v;
+    };
+    if (t.size() != 10 || t[4] != '-' || t[7] != '-')
+        return {};
+    const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+    return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
+}
+
 // One cell of a reply's row into a new row of the store: a number or a text of its field's own
 // type goes in without a variant in between, anything else through the field's conversion, as
 // coerce() would give it. False when the cell cannot be read.
@@ -502,6 +520,24 @@ bool putCell(QCborStreamReader &reader, RowStore &store, int row, int column, co
             if (!readText(reader, scratch, text))
                 return false;
             store.setText(row, column, text);
+            return true;
+        }
+        break;
+    case QCborStreamReader::Tag:
+        // a date as the server writes one: read as wire::readValue reads it, without a variant
+        if (type == FieldType::Date && reader.toTag() == QCborTag(wire::kTagDate)) {
+            if (!reader.next())
+                return false;
+            if (!reader.isString()) // no date: the cell stays empty
+                return reader.next();
+            QStringView text;
+            if (!readText(reader, scratch, text))
+                return false;
+            QDate d = isoDate(scratch.utf8);
+            if (!d.isValid())
+                d = QDate::fromString(text, Qt::ISODate);
+            if (d.isValid())
+                store.setDate(row, column, d);
             return true;
         }
         break;

@@ -239,6 +239,17 @@ void RowStore::setInteger(int row, int column, qint64 v)
     c.null[size_t(row)] = false;
 }
 
+void RowStore::setDate(int row, int column, QDate v)
+{
+    Column &c = m_columns[size_t(column)];
+    const qint64 jd = v.toJulianDay();
+    if (c.kind != Kind::Date || c.aside[size_t(row)] || !v.isValid()
+        || jd < std::numeric_limits<qint32>::min() || jd > std::numeric_limits<qint32>::max())
+        return setValue(row, column, QVariant(v));
+    c.days[size_t(row)] = qint32(jd);
+    c.null[size_t(row)] = false;
+}
+
 void RowStore::setDouble(int row, int column, double v)
 {
     Column &c = m_columns[size_t(column)];

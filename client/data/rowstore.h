@@ -2,6 +2,7 @@
 
 #include "schema/catalogue.h"
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 
@@ -42,6 +43,7 @@ public:
     // Typed writes for a row being filled (the column's type must match; null is setNull).
     void setInteger(int row, int column, qint64 v);
     void setDouble(int row, int column, double v);
+    void setDate(int row, int column, QDate v);
     void setText(int row, int column, QStringView v);
 
 private:

@@ -134,6 +134,26 @@ TEST_F(ClientDataSetTest, RowsReadStraightIntoTheStoreEqualThoseReadAsValues)
     EXPECT_EQ(direct->valueAt(1, 3).toDouble(), -2.25);
     EXPECT_EQ(direct->valueAt(2, 4).toString(), QString(40, u'长'));
     EXPECT_EQ(direct->valueAt(3, 6).toLongLong(), -4);
+
+    // dates as the server sends a date field's values: well formed, impossible, with a time, none
+    const QVariant dates[] = {QStringLiteral("2026-12-16"), QStringLiteral("2026-02-30"),
+                              QStringLiteral("2026-12-16 08:00:00"), QVariant()};
+    for (int i = 0; i < 4; ++i)
+        server.exec(
+            QStringLiteral("insert into XSSKZB (ID, DJBH, RQ, KHID, JE, uFlag) values (?, ?, ?, 1, 0, 0)"),
+            {9001 + i, QStringLiteral("T%1").arg(i), dates[i]});
+    for (ClientDataSet *ds : {direct, valued}) {
+        ds->close();
+        ds->setCommandText(QStringLiteral("select ID, RQ from XSSKZB where ID > 9000 order by ID"));
+        ds->open();
+        ASSERT_EQ(ds->recordCount(), 4);
+    }
+    const QVariant expected[] = {QDate(2026, 12, 16), QVariant(), QDate(2026, 12, 16), QVariant()};
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(direct->valueAt(row, 1), valued->valueAt(row, 1)) << "row " << row;
+        EXPECT_EQ(direct->valueAt(row, 1), expected[row]) << "row " << row;
+        EXPECT_EQ(direct->valueAt(row, 1).isNull(), expected[row].isNull()) << "row " << row;
+    }
 }
 
 // Rows asked for ahead: other reads run while the server reads them; open() takes them, and a
