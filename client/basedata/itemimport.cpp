@@ -311,7 +311,9 @@ ItemImport::Result ItemImport::write()
     QList<Field *> fieldOf;
     for (const ItemColumn &c : columns)
         fieldOf.append(ds.findField(QString::fromLatin1(c.field)));
-    const auto at = [&](const char *field) { return ds.field(QString::fromLatin1(field)); };
+    Field *const s1 = ds.field(u"S1"), *const purchasePrice = ds.field(u"JJ");
+    const std::pair<qsizetype, Field *> startAtPurchasePrice[] = {{indexOf("JJJ"), ds.field(u"JJJ")},
+                                                                  {indexOf("JQJ"), ds.field(u"JQJ")}};
     Field *const id = ds.field(u"ID"), *const costing = ds.field(u"HPHSFFID"),
                  *const kindField = ds.field(u"HPSXID");
     QList<Field *> inUse, zero;
@@ -374,11 +376,11 @@ ItemImport::Result ItemImport::write()
         }
         if (isNew) {
             if (row.cells[s1At].isEmpty())
-                at("S1")->setValue(shell::helpCode(row.cells[pmAt]));
+                s1->setValue(shell::helpCode(row.cells[pmAt]));
             // Sale and issue prices start at the purchase price, as in the item dialog.
-            for (const char *field : {"JJJ", "JQJ"})
-                if (row.cells[indexOf(field)].isEmpty())
-                    at(field)->setValue(at("JJ")->value());
+            for (const auto &[at, field] : startAtPurchasePrice)
+                if (row.cells[at].isEmpty())
+                    field->setValue(purchasePrice->value());
         }
         ds.post();
     }

@@ -619,15 +619,11 @@ QCborMap applyInOrder(AccountDb &db, const PostingRegistry &postings, QByteArray
             };
             bool seenRows = false;
             in.forEachEntry([&](const QString &key, bool last) {
-                if (key != QLatin1String("rows") || seenRows) {
-                    if (seenRows)
-                        return in.skip();
+                if (key != QLatin1String("rows")) {
                     if (!delta.contains(key))
                         delta.insert(key, in.value());
                     else
                         in.skip();
-                    if (last)
-                        makeWriter();
                     return;
                 }
                 if (!last)
@@ -672,8 +668,8 @@ QCborMap applyInOrder(AccountDb &db, const PostingRegistry &postings, QByteArray
                     }
                 });
             });
-            if (!seenRows && delta.isEmpty())
-                makeWriter(); // an empty delta (or none that is a map) is still looked at
+            if (!seenRows)
+                makeWriter(); // a delta without rows (or one that is no map) is still looked at
         });
     };
     in.forEachEntry([&](const QString &key, bool last) {
