@@ -181,11 +181,11 @@ int main(int argc, char **argv)
             w.dataSet()->setPacketRecords(qEnvironmentVariableIntValue("PACKET"));
         w.OpenDataSet();
         w.dataSet()->fetchAll();
+        QApplication::processEvents(); // the month's sums, if they are still to come, and the paint
         month += double(t.nsecsElapsed()) / 1e6;
         monthRows = w.dataSet()->recordCount();
         monthHand += handQuery(direct, &from, &to, 0, &handRows);
 
-        QApplication::processEvents(); // the month's sums
         t.restart();
         w.dateBox()->setChecked(false); // every date: the first packet on screen
         w.grid()->viewport()->repaint();

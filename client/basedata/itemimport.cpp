@@ -322,7 +322,8 @@ ItemImport::Result ItemImport::write()
     Field *const itmp = ds.field(u"ITMP");
     // every figure and flag the account set would store as zero, set so: the server then has no
     // stored value of a new row to send back
-    for (const char16_t *name : {u"JJ", u"JJJ", u"JQJ", u"QCJQJ", u"QCJE", u"SX", u"XX", u"F1", u"F2", u"F3", u"XZBZ"})
+    for (const char16_t *name :
+         {u"JJ", u"JJJ", u"JQJ", u"QCJQJ", u"QCJE", u"SX", u"XX", u"F1", u"F2", u"F3", u"XZBZ"})
         zero.append(ds.field(QStringView(name)));
     const qsizetype bhAt = indexOf("BH"), pmAt = indexOf("PM"), s1At = indexOf("S1"),
                     categoryAt = indexOf("HPLBID");

@@ -4,11 +4,16 @@
 #include "common/wire.h"
 
 #include <QCborArray>
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QScopeGuard>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QWebSocket>
+
+#include <utility>
 
 namespace clientdata {
 
@@ -16,6 +21,75 @@ namespace {
 const QString kLost = QStringLiteral("与服务器的连接已断开");
 const QString kTimeout = QStringLiteral("服务器没有响应");
 const QString kNotConnected = QStringLiteral("没有连接服务器");
+
+// While a call waits for its reply, the windows' repaints wait too, for a short while: a reply that
+// comes at once is shown by one paint of where it leaves the window, not by a paint of every step on
+// the way (each paint of a full grid lays out its text again). A wait that lasts lets them through,
+// so a slow server never leaves a window unpainted. Waits nest: the outermost one counts.
+class PaintDeferral : public QObject
+{
+public:
+    static constexpr int kHoldMs = 100;
+
+    // The deferral of the application's thread, or null on another thread (which paints nothing).
+    static PaintDeferral *forThisThread()
+    {
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() != app->thread())
+            return nullptr;
+        static QPointer<PaintDeferral> instance;
+        if (!instance)
+            instance = new PaintDeferral(app);
+        return instance;
+    }
+
+    void enter()
+    {
+        if (m_depth++ > 0)
+            return;
+        m_holding = true;
+        m_release.start(kHoldMs);
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    void leave()
+    {
+        if (--m_depth > 0)
+            return;
+        QCoreApplication::instance()->removeEventFilter(this);
+        m_release.stop();
+        release();
+    }
+
+protected:
+    bool eventFilter(QObject *receiver, QEvent *e) override
+    {
+        if (!m_holding || e->type() != QEvent::UpdateRequest)
+            return false;
+        if (!m_held.contains(receiver))
+            m_held.append(receiver);
+        return true;
+    }
+
+private:
+    explicit PaintDeferral(QObject *parent)
+        : QObject(parent)
+    {
+        m_release.setSingleShot(true);
+        connect(&m_release, &QTimer::timeout, this, &PaintDeferral::release);
+    }
+    void release()
+    {
+        m_holding = false;
+        for (const QPointer<QObject> &r : std::exchange(m_held, {}))
+            if (r) // as the window asked for it
+                QCoreApplication::postEvent(r, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    }
+
+    int m_depth = 0;
+    bool m_holding = false;
+    QTimer m_release;
+    QList<QPointer<QObject>> m_held;
+};
 } // namespace
 
 RemoteConnection::RemoteConnection(QString path, QObject *parent)
@@ -91,6 +165,13 @@ void RemoteConnection::connectToServer()
     });
     if (m_timeoutMs > 0)
         timer.start(m_timeoutMs);
+    PaintDeferral *const paints = PaintDeferral::forThisThread();
+    if (paints)
+        paints->enter();
+    const auto paintAgain = qScopeGuard([paints] {
+        if (paints)
+            paints->leave();
+    });
     m_connecting = true;
     m_socket->open(url);
     if (m_socket->state() != QAbstractSocket::ConnectedState)
@@ -245,6 +326,13 @@ QByteArray RemoteConnection::waitFor(qint64 id)
     });
     if (m_timeoutMs > 0)
         timer.start(m_timeoutMs);
+    PaintDeferral *const paints = PaintDeferral::forThisThread();
+    if (paints)
+        paints->enter();
+    const auto paintAgain = qScopeGuard([paints] {
+        if (paints)
+            paints->leave();
+    });
     // A nested call may have received this reply already (replies of one connection come in order).
     while (!w->done && !w->lost && !timedOut && socket->state() == QAbstractSocket::ConnectedState)
         loop.exec(QEventLoop::ExcludeUserInputEvents);

@@ -278,6 +278,10 @@ void RpcServer::accept(QTcpSocket *socket, const QHostAddress &address)
     link->acceptedAt = link->lastMessageAt = now();
     m_links.append(link);
     socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    // A reply goes out at once: with Nagle's algorithm on, the last piece of a reply written in
+    // more than one write waits for the client's acknowledgement of the first, which a client
+    // may delay by tens of milliseconds.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     // until the handshake is done, the socket's end is the connection's end
     connect(socket, &QAbstractSocket::disconnected, this, [this, link] {
         if (!link->socket)

@@ -97,11 +97,13 @@ void StockBaseData::item(PostingContext &ctx, const RowEvent &e) const
         // A new item mostly has no stock row yet: the rows then go in without the statement
         // reading the table it writes (which costs SQLite a temporary copy of the rows).
         if (ctx.value(QStringLiteral("select count(*) from HPKC where HPID = ?"), {id}).toLongLong() == 0)
-            ctx.exec(QStringLiteral("insert into HPKC (CKID, HPID, QCS, JCS) select ID, ?, 0, 0 from CK"), {id});
+            ctx.exec(QStringLiteral("insert into HPKC (CKID, HPID, QCS, JCS) select ID, ?, 0, 0 from CK"),
+                     {id});
         else
-            ctx.exec(QStringLiteral("insert into HPKC (CKID, HPID, QCS, JCS) select ID, ?, 0, 0 from CK where "
-                                    "not exists (select 1 from HPKC where HPKC.HPID = ? and HPKC.CKID = CK.ID)"),
-                     {id, id});
+            ctx.exec(
+                QStringLiteral("insert into HPKC (CKID, HPID, QCS, JCS) select ID, ?, 0, 0 from CK where "
+                               "not exists (select 1 from HPKC where HPKC.HPID = ? and HPKC.CKID = CK.ID)"),
+                {id, id});
     } else if (e.change == Change::Delete) {
         const qint64 id = identifier(e.oldValues.value(kId));
         refuseWhileUsed(ctx, QStringLiteral("HPID = ") + numberText(id), m_itemRefs, id,

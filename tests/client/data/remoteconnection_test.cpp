@@ -6,6 +6,7 @@
 #include "tests/support/serverfixture.h"
 
 #include <QCborArray>
+#include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -145,6 +146,44 @@ TEST_F(Connected, ACallPastTheTimeoutFailsAndDropsTheConnection)
               }),
               QStringLiteral("服务器没有响应"));
     EXPECT_FALSE(cn.isConnected()) << "a late reply must not be taken for the next call's";
+}
+
+namespace {
+// Stands for a window: counts the repaints it is asked for.
+struct Window : QObject {
+    int repaints = 0;
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::UpdateRequest)
+            ++repaints;
+        return QObject::event(e);
+    }
+};
+} // namespace
+
+// A repaint asked for while a call waits is done once the answer is in, not half way; a call that
+// lasts lets it through while it waits.
+TEST_F(Connected, RepaintsWaitForAQuickAnswerButNotForASlowOne)
+{
+    login();
+    Window window;
+    QCoreApplication::postEvent(&window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    cn.serverDate();
+    EXPECT_EQ(window.repaints, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.repaints, 1);
+
+    QCoreApplication::postEvent(&window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    cn.setCallTimeout(1000);
+    EXPECT_EQ(errorOf([&] {
+                  cn.call(QStringLiteral("Open"),
+                          params({{QStringLiteral("provider"), QStringLiteral("pTmp")},
+                                  {QStringLiteral("commandText"), kLongQuery}}));
+              }),
+              QStringLiteral("服务器没有响应"));
+    EXPECT_EQ(window.repaints, 2) << "painted while the call waited";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.repaints, 2) << "and not again";
 }
 
 TEST(RemoteConnection, ConnectingToNoServerFails)

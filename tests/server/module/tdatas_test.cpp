@@ -9,8 +9,12 @@
 #include <QThread>
 
 #include <atomic>
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <set>
+#include <sys/socket.h>
 
 namespace {
 
@@ -118,6 +122,40 @@ TEST_F(ServerTest, BeforeLoginOnlyTheAccountListAndLoginAreReachable)
     EXPECT_EQ(ok.value(QStringLiteral("code")).toString(), QStringLiteral("SYS")); // as stored
     EXPECT_FALSE(ok.value(QStringLiteral("session")).toString().isEmpty());
     EXPECT_TRUE(c.call(QStringLiteral("Open"), map({{P, QStringLiteral("pKh")}})).ok);
+}
+
+// A reply written in more than one piece goes out whole at once: the server's end of every
+// connection has Nagle's algorithm off (a client's delayed acknowledgement held the last piece of
+// a reply back by tens of milliseconds).
+TEST_F(ServerTest, RepliesGoOutWithoutWaitingForAnAcknowledgement)
+{
+    WsClient c(server.url());
+    ASSERT_TRUE(c.connected());
+    c.ok(QStringLiteral("GetServerDate"));
+    int accepted = 0;
+    DIR *fds = opendir("/proc/self/fd");
+    ASSERT_NE(fds, nullptr);
+    while (const dirent *e = readdir(fds)) {
+        const int fd = atoi(e->d_name);
+        sockaddr_in6 local{};
+        socklen_t size = sizeof local;
+        int listening = 0, noDelay = 0;
+        socklen_t intSize = sizeof(int);
+        if (e->d_name[0] == '.' || getsockname(fd, reinterpret_cast<sockaddr *>(&local), &size) != 0
+            || (local.sin6_family != AF_INET && local.sin6_family != AF_INET6)
+            || getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &intSize) != 0 || listening)
+            continue;
+        const quint16 port =
+            ntohs(local.sin6_family == AF_INET ? reinterpret_cast<sockaddr_in *>(&local)->sin_port
+                                               : local.sin6_port);
+        if (port != server.port())
+            continue; // the client's end, or another socket
+        ++accepted;
+        ASSERT_EQ(getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, &intSize), 0);
+        EXPECT_NE(noDelay, 0);
+    }
+    closedir(fds);
+    EXPECT_EQ(accepted, 1);
 }
 
 TEST_F(ServerTest, PasswordsNeverLeaveTheServer)
