@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <sqlite3.h>
@@ -172,6 +173,11 @@ int main(int argc, char **argv)
     for (int round = 0; round < kRounds; ++round) {
         reports::TfrmComDczb w(*catalogue::kindByMenu(u"mnuCgsh"));
         w.show(); // opens the register's default range (today: no receipts)
+        // shown and painted, as the window is when a clerk types the range
+        QElapsedTimer shown;
+        shown.start();
+        while (!(w.windowHandle() && w.windowHandle()->isExposed()) && shown.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
         QApplication::processEvents();
         w.fromDate()->setDate(from);
         w.toDate()->setDate(to);

@@ -2,13 +2,13 @@
 //  - rows per second to open and fetch 100,000 rows through the server, against reading them
 //    directly from SQLite in this process;
 //  - rows per second to apply a 1,000-row delta, against the same inserts done directly.
+#include "common/cborin.h"
 #include "common/wire.h"
 #include "server/app/appserver.h"
 #include "server/engine/sqliteconnection.h"
 #include "server/store/accountstore.h"
 
 #include <QCborArray>
-#include <QCborStreamReader>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -49,7 +49,8 @@ public:
     }
 
     // The rows of an Open or Fetch reply, read as the client dataset reads them: value by value
-    // from the frame, never as a tree. Returns the number of rows; `eof` and `cursor` as sent.
+    // from the frame in place, numbers as numbers and texts decoded, never as a tree. Returns the
+    // number of rows; `eof` and `cursor` as sent.
     qint64 rows(const QString &method, const QCborMap &params, bool *eof, qint64 *cursor = nullptr)
     {
         wire::Request r{m_next++, method, params};
@@ -59,45 +60,72 @@ public:
         QObject::connect(&m_socket, &QWebSocket::binaryMessageReceived, &loop, &QEventLoop::quit);
         if (m_frame.isEmpty())
             loop.exec();
-        qint64 count = 0;
-        QCborStreamReader reader(m_frame);
-        reader.enterContainer();
-        while (reader.hasNext()) {
-            const QString key = QCborValue::fromCbor(reader).toString();
-            if (key != u"result") {
-                reader.next();
+        using wire::CborIn;
+        CborIn in(m_frame);
+        QByteArray chunks;
+        const auto length = [&] {
+            CborIn::Major major;
+            quint64 n = 0;
+            quint8 info;
+            in.head(major, n, info);
+            return n;
+        };
+        const auto key = [&] {
+            QByteArrayView k;
+            in.text(k, chunks);
+            return k;
+        };
+        qint64 count = 0, numbers = 0;
+        qsizetype texts = 0;
+        for (quint64 top = length(); top > 0 && in.ok(); --top) {
+            if (key() != "result") {
+                in.skip();
                 continue;
             }
-            reader.enterContainer();
-            while (reader.hasNext()) {
-                const QString k = QCborValue::fromCbor(reader).toString();
-                if (k == u"rows") {
-                    reader.enterContainer();
-                    while (reader.hasNext()) {
-                        reader.enterContainer();
-                        while (reader.hasNext())
-                            wire::readValue(reader);
-                        reader.leaveContainer();
-                        ++count;
+            for (quint64 entries = length(); entries > 0 && in.ok(); --entries) {
+                const QByteArrayView k = key();
+                if (k == "rows") {
+                    for (quint64 rows = length(); rows > 0 && in.ok(); --rows, ++count) {
+                        for (quint64 cells = length(); cells > 0 && in.ok(); --cells) {
+                            CborIn::Major major;
+                            QByteArrayView text;
+                            qint64 n;
+                            double d;
+                            if (in.peek(major) && major == CborIn::TextString && in.text(text, chunks))
+                                texts += QString::fromUtf8(text).size();
+                            else if (in.integer(n))
+                                numbers += n;
+                            else if (in.real(d))
+                                numbers += qint64(d);
+                            else
+                                in.skip();
+                        }
                     }
-                    reader.leaveContainer();
-                } else if (k == u"eof") {
-                    *eof = QCborValue::fromCbor(reader).toBool();
-                } else if (k == u"cursor" && cursor) {
-                    *cursor = QCborValue::fromCbor(reader).toInteger();
+                } else if (k == "eof") {
+                    CborIn::Major major;
+                    quint64 value;
+                    quint8 info;
+                    *eof = in.head(major, value, info) && major == CborIn::Simple && info == 21; // true
+                } else if (k == "cursor" && cursor) {
+                    in.integer(*cursor);
                 } else {
-                    reader.next();
+                    in.skip();
                 }
             }
-            reader.leaveContainer();
         }
+        if (!in.ok())
+            std::fprintf(stderr, "%s: the reply could not be read\n", qPrintable(method));
+        m_checksum += numbers + texts;
         return count;
     }
+
+    qint64 checksum() const { return m_checksum; }
 
 private:
     QWebSocket m_socket;
     QByteArray m_frame;
     qint64 m_next = 1;
+    qint64 m_checksum = 0; // of the values read, so that reading them is not left out
 };
 
 QCborMap params(std::initializer_list<std::pair<QString, QCborValue>> items)
@@ -207,5 +235,5 @@ int main(int argc, char **argv)
         kDelta, kDelta / directWrite, kDelta / servedWrite, directWrite / servedWrite,
         applied.value(QStringLiteral("errorCount")).toInteger());
     server.shutdown();
-    return served == kRows && direct > 0 ? 0 : 1;
+    return served == kRows && direct > 0 && client.checksum() != 0 ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include "client/data/numberformat.h"
 #include "client/data/remoteconnection.h"
+#include "common/cborin.h"
 #include "common/cborout.h"
 #include "common/wire.h"
 
@@ -434,28 +435,12 @@ struct TextScratch {
     QStringDecoder decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
 };
 
-// The text at the reader, decoded into the scratch buffers; false when it is not whole UTF-8.
-bool readText(QCborStreamReader &reader, TextScratch &scratch, QStringView &out)
+// UTF-8 text decoded into the scratch buffers; false when it is not whole UTF-8.
+bool decodeText(QByteArrayView utf8, TextScratch &scratch, QStringView &out)
 {
-    scratch.utf8.resize(0);
-    for (;;) {
-        const qsizetype chunk = reader.currentStringChunkSize();
-        if (chunk < 0)
-            return false;
-        const qsizetype at = scratch.utf8.size();
-        scratch.utf8.resize(at + chunk);
-        const auto r = reader.readStringChunk(scratch.utf8.data() + at, chunk);
-        if (r.status == QCborStreamReader::EndOfString) {
-            scratch.utf8.resize(at);
-            break;
-        }
-        if (r.status != QCborStreamReader::Ok)
-            return false;
-        scratch.utf8.resize(at + r.data);
-    }
-    scratch.utf16.resize(size_t(scratch.decoder.requiredSpace(scratch.utf8.size())));
+    scratch.utf16.resize(size_t(scratch.decoder.requiredSpace(utf8.size())));
     QChar *begin = reinterpret_cast<QChar *>(scratch.utf16.data());
-    const QChar *end = scratch.decoder.appendToBuffer(begin, scratch.utf8);
+    const QChar *end = scratch.decoder.appendToBuffer(begin, utf8);
     if (scratch.decoder.hasError())
         return false;
     out = QStringView(begin, end - begin);
@@ -480,165 +465,197 @@ QDate isoDate(QByteArrayView t)
     return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
 }
 
+// The item at `in` as wire::readValue reads it.
+QVariant readValueAt(wire::CborIn &in, const QByteArray &frame)
+{
+    const qsizetype from = in.offset();
+    if (!in.skip())
+        return {};
+    QCborStreamReader reader(frame.constData() + from, in.offset() - from);
+    QVariant v = wire::readValue(reader);
+    return reader.lastError() == QCborError::NoError ? v : QVariant();
+}
+
 // One cell of a reply's row into a new row of the store: a number or a text of its field's own
 // type goes in without a variant in between, anything else through the field's conversion, as
 // coerce() would give it. False when the cell cannot be read.
-bool putCell(QCborStreamReader &reader, RowStore &store, int row, int column, const Field &field,
-             TextScratch &scratch)
+bool putCell(wire::CborIn &in, const QByteArray &frame, RowStore &store, int row, int column,
+             const Field &field, TextScratch &scratch)
 {
     using schema::FieldType;
+    using wire::CborIn;
     const FieldType type = field.dataType();
     const bool integral = type == FieldType::Integer || type == FieldType::SmallInt;
     const bool fractional = type == FieldType::Float || type == FieldType::Decimal;
-    constexpr quint64 kLargest = quint64(std::numeric_limits<qint64>::max());
-    if (reader.isNull())
-        return reader.next();
-    switch (reader.type()) {
-    case QCborStreamReader::UnsignedInteger:
-        if ((integral || fractional) && reader.toUnsignedInteger() <= kLargest) {
-            const auto v = qint64(reader.toUnsignedInteger());
+    if (in.nextIsNull())
+        return in.skip();
+    const qsizetype from = in.offset();
+    CborIn::Major major;
+    if (!in.peek(major))
+        return false;
+    switch (major) {
+    case CborIn::Unsigned:
+    case CborIn::Negative:
+        if (qint64 v; (integral || fractional) && in.integer(v)) {
             integral ? store.setInteger(row, column, v) : store.setDouble(row, column, double(v));
-            return reader.next();
+            return true;
         }
         break;
-    case QCborStreamReader::NegativeInteger:
-        if ((integral || fractional) && quint64(reader.toNegativeInteger()) <= kLargest + 1) {
-            const auto v = qint64(0 - quint64(reader.toNegativeInteger()));
-            integral ? store.setInteger(row, column, v) : store.setDouble(row, column, double(v));
-            return reader.next();
+    case CborIn::Simple:
+        if (double d; fractional && in.real(d)) {
+            store.setDouble(row, column, d);
+            return true;
         }
         break;
-    case QCborStreamReader::Double:
-        if (fractional) {
-            store.setDouble(row, column, reader.toDouble());
-            return reader.next();
-        }
-        break;
-    case QCborStreamReader::String:
+    case CborIn::TextString:
         if (type == FieldType::Text || type == FieldType::Memo) {
+            QByteArrayView utf8;
             QStringView text;
-            if (!readText(reader, scratch, text))
+            if (!in.text(utf8, scratch.utf8) || !decodeText(utf8, scratch, text))
                 return false;
             store.setText(row, column, text);
             return true;
         }
         break;
-    case QCborStreamReader::Tag:
+    case CborIn::Tag:
         // a date as the server writes one: read as wire::readValue reads it, without a variant
-        if (type == FieldType::Date && reader.toTag() == QCborTag(wire::kTagDate)) {
-            if (!reader.next())
+        if (type == FieldType::Date) {
+            CborIn::Major m;
+            quint64 tag;
+            quint8 info;
+            if (!in.head(m, tag, info))
                 return false;
-            if (!reader.isString()) // no date: the cell stays empty
-                return reader.next();
-            QStringView text;
-            if (!readText(reader, scratch, text))
-                return false;
-            QDate d = isoDate(scratch.utf8);
-            if (!d.isValid())
-                d = QDate::fromString(text, Qt::ISODate);
-            if (d.isValid())
-                store.setDate(row, column, d);
-            return true;
+            if (tag == quint64(wire::kTagDate)) {
+                if (!in.peek(m))
+                    return false;
+                if (m != CborIn::TextString) // no date: the cell stays empty
+                    return in.skip();
+                QByteArrayView utf8;
+                QStringView text;
+                if (!in.text(utf8, scratch.utf8) || !decodeText(utf8, scratch, text))
+                    return false;
+                QDate d = isoDate(utf8);
+                if (!d.isValid())
+                    d = QDate::fromString(text, Qt::ISODate);
+                if (d.isValid())
+                    store.setDate(row, column, d);
+                return true;
+            }
+            in.seek(from);
         }
         break;
     default: break;
     }
-    const QVariant v = wire::readValue(reader);
+    const QVariant v = readValueAt(in, frame);
     if (v.isValid())
         store.setValue(row, column, field.coerce(v));
-    return reader.lastError() == QCborError::NoError;
+    return in.ok();
 }
 
 } // namespace
 
 QCborMap ClientDataSet::appendReply(const QByteArray &frame, bool withFields)
 {
-    QCborStreamReader reader(frame);
+    using wire::CborIn;
+    CborIn in(frame);
     QCborMap rest;
     QCborArray lateRows; // rows sent before the fields (never by our server)
     bool fieldsBuilt = false;
     const auto fail = [] { throw common::Error(QStringLiteral("服务器的回答无法读取。")); };
-    // keys of a map at the reader, each handed to `entry` with the reader at its value
-    const auto eachKey = [&](const std::function<void(const QString &)> &entry) {
-        if (!reader.isMap() || !reader.enterContainer())
+    // the item at the reader as a value tree: the parts of a reply that are not its rows
+    const auto tree = [&] {
+        const qsizetype from = in.offset();
+        if (!in.skip())
             fail();
-        while (reader.lastError() == QCborError::NoError && reader.hasNext()) {
-            if (!reader.isString())
+        return QCborValue::fromCbor(frame.sliced(from, in.offset() - from));
+    };
+    // The length of the container at the reader (kIndefinite for none), and whether its next
+    // item is there: a definite one counts down, an indefinite one ends at its break.
+    const auto enter = [&](CborIn::Major want) {
+        CborIn::Major major;
+        quint64 n;
+        quint8 info;
+        if (!in.head(major, n, info) || major != want)
+            fail();
+        return n;
+    };
+    const auto more = [&](quint64 &left) {
+        if (left == CborIn::kIndefinite)
+            return !in.takeBreak() && (in.ok() || (fail(), false));
+        return left > 0 && (--left, true);
+    };
+    QByteArray keyChunks;
+    // keys of a map at the reader, each handed to `entry` with the reader at its value
+    const auto eachKey = [&](const std::function<void(QByteArrayView)> &entry) {
+        for (quint64 left = enter(CborIn::Map); more(left);) {
+            QByteArrayView key;
+            if (!in.text(key, keyChunks))
                 fail();
-            QString key;
-            for (auto r = reader.readString(); r.status == QCborStreamReader::Ok; r = reader.readString())
-                key += r.data;
             entry(key);
         }
-        if (reader.lastError() != QCborError::NoError || !reader.leaveContainer())
-            fail();
     };
     std::vector<int> shown;
-    eachKey([&](const QString &top) {
-        if (top != u"result") {
-            const QCborValue v = QCborValue::fromCbor(reader);
-            if (top == u"error")
+    eachKey([&](QByteArrayView top) {
+        if (top != "result") {
+            const QCborValue v = tree();
+            if (top == "error")
                 throw common::Error(v[QStringLiteral("message")].toString(),
                                     int(v[QStringLiteral("code")].toInteger()));
             return;
         }
-        eachKey([&](const QString &key) {
-            if (key == u"fields") {
-                buildFields(QCborValue::fromCbor(reader).toArray());
+        eachKey([&](QByteArrayView key) {
+            if (key == "fields") {
+                buildFields(tree().toArray());
                 fieldsBuilt = true;
                 return;
             }
-            if (key != u"rows" || (withFields && !fieldsBuilt)) {
-                const QCborValue v = QCborValue::fromCbor(reader);
-                if (key == u"rows")
+            if (key != "rows" || (withFields && !fieldsBuilt)) {
+                const QCborValue v = tree();
+                if (key == "rows")
                     lateRows = v.toArray();
                 else
-                    rest.insert(key, v);
+                    rest.insert(QString::fromUtf8(key), v);
                 return;
             }
             // the rows, one at a time: only one row's values exist as variants at once
-            if (!reader.isArray())
-                fail();
-            if (reader.isLengthKnown())
-                m_store.reserve(qsizetype(reader.length()));
-            if (!reader.enterContainer())
-                fail();
+            quint64 rowsLeft = enter(CborIn::Array);
+            if (rowsLeft != CborIn::kIndefinite)
+                m_store.reserve(qsizetype(std::min<quint64>(rowsLeft, quint64(frame.size()))));
             const int serverCount = serverColumns();
             std::vector<QVariant> cells(static_cast<size_t>(m_width));
             // without calculated values to work out, a row goes straight into the store
             const bool direct = !m_hooks.onCalcFields || (m_hooks.calcNeeded && !m_hooks.calcNeeded(*this));
             TextScratch scratch;
-            while (reader.lastError() == QCborError::NoError && reader.hasNext()) {
-                if (!reader.isArray() || !reader.enterContainer())
-                    fail();
+            while (more(rowsLeft)) {
                 if (direct) {
                     const int row = m_store.appendRow();
-                    for (int c = 0; reader.lastError() == QCborError::NoError && reader.hasNext(); ++c)
-                        if (!(c < serverCount ? putCell(reader, m_store, row, c, *m_fields[c], scratch)
-                                              : reader.next()))
+                    quint64 left = enter(CborIn::Array);
+                    for (int c = 0; more(left); ++c)
+                        if (!(c < serverCount ? putCell(in, frame, m_store, row, c, *m_fields[c], scratch)
+                                              : in.skip()))
                             fail();
-                    if (reader.lastError() != QCborError::NoError || !reader.leaveContainer())
-                        fail();
                     m_status.push_back(Unchanged);
                     m_natural.push_back(row);
                     if (passes(row))
                         shown.push_back(row);
                     continue;
                 }
+                // a row with values to work out goes as variants
                 std::fill(cells.begin(), cells.end(), QVariant());
-                for (int c = 0; reader.lastError() == QCborError::NoError && reader.hasNext(); ++c) {
-                    const QVariant v = wire::readValue(reader);
+                quint64 left = enter(CborIn::Array);
+                for (int c = 0; more(left); ++c) {
+                    const QVariant v = readValueAt(in, frame);
+                    if (!in.ok())
+                        fail();
                     if (c < serverCount && v.isValid())
                         cells[size_t(c)] = m_fields[c]->coerce(v);
                 }
-                if (reader.lastError() != QCborError::NoError || !reader.leaveContainer())
-                    fail();
                 appendRow(cells, shown);
             }
-            if (reader.lastError() != QCborError::NoError || !reader.leaveContainer())
-                fail();
         });
     });
+    if (!in.ok() || !in.atEnd())
+        fail();
     if (withFields && !fieldsBuilt)
         buildFields({});
     showAppended(shown);

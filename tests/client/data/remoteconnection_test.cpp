@@ -1,4 +1,5 @@
 #include "client/data/remoteconnection.h"
+#include "common/cborin.h"
 #include "common/cborout.h"
 #include "common/error.h"
 #include "common/wire.h"
@@ -337,4 +338,161 @@ TEST(WireValues, WrittenStraightAsTheValueTreeWritesThem)
     EXPECT_EQ(fromBytes.id, 5);
     EXPECT_EQ(fromBytes.method, QStringLiteral("Apply"));
     EXPECT_EQ(fromBytes.params, fromMap.params);
+}
+
+namespace {
+// The item at `in`, rebuilt as a value tree from what CborIn reads of it.
+QCborValue rebuilt(wire::CborIn &in, const QByteArray &bytes)
+{
+    using wire::CborIn;
+    const QCborValue invalid(QCborValue::Invalid);
+    CborIn::Major major;
+    if (!in.peek(major)) {
+        in.skip(); // nothing there: an error
+        return invalid;
+    }
+    const qsizetype from = in.offset();
+    QByteArray chunks;
+    quint64 n;
+    quint8 info;
+    switch (major) {
+    case CborIn::Unsigned:
+    case CborIn::Negative:
+        if (qint64 v; in.integer(v))
+            return v;
+        break; // beyond qint64: as the tree has it
+    case CborIn::TextString: {
+        QByteArrayView utf8;
+        return in.text(utf8, chunks) ? QCborValue(QString::fromUtf8(utf8)) : invalid;
+    }
+    case CborIn::Simple:
+        if (double d; in.real(d))
+            return d;
+        break;
+    case CborIn::Array:
+    case CborIn::Map: {
+        if (!in.head(major, n, info))
+            return invalid;
+        QCborArray items;
+        for (quint64 i = 0; n == CborIn::kIndefinite ? !in.takeBreak() : i < n; ++i) {
+            for (int k = 0; k < (major == CborIn::Map ? 2 : 1); ++k)
+                items.append(rebuilt(in, bytes));
+            if (!in.ok())
+                return invalid;
+        }
+        if (major == CborIn::Array)
+            return items;
+        QCborMap m;
+        for (qsizetype i = 0; i + 1 < items.size(); i += 2)
+            m.insert(items[i], items[i + 1]);
+        return m;
+    }
+    case CborIn::Tag:
+        if (!in.head(major, n, info))
+            return invalid;
+        return QCborValue(QCborTag(n), rebuilt(in, bytes));
+    default: break;
+    }
+    // the rest (bytes, simple values, huge integers): skipped, and read as a tree
+    if (!in.skip())
+        return invalid;
+    return QCborValue::fromCbor(bytes.sliced(from, in.offset() - from));
+}
+} // namespace
+
+// The reader of replies' rows reads what Qt's reader reads, in every form CBOR allows, and refuses
+// what is malformed.
+TEST(WireValues, ReadInPlaceAsQtReadsThem)
+{
+    const char *const wellFormed[] = {
+        "00",
+        "17",
+        "1818",
+        "19ffff",
+        "1a00010000",
+        "1b7fffffffffffffff",
+        "1bffffffffffffffff",
+        "20",
+        "37",
+        "3b7fffffffffffffff",
+        "3bffffffffffffffff",
+        "f93c00",
+        "f9c400",
+        "f97c00",
+        "f90001",
+        "fa3fc00000",
+        "fb400921fb54442d18",
+        "f4",
+        "f5",
+        "f6",
+        "f7",
+        "f820",
+        "6161",
+        "60",
+        "7f61616162ff",
+        "7fff",
+        "63e4b8ad",
+        "4401020304",
+        "5f42010241ffff",
+        "83010203",
+        "9f0102ff",
+        "9f9f01ff82020380ff",
+        "a2616101616202",
+        "bf616101ff",
+        "c1fb41d5f8b4b1000000",
+        "d903ec6a323032362d31322d3136",
+        "c0d8206161",
+        "83f6f6f6",
+    };
+    for (const char *hex : wellFormed) {
+        const QByteArray bytes = QByteArray::fromHex(hex);
+        wire::CborIn in(bytes);
+        const QCborValue read = rebuilt(in, bytes);
+        EXPECT_TRUE(in.ok()) << hex;
+        EXPECT_TRUE(in.atEnd()) << hex;
+        EXPECT_EQ(read, QCborValue::fromCbor(bytes)) << hex;
+        wire::CborIn skipped(bytes);
+        EXPECT_TRUE(skipped.skip() && skipped.atEnd()) << hex;
+    }
+    // truncated, a break out of place, chunks of another type, a length past the end, reserved heads
+    const char *const malformed[] = {
+        "",
+        "18",
+        "19ff",
+        "1b00",
+        "6261",
+        "7f6161",
+        "7f4161ff",
+        "7f7f6161ffff",
+        "82",
+        "8201",
+        "9f01",
+        "a16161",
+        "bf6161ff",
+        "ff",
+        "1c",
+        "5c",
+        "9b00ffffffffffffff",
+        "bb7fffffffffffffff01",
+        "c6",
+        "1f",
+        "3f",
+        "df01",
+    };
+    for (const char *hex : malformed) {
+        const QByteArray bytes = QByteArray::fromHex(hex);
+        wire::CborIn in(bytes);
+        EXPECT_FALSE(in.skip() && in.atEnd()) << hex;
+        wire::CborIn again(bytes);
+        rebuilt(again, bytes);
+        EXPECT_FALSE(again.ok() && again.atEnd()) << hex;
+    }
+    // nesting is followed to a limit, and no further
+    const QByteArray deep = QByteArray(wire::CborIn::kMaxDepth - 1, char(0x81)) + char(0x00);
+    wire::CborIn inLimit(deep);
+    EXPECT_TRUE(inLimit.skip() && inLimit.atEnd());
+    const QByteArray tooDeep = QByteArray(wire::CborIn::kMaxDepth, char(0x81)) + char(0x00);
+    wire::CborIn beyond(tooDeep);
+    EXPECT_FALSE(beyond.skip());
+    EXPECT_FALSE(beyond.ok());
 }
