@@ -97,47 +97,35 @@ public:
     // A whole number that fits a qint64; anything else fails and leaves the reader where it was.
     bool integer(qint64 &v)
     {
-        const char *at = m_p;
-        Major major;
-        quint64 arg;
-        quint8 info;
-        if (!head(major, arg, info))
-            return false;
-        constexpr quint64 kLargest = quint64(std::numeric_limits<qint64>::max());
-        if ((major == Unsigned && arg <= kLargest) || (major == Negative && arg <= kLargest)) {
+        return takeHead([&](Major major, quint64 arg, quint8) {
+            constexpr quint64 kLargest = quint64(std::numeric_limits<qint64>::max());
+            if ((major != Unsigned && major != Negative) || arg > kLargest)
+                return false;
             v = major == Unsigned ? qint64(arg) : -1 - qint64(arg);
             return true;
-        }
-        m_p = at;
-        return false;
+        });
     }
 
     // A float of any width; anything else fails and leaves the reader where it was.
     bool real(double &d)
     {
-        const char *at = m_p;
-        Major major;
-        quint64 arg;
-        quint8 info;
-        if (!head(major, arg, info))
-            return false;
-        if (major == Simple && info == 27) {
-            std::memcpy(&d, &arg, sizeof d);
+        return takeHead([&](Major major, quint64 arg, quint8 info) {
+            if (major != Simple)
+                return false;
+            if (info == 27) {
+                std::memcpy(&d, &arg, sizeof d);
+            } else if (info == 26) {
+                const auto bits = quint32(arg);
+                float f;
+                std::memcpy(&f, &bits, sizeof f);
+                d = f;
+            } else if (info == 25) {
+                d = halfToDouble(quint16(arg));
+            } else {
+                return false;
+            }
             return true;
-        }
-        if (major == Simple && info == 26) {
-            const auto bits = quint32(arg);
-            float f;
-            std::memcpy(&f, &bits, sizeof f);
-            d = f;
-            return true;
-        }
-        if (major == Simple && info == 25) {
-            d = halfToDouble(quint16(arg));
-            return true;
-        }
-        m_p = at;
-        return false;
+        });
     }
 
     // A text string's UTF-8 bytes: a view of the frame, or of `chunks` when it comes in pieces.
@@ -215,6 +203,20 @@ public:
     }
 
 private:
+    // Reads a head and hands it to `take`; when `take` refuses it, the reader is left before it.
+    template <typename Take> bool takeHead(const Take &take)
+    {
+        const char *at = m_p;
+        Major major;
+        quint64 arg;
+        quint8 info;
+        if (!head(major, arg, info))
+            return false;
+        if (take(major, arg, info))
+            return true;
+        m_p = at;
+        return false;
+    }
     bool fail()
     {
         m_ok = false;

@@ -90,6 +90,27 @@ private:
     QTimer m_release;
     QList<QPointer<QObject>> m_held;
 };
+
+// Holds the windows' repaints while it lives, as a wait for the server does.
+class PaintHold
+{
+public:
+    PaintHold()
+        : m_deferral(PaintDeferral::forThisThread())
+    {
+        if (m_deferral)
+            m_deferral->enter();
+    }
+    ~PaintHold()
+    {
+        if (m_deferral)
+            m_deferral->leave();
+    }
+    Q_DISABLE_COPY_MOVE(PaintHold)
+
+private:
+    QPointer<PaintDeferral> m_deferral;
+};
 } // namespace
 
 RemoteConnection::RemoteConnection(QString path, QObject *parent)
@@ -165,13 +186,7 @@ void RemoteConnection::connectToServer()
     });
     if (m_timeoutMs > 0)
         timer.start(m_timeoutMs);
-    PaintDeferral *const paints = PaintDeferral::forThisThread();
-    if (paints)
-        paints->enter();
-    const auto paintAgain = qScopeGuard([paints] {
-        if (paints)
-            paints->leave();
-    });
+    const PaintHold paints;
     m_connecting = true;
     m_socket->open(url);
     if (m_socket->state() != QAbstractSocket::ConnectedState)
@@ -326,13 +341,7 @@ QByteArray RemoteConnection::waitFor(qint64 id)
     });
     if (m_timeoutMs > 0)
         timer.start(m_timeoutMs);
-    PaintDeferral *const paints = PaintDeferral::forThisThread();
-    if (paints)
-        paints->enter();
-    const auto paintAgain = qScopeGuard([paints] {
-        if (paints)
-            paints->leave();
-    });
+    const PaintHold paints;
     // A nested call may have received this reply already (replies of one connection come in order).
     while (!w->done && !w->lost && !timedOut && socket->state() == QAbstractSocket::ConnectedState)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
