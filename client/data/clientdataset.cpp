@@ -640,16 +640,21 @@ QCborMap ClientDataSet::appendReply(const QByteArray &frame, bool withFields)
                         shown.push_back(row);
                     continue;
                 }
-                // a row with values to work out goes as variants
+                // a row with values to work out goes as variants, read by one reader of its bytes
                 std::fill(cells.begin(), cells.end(), QVariant());
-                quint64 left = enter(CborIn::Array);
-                for (int c = 0; more(left); ++c) {
-                    const QVariant v = readValueAt(in, frame);
-                    if (!in.ok())
-                        fail();
+                const qsizetype from = in.offset();
+                if (!in.skip())
+                    fail();
+                QCborStreamReader reader(frame.constData() + from, in.offset() - from);
+                if (!reader.isArray() || !reader.enterContainer())
+                    fail();
+                for (int c = 0; reader.lastError() == QCborError::NoError && reader.hasNext(); ++c) {
+                    const QVariant v = wire::readValue(reader);
                     if (c < serverCount && v.isValid())
                         cells[size_t(c)] = m_fields[c]->coerce(v);
                 }
+                if (reader.lastError() != QCborError::NoError || !reader.leaveContainer())
+                    fail();
                 appendRow(cells, shown);
             }
         });
