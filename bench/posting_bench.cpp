@@ -1,11 +1,12 @@
 // What saving a document through the server costs against the database work it stands for: a
 // 10-line purchase receipt saved through an in-process server (lines and header in one Apply
 // request, postings included), against the same rows and posting statements run directly on
-// SQLite in this process; first one client at a time, then 8 clients at once. Prints documents
-// per second and the ratios, measured in this run.
+// SQLite in this process; one client at a time, then 8 clients at once, in rounds. Prints documents
+// per second and the ratios, the medians of the rounds of this run.
 #include "bench/receiptload.h"
 #include "server/app/appserver.h"
 #include "server/jetsql/translator.h"
+#include "server/module/rpcserver.h"
 #include "server/posting/averagecost.h"
 #include "server/posting/numbers.h"
 #include "server/posting/postings.h"
@@ -21,12 +22,14 @@
 #include <QTimer>
 #include <QWebSocket>
 
+#include <algorithm>
 #include <atomic>
 #include <barrier>
 #include <cstdio>
 #include <functional>
 #include <sqlite3.h>
 #include <variant>
+#include <vector>
 
 using namespace bench;
 
@@ -35,6 +38,7 @@ namespace {
 constexpr int kSerialDocuments = 200;
 constexpr int kClients = 8;
 constexpr int kDocumentsPerClient = 40;
+constexpr int kRounds = 5;
 
 // The same rows and posting statements straight on SQLite, as a well-written program does it:
 // statements prepared once and reused with bound values, one transaction per document, WAL with
@@ -154,70 +158,113 @@ int main(int argc, char **argv)
     for (int k = 0; k < kClients; ++k)
         accounts.create(setOf(k), setOf(k), QString(), true);
     server.listen();
+    // Between the phases the server closes the last phase's connections: closing an account set's
+    // last connection checkpoints its log, which is no work of the next phase.
+    const auto settle = [&server] {
+        QElapsedTimer waited;
+        waited.start();
+        while (server.server().linkCount() > 0 && waited.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
     const QUrl url(QStringLiteral("ws://127.0.0.1:%1/datas").arg(server.port()));
     const QString directPath = accounts.accountSetPath(QStringLiteral("direct"));
     std::atomic<int> refused = 0;
 
-    // one client at a time
     QElapsedTimer timer;
-    {
-        Client c(url, demo);
-        timer.start();
-        for (int n = 1; n <= kSerialDocuments; ++n)
-            refused += !c.save(makeReceipt(n));
-    }
-    const qint64 serverSerial = timer.nsecsElapsed();
-    {
-        Direct d(directPath);
-        timer.start();
-        for (int n = 1; n <= kSerialDocuments; ++n)
-            refused += !d.save(makeReceipt(n));
-    }
-    const qint64 directSerial = timer.nsecsElapsed();
-
-    // 8 clients at once, each with its own connection: on one account set, then each on its own
-    const int concurrent = kClients * kDocumentsPerClient;
-    auto ids = [](int client, int n) { return 100000 * (client + 1) + n; };
-    // the timer starts when every client has connected and logged in
+    // 8 clients at once, each with its own connection. The clock runs from when every client has
+    // connected and logged in to when the last one's last save is answered: the clients' logins
+    // and logouts, and the server closing an account set after its last client (its log
+    // checkpointed into the database), are no part of it.
+    qint64 elapsed = 0;
     std::barrier ready(kClients, [&]() noexcept { timer.start(); });
-    onThreads(kClients, [&](int k) {
-        Client c(url, demo);
-        ready.arrive_and_wait(); // logged in: the saves are timed
-        for (int n = 0; n < kDocumentsPerClient; ++n)
-            refused += !c.save(makeReceipt(ids(k, n)));
-    });
-    const qint64 serverConcurrent = timer.nsecsElapsed();
-    onThreads(kClients, [&](int k) {
-        Client c(url, setOf(k));
-        ready.arrive_and_wait();
-        for (int n = 0; n < kDocumentsPerClient; ++n)
-            refused += !c.save(makeReceipt(ids(k, n)));
-    });
-    const qint64 serverSpread = timer.nsecsElapsed();
-    onThreads(kClients, [&](int k) {
-        Direct d(directPath);
-        ready.arrive_and_wait();
-        for (int n = 0; n < kDocumentsPerClient; ++n)
-            refused += !d.save(makeReceipt(ids(k, n)));
-    });
-    const qint64 directConcurrent = timer.nsecsElapsed();
+    std::barrier done(kClients, [&]() noexcept { elapsed = timer.nsecsElapsed(); });
+    const auto atOnce = [&](const std::function<void(int)> &work) {
+        onThreads(kClients, work);
+        settle();
+        return elapsed;
+    };
+
+    // Rounds of every phase, each round's ratios of phases run close together: this machine's
+    // processors change speed over seconds, and a single run's ratio would say as much about that.
+    struct Round {
+        qint64 serverSerial, directSerial, serverConcurrent, serverSpread, directConcurrent;
+    };
+    std::vector<Round> rounds;
+    for (int round = 0; round < kRounds; ++round) {
+        const qint64 base = qint64(round) * 10000000;
+        const auto ids = [base](int client, int n) { return base + 100000 * (client + 1) + n; };
+        Round r;
+        {
+            Client c(url, demo);
+            timer.start();
+            for (int n = 1; n <= kSerialDocuments; ++n)
+                refused += !c.save(makeReceipt(base + n));
+            r.serverSerial = timer.nsecsElapsed();
+        }
+        settle();
+        {
+            Direct d(directPath);
+            timer.start();
+            for (int n = 1; n <= kSerialDocuments; ++n)
+                refused += !d.save(makeReceipt(base + n));
+            r.directSerial = timer.nsecsElapsed();
+        }
+        r.serverConcurrent = atOnce([&](int k) {
+            Client c(url, demo);
+            ready.arrive_and_wait();
+            for (int n = 0; n < kDocumentsPerClient; ++n)
+                refused += !c.save(makeReceipt(ids(k, n)));
+            done.arrive_and_wait();
+        });
+        r.serverSpread = atOnce([&](int k) {
+            Client c(url, setOf(k));
+            ready.arrive_and_wait();
+            for (int n = 0; n < kDocumentsPerClient; ++n)
+                refused += !c.save(makeReceipt(ids(k, n)));
+            done.arrive_and_wait();
+        });
+        r.directConcurrent = atOnce([&](int k) {
+            Direct d(directPath);
+            ready.arrive_and_wait();
+            for (int n = 0; n < kDocumentsPerClient; ++n)
+                refused += !d.save(makeReceipt(ids(k, n)));
+            done.arrive_and_wait();
+        });
+        rounds.push_back(r);
+    }
     server.shutdown();
 
-    const double single = perSecond(kSerialDocuments, serverSerial);
-    std::printf("10-line purchase receipts saved, postings included (documents per second)\n");
+    const auto median = [&](const std::function<double(const Round &)> &of) {
+        std::vector<double> v;
+        for (const Round &r : rounds)
+            v.push_back(of(r));
+        std::sort(v.begin(), v.end());
+        return (v[(v.size() - 1) / 2] + v[v.size() / 2]) / 2;
+    };
+    const auto serial = [](qint64 ns) { return perSecond(kSerialDocuments, ns); };
+    const auto atOnceRate = [](qint64 ns) { return perSecond(kClients * kDocumentsPerClient, ns); };
+    std::printf("10-line purchase receipts saved, postings included (documents per second, median of %d "
+                "rounds)\n",
+                kRounds);
     std::printf("%-34s %12s %12s %8s\n", "", "server", "SQLite", "ratio");
-    std::printf("%-34s %12.1f %12.1f %8.2f\n", "1 client, one after another", single,
-                perSecond(kSerialDocuments, directSerial), double(serverSerial) / double(directSerial));
-    std::printf("%-34s %12.1f %12.1f %8.2f\n", "8 clients at once, one account set",
-                perSecond(concurrent, serverConcurrent), perSecond(concurrent, directConcurrent),
-                double(serverConcurrent) / double(directConcurrent));
-    std::printf("%-34s %12.1f\n", "8 clients at once, 8 account sets", perSecond(concurrent, serverSpread));
+    std::printf("%-34s %12.1f %12.1f %8.2f\n", "1 client, one after another",
+                median([&](const Round &r) { return serial(r.serverSerial); }),
+                median([&](const Round &r) { return serial(r.directSerial); }),
+                median([](const Round &r) { return double(r.serverSerial) / double(r.directSerial); }));
+    std::printf(
+        "%-34s %12.1f %12.1f %8.2f\n", "8 clients at once, one account set",
+        median([&](const Round &r) { return atOnceRate(r.serverConcurrent); }),
+        median([&](const Round &r) { return atOnceRate(r.directConcurrent); }),
+        median([](const Round &r) { return double(r.serverConcurrent) / double(r.directConcurrent); }));
+    std::printf("%-34s %12.1f\n", "8 clients at once, 8 account sets",
+                median([&](const Round &r) { return atOnceRate(r.serverSpread); }));
     std::printf("ratio = time through the server / time of the same statements on SQLite directly "
                 "(target <= 1.30 for one client)\n");
-    std::printf("8 clients on one account set: %.2f x one client's throughput (target >= 0.90)\n",
-                perSecond(concurrent, serverConcurrent) / single);
+    std::printf(
+        "8 clients on one account set: %.2f x one client's throughput (target >= 0.90)\n",
+        median([&](const Round &r) { return atOnceRate(r.serverConcurrent) / serial(r.serverSerial); }));
     std::printf("8 clients on 8 account sets:  %.2f x one client's throughput (target >= 1.60)\n",
-                perSecond(concurrent, serverSpread) / single);
+                median([&](const Round &r) { return atOnceRate(r.serverSpread) / serial(r.serverSerial); }));
     if (refused > 0)
         std::printf("refused saves: %d\n", refused.load());
     return refused > 0 ? 1 : 0;

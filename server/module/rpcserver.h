@@ -53,6 +53,9 @@ public:
     bool secure() const { return m_secure; }
     // Clients connected (handshake done, not yet gone).
     int connectionCount() const;
+    // Connections not wholly closed yet, those that are still closing included: a closing one's
+    // thread may still be closing its databases.
+    int linkCount() const { return int(m_links.size()); }
     // The most connections taken at once: the setting, or fewer when the open-file limit is low.
     int connectionCap() const { return m_cap; }
 

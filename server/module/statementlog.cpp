@@ -5,6 +5,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <vector>
 
 namespace module {
 
@@ -139,16 +140,14 @@ QString StatementLog::shownEntry(const Entry &e) const
 
 void StatementLog::append(Entry entry, qsizetype shownAtLeast)
 {
-    bool echo;
-    {
-        std::lock_guard lock(m_echoMutex);
-        echo = m_echo;
-    }
-    if (echo) {
+    if (m_echo.load(std::memory_order_relaxed)) {
         entry.time = QDateTime::currentDateTime();
         std::lock_guard lock(m_echoMutex);
         queueEcho(entry);
     }
+    // Every connection's statements come through here: the lock is held only to put the entry in
+    // and take the old ones out; they are freed after it.
+    std::vector<std::pair<Entry, qsizetype>> gone;
     {
         QMutexLocker lock(&m_mutex);
         m_entries.emplace_front(std::move(entry), shownAtLeast);
@@ -156,17 +155,14 @@ void StatementLog::append(Entry entry, qsizetype shownAtLeast)
         // entries wholly past the capacity go; the last one kept may be cut in text()
         while (m_entries.size() > 1 && m_chars - m_entries.back().second - 4 >= kCapacity) {
             m_chars -= m_entries.back().second + 4;
+            gone.push_back(std::move(m_entries.back()));
             m_entries.pop_back();
         }
     }
     Q_EMIT changed();
 }
 
-void StatementLog::setEcho(bool on)
-{
-    std::lock_guard lock(m_echoMutex);
-    m_echo = on;
-}
+void StatementLog::setEcho(bool on) { m_echo.store(on); }
 
 void StatementLog::setNotes(bool on)
 {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -83,7 +84,8 @@ private:
     std::condition_variable m_echoWake;
     std::deque<Entry> m_echoQueue;
     std::thread m_echoThread;
-    bool m_echo = false, m_notes = false, m_echoStop = false;
+    std::atomic<bool> m_echo = false; // read by every statement: no lock for it
+    bool m_notes = false, m_echoStop = false;
 };
 
 } // namespace module
