@@ -37,7 +37,8 @@
 
 namespace {
 
-constexpr int kRounds = 6; // an even number: as many on each of two processors
+// a multiple of 6: as many rounds on each of two processors, and each side first as often on each
+constexpr int kRounds = 6;
 const QString kAccountSet = QStringLiteral("rpt");
 
 using clientdata::ClientDataSet;
@@ -194,7 +195,10 @@ struct Measure {
     std::vector<double> serverMs, translatedMs, handMs, serverCpu, translatedCpu, handCpu, ratios, cpuRatios;
     Check serverCheck, handCheck;
 
-    void run(bool counted)
+    // `first` is which of the three sides runs first this round; the others follow in turn. The
+    // translated statement and the hand query share one SQLite connection, so whichever of them runs
+    // second finds the pages the first just read; over the rounds every side takes every place.
+    void run(bool counted, int first)
     {
         const auto timed = [](const std::function<Check()> &f, Check *check, double *cpu) {
             QElapsedTimer t;
@@ -206,8 +210,14 @@ struct Measure {
         };
         Check ignored;
         double sc, dc, hc;
-        const double s = timed(server, &serverCheck, &sc), d = timed(translated, &ignored, &dc),
-                     h = timed(hand, &handCheck, &hc);
+        double s = 0, d = 0, h = 0;
+        for (int k = 0; k < 3; ++k) {
+            switch ((first + k) % 3) {
+            case 0: s = timed(server, &serverCheck, &sc); break;
+            case 1: d = timed(translated, &ignored, &dc); break;
+            default: h = timed(hand, &handCheck, &hc); break;
+            }
+        }
         if (counted) {
             serverMs.push_back(s), translatedMs.push_back(d), handMs.push_back(h);
             serverCpu.push_back(sc), translatedCpu.push_back(dc), handCpu.push_back(hc);
@@ -375,7 +385,7 @@ int main(int argc, char **argv)
         if (pinned)
             pinProcess({cpus[(round + 1) % cpus.size()]});
         for (Measure &m : measures)
-            m.run(round >= 0);
+            m.run(round >= 0, (round + 1) % 3);
     }
     if (pinned)
         pinProcess(cpus);
