@@ -161,10 +161,16 @@ int main(int argc, char **argv)
         }
         const QString viaServer = writeBook(dir.path(), QStringLiteral("S%1-").arg(round), category);
         const QString viaSqlite = writeBook(dir.path(), QStringLiteral("D%1-").arg(round), category);
-        const Times s = throughServer(viaServer);
+        // the two sides take turns at going first, on each processor alike
+        const bool serverFirst = (round / 2) % 2 == 0;
+        Times s, d;
+        if (serverFirst)
+            s = throughServer(viaServer);
+        d = direct(db, viaSqlite, 50000000 + qint64(round) * 100000, categoryCode);
+        if (!serverFirst)
+            s = throughServer(viaServer);
         if (s.total() < best.total())
             best = s;
-        const Times d = direct(db, viaSqlite, 50000000 + qint64(round) * 100000, categoryCode);
         if (d.total() < bestDirect.total())
             bestDirect = d;
         ratios.push_back(s.total() / d.total());
