@@ -1,7 +1,7 @@
 #include "server/posting/numbers.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace posting {
@@ -42,21 +42,37 @@ qint64 identifier(const QVariant &v)
     }
 }
 
+namespace {
+
+// The digits numberText keeps of a number that is no whole one: fixed notation, at most 15
+// significant digits.
+int textDecimals(double v)
+{
+    const int integerDigits = int(std::floor(std::log10(std::fabs(v)))) + 1;
+    return qBound(0, 15 - integerDigits, 40);
+}
+
+} // namespace
+
 QVariant numberValue(double v)
 {
     // whole numbers of up to 15 digits are their own text; others go through it
     if (std::fabs(v) < 1e15 && v == std::trunc(v))
         return QVariant(v == 0 ? 0.0 : v);
-    return QVariant(numberText(v).toDouble());
+    if (!std::isfinite(v))
+        return QVariant(0.0);
+    // the same digits as numberText, read back; the zeros it drops change nothing
+    const QByteArray digits = QByteArray::number(v, 'f', textDecimals(v));
+    double read = 0;
+    std::from_chars(digits.constData(), digits.constData() + digits.size(), read);
+    return QVariant(read == 0 ? 0.0 : read);
 }
 
 QString numberText(double v)
 {
     if (!std::isfinite(v) || v == 0)
         return QStringLiteral("0");
-    const int integerDigits = int(std::floor(std::log10(std::fabs(v)))) + 1;
-    const int decimals = qBound(0, 15 - integerDigits, 40);
-    QString t = QString::number(v, 'f', decimals);
+    QString t = QString::number(v, 'f', textDecimals(v));
     if (t.contains(QLatin1Char('.'))) {
         while (t.endsWith(QLatin1Char('0')))
             t.chop(1);
@@ -73,8 +89,11 @@ double roundDecimals(double x, int places)
     if (!std::isfinite(x) || x == 0)
         return x;
     // The 15 significant digits of |x| and its decimal exponent: d.dddddddddddddde±XX
+    // as printf's "%.14e" writes it, without printf's cost
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(x));
+    const auto written =
+        std::to_chars(buf, buf + sizeof buf - 1, std::fabs(x), std::chars_format::scientific, 14);
+    *written.ptr = 0;
     char digits[16];
     int count = 0;
     const char *p = buf;

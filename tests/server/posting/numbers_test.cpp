@@ -3,7 +3,11 @@
 #include "server/posting/averagecost.h"
 #include "server/posting/numbers.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -50,6 +54,39 @@ TEST(PostingNumbers, NumbersAsStatementTextReadBackAsTheSameValue)
         EXPECT_EQ(posting::numberText(c.x), QLatin1String(c.text)) << c.x;
     EXPECT_EQ(posting::textToFloat(QStringLiteral("1,234.5")), 1234.5);
     EXPECT_EQ(posting::textToFloat(QString()), 0);
+}
+
+// numberValue and roundDecimals read the digits of a number without building its text; they must
+// come out as the text would. Numbers of every size, amounts at a half cent, and halves past 1e15.
+TEST(PostingNumbers, ValuesAreThoseOfTheirDigits)
+{
+    std::mt19937_64 random(20261216);
+    QList<double> values{0.5,
+                         2.0005,
+                         1.0004999,
+                         0.1 + 0.2,
+                         1e-7,
+                         123456789012.5,
+                         1000000000000000.5,
+                         4503599627370495.5,
+                         -7.125,
+                         1e-300,
+                         1.7976931348623157e308,
+                         5e-324};
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < 20000; ++i) {
+        const double magnitude = std::pow(10.0, int(random() % 40) - 20);
+        values << (unit(random) - 0.5) * magnitude;
+        values << std::round(unit(random) * 1e6) / 1000 + 0.0005; // amounts at a half
+    }
+    for (const double x : std::as_const(values)) {
+        EXPECT_EQ(posting::numberValue(x).toDouble(), posting::numberText(x).toDouble()) << x;
+        char printed[48], written[48];
+        std::snprintf(printed, sizeof printed, "%.14e", std::fabs(x));
+        *std::to_chars(written, written + sizeof written - 1, std::fabs(x), std::chars_format::scientific, 14)
+             .ptr = 0;
+        ASSERT_STREQ(written, printed) << "roundDecimals reads the digits printf writes";
+    }
 }
 
 TEST(PostingNumbers, MovingAverageCost)
