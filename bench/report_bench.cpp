@@ -209,7 +209,7 @@ struct Measure {
             return ms(t);
         };
         Check ignored;
-        double sc, dc, hc;
+        double sc = 0, dc = 0, hc = 0;
         double s = 0, d = 0, h = 0;
         for (int k = 0; k < 3; ++k) {
             switch ((first + k) % 3) {

@@ -58,6 +58,10 @@ public:
     QVariant value(const QString &jetSql, const QVariantList &params = {}) override;
     QList<QVariantList> rows(const QString &jetSql, const QVariantList &params = {}) override;
 
+    // How each provider's rows are written, worked out by the first Apply that writes them and kept
+    // for this connection's next ones (what it holds is the apply's own).
+    std::shared_ptr<void> &applyWriters() { return m_applyWriters; }
+
 private:
     void check(const QString &text, const QVariantList &params = {});
     // A client's write statement against the operator's rights.
@@ -70,6 +74,7 @@ private:
     const jetsql::Translator &m_translator;
     QString m_source;
     std::shared_ptr<const GroupRights> m_rights;
+    std::shared_ptr<void> m_applyWriters;
 };
 
 } // namespace module

@@ -580,6 +580,35 @@ private:
     mutable QHash<QString, int> m_index;
 };
 
+// The writers of a connection's deltas, by provider and statement: a document's lines and header
+// come with every save, and working out how their rows are written costs more than writing them.
+struct WriterCache {
+    static constexpr int kCapacity = 64;
+    const PostingRegistry *postings = nullptr;
+    QHash<QString, std::shared_ptr<DeltaWriter>> byKey;
+};
+
+std::shared_ptr<DeltaWriter> writerFor(AccountDb &db, const PostingRegistry &postings, const QCborMap &delta)
+{
+    std::shared_ptr<void> &slot = db.applyWriters();
+    if (!slot)
+        slot = std::make_shared<WriterCache>();
+    auto &cache = *static_cast<WriterCache *>(slot.get());
+    if (cache.postings != &postings) {
+        cache.byKey.clear();
+        cache.postings = &postings;
+    }
+    const QString key = delta.value(QStringLiteral("provider")).toString() + QChar(u'\n')
+        + delta.value(QStringLiteral("commandText")).toString();
+    if (const auto it = cache.byKey.constFind(key); it != cache.byKey.cend())
+        return *it;
+    auto writer = std::make_shared<DeltaWriter>(db, postings, delta);
+    if (cache.byKey.size() >= WriterCache::kCapacity) // a client's endless statements are not all kept
+        cache.byKey.clear();
+    cache.byKey.insert(key, writer);
+    return writer;
+}
+
 } // namespace
 
 namespace {
@@ -606,11 +635,11 @@ QCborMap applyInOrder(AccountDb &db, const PostingRegistry &postings, QByteArray
             if (in.reader().isMap() && !in.reader().isLengthKnown())
                 throw NotInOrder();
             QCborMap delta; // all but its rows
-            std::unique_ptr<DeltaWriter> writer;
+            std::shared_ptr<DeltaWriter> writer;
             QString setupError;
             const auto makeWriter = [&] {
                 try {
-                    writer = std::make_unique<DeltaWriter>(db, postings, delta);
+                    writer = writerFor(db, postings, delta);
                 } catch (const common::Error &e) {
                     if (e.code() == wire::InvalidParams)
                         throw;

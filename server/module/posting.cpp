@@ -2,17 +2,36 @@
 
 namespace module {
 
+QString lowerName(const QString &name)
+{
+    bool lower = true;
+    for (const QChar c : name)
+        if (c.unicode() >= 0x80 || (c.unicode() >= 'A' && c.unicode() <= 'Z')) {
+            lower = false;
+            break;
+        }
+    if (lower)
+        return name;
+    // the handlers ask by a few names, row after row: each is lowered once per thread
+    thread_local QHash<QString, QString> lowered;
+    if (const auto it = lowered.constFind(name); it != lowered.cend())
+        return *it;
+    if (lowered.size() >= 1024)
+        lowered.clear();
+    return *lowered.insert(name, name.toLower());
+}
+
 RowValues::RowValues(const QVariantMap &values)
 {
     for (auto it = values.begin(); it != values.end(); ++it)
-        m_values.insert(it.key().toLower(), it.value());
+        m_values.insert(lowerName(it.key()), it.value());
 }
 
-QVariant RowValues::value(const QString &name) const { return m_values.value(name.toLower()); }
+QVariant RowValues::value(const QString &name) const { return m_values.value(lowerName(name)); }
 
-bool RowValues::has(const QString &name) const { return m_values.contains(name.toLower()); }
+bool RowValues::has(const QString &name) const { return m_values.contains(lowerName(name)); }
 
-void RowValues::set(const QString &name, const QVariant &v) { m_values.insert(name.toLower(), v); }
+void RowValues::set(const QString &name, const QVariant &v) { m_values.insert(lowerName(name), v); }
 
 void PostingRegistry::add(const QString &provider, PostingHandler handler)
 {

@@ -19,6 +19,10 @@ struct Operator;
 enum class Change { Insert, Modify, Delete };
 
 // The values of one written row, by column name (names compare without regard to case).
+// A field or provider name in lower case, as the postings keep them; a name that is already is
+// not copied.
+QString lowerName(const QString &name);
+
 class RowValues
 {
 public:
@@ -88,7 +92,7 @@ public:
     const QList<RequestCheck> &checks() const { return m_checks; }
     // Whether a check reads the events of a provider's rows; apply keeps them for the checks
     // only then.
-    bool checked(const QString &provider) const { return m_checked.contains(provider.toLower()); }
+    bool checked(const QString &provider) const { return m_checked.contains(lowerName(provider)); }
 
     void addOperation(const QString &name, Operation op) { m_operations.insert(name, std::move(op)); }
     const Operation *operation(const QString &name) const;

@@ -3,9 +3,9 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <QVarLengthArray>
 
 #include <cstdio>
-#include <vector>
 
 namespace module {
 
@@ -147,7 +147,7 @@ void StatementLog::append(Entry entry, qsizetype shownAtLeast)
     }
     // Every connection's statements come through here: the lock is held only to put the entry in
     // and take the old ones out; they are freed after it.
-    std::vector<std::pair<Entry, qsizetype>> gone;
+    QVarLengthArray<std::pair<Entry, qsizetype>, 4> gone;
     {
         QMutexLocker lock(&m_mutex);
         m_entries.emplace_front(std::move(entry), shownAtLeast);

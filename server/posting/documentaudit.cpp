@@ -192,7 +192,7 @@ void DocumentAudit::install(module::PostingRegistry &registry, const QList<Docum
     const auto operation = [byProvider](bool audit) {
         return [byProvider, audit](module::AccountDb &db, const module::Operator &, const QCborMap &p) {
             const QString provider = p.value(QStringLiteral("provider")).toString();
-            const auto it = byProvider->constFind(provider.toLower());
+            const auto it = byProvider->constFind(module::lowerName(provider));
             if (it == byProvider->cend())
                 throw common::Error(QStringLiteral("“%1”不是可以审核的单据。").arg(provider),
                                     wire::InvalidParams);

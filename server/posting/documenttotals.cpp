@@ -53,7 +53,7 @@ void DocumentTotals::install(module::PostingRegistry &registry, const QList<Docu
             kinds.insert(k.header, k);
         };
         for (const RowEvent &e : events) {
-            const QString provider = e.provider.toLower();
+            const QString provider = module::lowerName(e.provider);
             if (const auto h = byHeader->constFind(provider); h != byHeader->cend()) {
                 if (e.change != Change::Delete)
                     touch(*h, identifier(e.newValues.value(QStringLiteral("ID"))));

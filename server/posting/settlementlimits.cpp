@@ -27,7 +27,7 @@ void SettlementLimits::install(module::PostingRegistry &registry, const QList<Do
     registry.addCheck(byLines->keys(), [byLines](PostingContext &ctx, const QList<RowEvent> &events) {
         QHash<QString, QSet<qint64>> touched; // "table\ncolumn" -> settled documents
         for (const RowEvent &e : events) {
-            const auto it = byLines->constFind(e.provider.toLower());
+            const auto it = byLines->constFind(module::lowerName(e.provider));
             if (it == byLines->cend())
                 continue;
             for (const Settled &s : *it) {
