@@ -202,7 +202,6 @@ int main(int argc, char **argv)
             r.serverSerial = timer.nsecsElapsed();
         }
         settle();
-        if (qEnvironmentVariableIsSet("SERIAL_ONLY")) { server.shutdown(); return 0; }
         {
             Direct d(directPath);
             timer.start();

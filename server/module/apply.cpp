@@ -28,10 +28,54 @@ namespace {
 
 QString q(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
+// A row's values as the client sent them, lined up with the writer's columns: the value of column
+// i under the name the client gave it (a null name: not sent), and the values of names that are no
+// column apart. Of two names for one column, the one that sorts first counts, and a name sent
+// twice keeps its last value: as when a row's values were read into a map of names.
+struct SentValues {
+    struct Value {
+        QString name;
+        QVariant value;
+        // as stored in its column, worked out once for the statement, the postings and the
+        // re-read; where the value does not fit its column (`fits` false) the value itself
+        QVariant stored;
+        bool fits = false;
+    };
+    QVarLengthArray<Value, 24> sent; // one per column named
+    QVarLengthArray<int, 64> at;     // by column: the place in `sent`, -1 when not named
+    QList<std::pair<QString, QVariant>> others;
+
+    explicit SentValues(qsizetype columns = 0)
+        : at(columns, -1)
+    { }
+    bool has(qsizetype i) const { return i < at.size() && at[i] >= 0; }
+    const Value &operator[](qsizetype i) const { return sent[at[i]]; }
+    Value &operator[](qsizetype i) { return sent[at[i]]; }
+    void put(qsizetype i, const QString &name, QVariant value)
+    {
+        if (i < 0) {
+            for (auto &[n, v] : others)
+                if (n == name) {
+                    v = std::move(value);
+                    return;
+                }
+            others.append({name, std::move(value)});
+            return;
+        }
+        if (!has(i)) {
+            at[i] = int(sent.size());
+            sent.append({name, std::move(value), {}, false});
+        } else if (Value &v = (*this)[i]; name == v.name || name < v.name) {
+            v.name = name;
+            v.value = std::move(value);
+        }
+    }
+};
+
 // A row of a delta as the client sent it.
 struct WireRow {
     QString change;
-    QVariantMap oldValues, newValues;
+    SentValues oldValues, newValues;
 };
 
 // Reading the params of an Apply from their bytes, item by item: a request of many thousand rows
@@ -106,12 +150,6 @@ public:
         m_reader.next(kMaxNesting);
         check();
     }
-    QVariantMap values()
-    {
-        QVariantMap out;
-        forEachEntry([&](const QString &key, bool) { out.insert(key, wire::readValue(m_reader)); });
-        return out;
-    }
 
 private:
     // The text key at the reader. The rows of a delta name the same fields in the same order: a
@@ -157,27 +195,6 @@ private:
     qsizetype m_lastKey = -1;
     char m_key[128];
 };
-
-WireRow readRow(ParamsReader &in)
-{
-    WireRow row;
-    bool change = false, oldSeen = false, newSeen = false; // the first of each counts
-    in.forEachEntry([&](const QString &key, bool) {
-        if (key == QLatin1String("change") && !change) {
-            row.change = in.value().toString();
-            change = true;
-        } else if (key == QLatin1String("old") && !oldSeen) {
-            row.oldValues = in.values();
-            oldSeen = true;
-        } else if (key == QLatin1String("new") && !newSeen) {
-            row.newValues = in.values();
-            newSeen = true;
-        } else {
-            in.skip();
-        }
-    });
-    return row;
-}
 
 // Thrown when the params do not come as the client writes them (what a delta holds before its rows,
 // the deltas after what the request asks): they are then put in that order and read again.
@@ -251,14 +268,44 @@ public:
             m_reread.append({i, f});
         }
         m_rereadColumns = reread.join(u", ");
+        auto layout = std::make_shared<RowValues::Layout>();
+        for (qsizetype i = 0; i < m_columns.size(); ++i)
+            if (!m_columns[i].column->secret() && !layout->contains(m_lowerNames[i]))
+                layout->insert(m_lowerNames[i], int(i));
+        m_layout = std::move(layout);
     }
 
     // Writes one row and runs its postings; returns the values the server stored that differ
     // from what the client sent. The row's event is added to `events` when a check reads it.
+    qsizetype columnCount() const { return m_columns.size(); }
+
+    // Reads the values of a row's "old" or "new" map, lined up with the columns.
+    SentValues read(ParamsReader &in) const
+    {
+        SentValues out(m_columns.size());
+        qsizetype position = 0;
+        in.forEachEntry([&](const QString &key, bool) {
+            out.put(columnAt(position++, key), key, wire::readValue(in.reader()));
+        });
+        for (qsizetype i = 0; i < out.at.size(); ++i) {
+            const schema::Column &c = *m_columns[i].column;
+            if (!out.has(i) || c.secret()) // a password is stored only as its hash
+                continue;
+            SentValues::Value &v = out[i];
+            try {
+                v.stored = toStored(c, v.value);
+                v.fits = true;
+            } catch (const common::Error &) {
+                v.stored = v.value;
+            }
+        }
+        return out;
+    }
+
     QCborMap write(const WireRow &row, QList<RowEvent> &events)
     {
         const QString &change = row.change;
-        const QVariantMap &oldValues = row.oldValues, &newValues = row.newValues;
+        const SentValues &oldValues = row.oldValues, &newValues = row.newValues;
         checkRights(change, oldValues, newValues);
         const Aligned oldAt = align(oldValues), newAt = align(newValues);
         Aligned merged = oldAt; // the row as the client holds it after the change
@@ -274,6 +321,7 @@ public:
                 if (newAt.values[i]) {
                     merged.values[i] = newAt.values[i];
                     merged.keys[i] = newAt.keys[i];
+                    merged.stored[i] = newAt.stored[i];
                 }
         } else if (change == QLatin1String("delete")) {
             kind = Change::Delete;
@@ -285,13 +333,24 @@ public:
             RowEvent event;
             event.provider = m_provider.name;
             event.change = kind;
-            event.oldValues = RowValues(storedForm(oldValues));
-            if (kind != Change::Delete) {
-                QVariantMap all = kind == Change::Insert ? newValues : oldValues;
-                if (kind == Change::Modify)
-                    for (auto it = newValues.begin(); it != newValues.end(); ++it)
-                        all.insert(it.key(), it.value());
-                event.newValues = RowValues(storedForm(all));
+            event.oldValues = storedForm(oldValues);
+            if (kind == Change::Insert) {
+                event.newValues = storedForm(newValues);
+            } else if (kind == Change::Modify) {
+                SentValues all = oldValues;
+                all.at.resize(m_columns.size(), -1);
+                for (qsizetype i = 0; i < m_columns.size(); ++i)
+                    if (newValues.has(i)) {
+                        if (all.has(i))
+                            all[i] = newValues[i];
+                        else {
+                            all.at[i] = int(all.sent.size());
+                            all.sent.append(newValues[i]);
+                        }
+                    }
+                for (const auto &[name, value] : newValues.others)
+                    all.put(-1, name, value);
+                event.newValues = storedForm(all);
             }
             if (m_handler)
                 (*m_handler)(m_db, event);
@@ -306,10 +365,22 @@ private:
     struct Aligned {
         RowMatcher::Values values;
         QVarLengthArray<const QString *, 64> keys;
+        QVarLengthArray<const QVariant *, 64> stored; // each value as stored
     };
 
     // The operator's group must hold the right the change needs, before anything is written.
-    void checkRights(const QString &change, const QVariantMap &oldValues, const QVariantMap &newValues) const
+    // The value a row names by `name` (case ignored), or null.
+    const QVariant *valueOf(const SentValues &values, const QString &name) const
+    {
+        if (const int i = indexOf(name); i >= 0)
+            return values.has(i) ? &values[i].value : nullptr;
+        for (const auto &[n, v] : values.others)
+            if (n.compare(name, Qt::CaseInsensitive) == 0)
+                return &v;
+        return nullptr;
+    }
+
+    void checkRights(const QString &change, const SentValues &oldValues, const SentValues &newValues) const
     {
         const GroupRights *rights = m_db.rights();
         if (!rights)
@@ -319,16 +390,14 @@ private:
                                                            : Change::Modify;
         rights->checkWrite(m_table->name, c);
         if (!rights->isAdministrator() && m_table->name.compare(u"AppUser", Qt::CaseInsensitive) == 0) {
-            const auto isSys = [](const QVariantMap &values) {
-                const auto it = RowMatcher::findName(values, QStringLiteral("uCode"));
-                return it != values.constEnd()
-                    && it.value().toString().trimmed().compare(u"SYS", Qt::CaseInsensitive) == 0;
+            const auto isSys = [this](const SentValues &values) {
+                const QVariant *code = valueOf(values, QStringLiteral("uCode"));
+                return code && code->toString().trimmed().compare(u"SYS", Qt::CaseInsensitive) == 0;
             };
             bool stored = false; // the row as stored, whatever the client says it read
-            const auto id = RowMatcher::findName(oldValues, QStringLiteral("ID"));
-            if (c != Change::Insert && id != oldValues.constEnd()) {
-                auto rows =
-                    m_db.ownQuery(QStringLiteral("select uCode from AppUser where ID = ?"), {id.value()});
+            const QVariant *id = valueOf(oldValues, QStringLiteral("ID"));
+            if (c != Change::Insert && id) {
+                auto rows = m_db.ownQuery(QStringLiteral("select uCode from AppUser where ID = ?"), {*id});
                 stored = rows->next()
                     && rows->value(0).toString().trimmed().compare(u"SYS", Qt::CaseInsensitive) == 0;
             }
@@ -336,20 +405,19 @@ private:
                 throw common::Error(c == Change::Delete ? QStringLiteral("不能删除 'SYS - 管理员' 的资料!")
                                                         : QStringLiteral("不能修改 'SYS - 管理员' 的资料!"));
             // a user goes only into a group that grants nothing beyond the operator's own
-            const auto group = RowMatcher::findName(newValues, QStringLiteral("gName"));
-            if (group != newValues.constEnd()
-                && !rights->covers(*GroupRights::load(m_db, group.value().toString())))
-                throw common::Error(QStringLiteral("不能把操作员分到权限超过您自己的组别“%1”。")
-                                        .arg(group.value().toString()));
+            const QVariant *group = valueOf(newValues, QStringLiteral("gName"));
+            if (group && !rights->covers(*GroupRights::load(m_db, group->toString())))
+                throw common::Error(
+                    QStringLiteral("不能把操作员分到权限超过您自己的组别“%1”。").arg(group->toString()));
         }
         // a document's audit level moves only as far as the group may audit or unaudit
         if (c == Change::Delete || !m_hasLevel)
             return;
-        const auto level = [](const QVariantMap &values) -> std::optional<qint64> {
-            const auto it = RowMatcher::findName(values, QStringLiteral("uFlag"));
-            if (it == values.constEnd())
+        const auto level = [this](const SentValues &values) -> std::optional<qint64> {
+            const QVariant *v = valueOf(values, QStringLiteral("uFlag"));
+            if (!v)
                 return std::nullopt;
-            return it.value().toLongLong();
+            return v->toLongLong();
         };
         const std::optional<qint64> to = level(newValues);
         if (!to)
@@ -358,11 +426,10 @@ private:
         if (c == Change::Modify) {
             // the level as stored, not as the client says it read it
             from = level(oldValues).value_or(0);
-            const auto id = RowMatcher::findName(oldValues, QStringLiteral("ID"));
-            if (id != oldValues.constEnd() && m_table->column(u"ID")) {
+            const QVariant *id = valueOf(oldValues, QStringLiteral("ID"));
+            if (id && m_table->column(u"ID")) {
                 auto rows = m_db.ownQuery(
-                    QStringLiteral("select \"uFlag\" from %1 where \"ID\" = ?").arg(q(m_table->name)),
-                    {id.value()});
+                    QStringLiteral("select \"uFlag\" from %1 where \"ID\" = ?").arg(q(m_table->name)), {*id});
                 if (rows->next())
                     from = rows->value(0).toLongLong();
             }
@@ -387,77 +454,88 @@ private:
         return found;
     }
 
-    Aligned align(const QVariantMap &values) const
+    // The column of the name at `position` of a row's map: the rows of a delta name the same
+    // columns in the same order, and the reader hands out the same text for a name it has seen, so
+    // the last row's names are tried first. (They are held, so a text seen again is the same one.)
+    int columnAt(qsizetype position, const QString &name) const
+    {
+        if (position < m_lastNames.size() && m_lastNames[position].constData() == name.constData()
+            && m_lastNames[position].size() == name.size())
+            return m_lastColumns[position];
+        const int i = indexOf(name);
+        if (position < m_lastNames.size()) {
+            m_lastNames[position] = name;
+            m_lastColumns[position] = i;
+        } else if (position == m_lastNames.size() && position < 256) {
+            m_lastNames.append(name);
+            m_lastColumns.append(i);
+        }
+        return i;
+    }
+
+    Aligned align(const SentValues &values) const
     {
         Aligned out;
         out.values.resize(m_columns.size());
         out.keys.resize(m_columns.size());
-        std::fill(out.values.begin(), out.values.end(), nullptr);
-        std::fill(out.keys.begin(), out.keys.end(), nullptr);
-        for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
-            const int i = indexOf(it.key());
-            if (i >= 0 && !out.values[i]) {
-                out.values[i] = &it.value();
-                out.keys[i] = &it.key();
-            }
+        out.stored.resize(m_columns.size());
+        for (qsizetype i = 0; i < m_columns.size(); ++i) {
+            const SentValues::Value *v = values.has(i) ? &values[i] : nullptr;
+            out.values[i] = v ? &v->value : nullptr;
+            out.keys[i] = v ? &v->name : nullptr;
+            out.stored[i] = v ? &v->stored : nullptr;
         }
         return out;
     }
 
     // Values in the form the posting handlers and checks use: as stored in the table, by
     // names in lower case.
-    QHash<QString, QVariant> storedForm(const QVariantMap &values) const
+    RowValues storedForm(const SentValues &values) const
     {
-        QHash<QString, QVariant> out;
-        out.reserve(values.size());
-        for (auto it = values.begin(); it != values.end(); ++it) {
-            const int i = indexOf(it.key());
-            if (i < 0) {
-                out.insert(it.key().toLower(), it.value());
-                continue;
+        QList<int> at(m_columns.size(), -1);
+        QList<QVariant> placed;
+        placed.reserve(values.sent.size());
+        for (qsizetype i = 0; i < m_columns.size(); ++i)
+            if (values.has(i) && !m_columns[i].column->secret()) {
+                at[i] = int(placed.size());
+                placed.append(values[i].stored);
             }
-            const schema::Column &c = *m_columns[i].column;
-            if (!c.secret())
-                out.insert(m_lowerNames[i], toStoredLenient(c, it.value()));
-        }
-        return out;
+        QHash<QString, QVariant> others;
+        for (const auto &[name, value] : values.others)
+            others.insert(name.toLower(), value);
+        return RowValues(m_layout, std::move(at), std::move(placed), std::move(others));
     }
 
-    static QVariant toStoredLenient(const schema::Column &c, const QVariant &v)
+    // The value a statement writes for column i: the password's hash, or the value as stored
+    // (what does not fit its column is refused here, with the reason).
+    QVariant storedValue(const SentValues &values, qsizetype i) const
     {
-        try {
-            return toStored(c, v);
-        } catch (const common::Error &) {
-            return v;
-        }
-    }
-
-    QVariant storedValue(const schema::Column &c, const QVariant &v) const
-    {
+        const schema::Column &c = *m_columns[i].column;
+        const SentValues::Value &sent = values[i];
+        const QVariant &v = sent.value;
         if (c.secret()) {
             const QString plain = v.isNull() ? QString() : v.toString();
             if (plain.size() > 8)
                 throw common::Error(QStringLiteral("密码最多 8 个字符。"));
             return store::hashPassword(plain);
         }
-        return toStored(c, v);
+        return sent.fits ? sent.stored : toStored(c, v);
     }
 
-    void insert(const QVariantMap &values)
+    void insert(const SentValues &values)
     {
         QVarLengthArray<int, 64> columns; // the statement's, in order
         QVariantList params;
-        params.reserve(values.size());
+        params.reserve(values.sent.size());
         QList<int> hidden;
-        for (auto it = values.begin(); it != values.end(); ++it) {
-            const int i = indexOf(it.key());
-            if (i < 0 || m_columns[i].flag == WriteFlag::R)
+        for (qsizetype i = 0; i < m_columns.size(); ++i) {
+            if (!values.has(i) || m_columns[i].flag == WriteFlag::R)
                 continue;
             const schema::Column &c = *m_columns[i].column;
-            columns.append(i);
+            columns.append(int(i));
             if (c.secret())
                 hidden << int(params.size());
-            params << storedValue(c, it.value());
+            params << storedValue(values, i);
         }
         if (columns.isEmpty())
             throw common::Error(QStringLiteral("新记录没有可写的字段。"));
@@ -492,20 +570,19 @@ private:
             throw common::Error(QStringLiteral("找到多条相同的记录，未能保存。"));
     }
 
-    void modify(const Aligned &old, const QVariantMap &changed, const Aligned &changedAt)
+    void modify(const Aligned &old, const SentValues &changed, const Aligned &changedAt)
     {
         QStringList sets;
         QVariantList params;
         QList<int> hidden;
-        for (auto it = changed.begin(); it != changed.end(); ++it) {
-            const int i = indexOf(it.key());
-            if (i < 0 || m_columns[i].flag == WriteFlag::R)
+        for (qsizetype i = 0; i < m_columns.size(); ++i) {
+            if (!changed.has(i) || m_columns[i].flag == WriteFlag::R)
                 continue;
             const schema::Column &c = *m_columns[i].column;
             sets << q(m_names[i]) + QStringLiteral(" = ?");
             if (c.secret())
                 hidden << int(params.size());
-            params << storedValue(c, it.value());
+            params << storedValue(changed, i);
         }
         if (sets.isEmpty())
             return;
@@ -551,7 +628,7 @@ private:
             const qsizetype i = m_reread[k].first;
             const Field &f = m_reread[k].second;
             const QVariant *held = merged.values[i];
-            const QVariant heldStored = held ? toStoredLenient(*m_columns[i].column, *held) : QVariant();
+            const QVariant heldStored = held ? *merged.stored[i] : QVariant();
             // the same value in the same form goes on the wire alike: no need to write both out
             if (heldStored.typeId() == stored[k].typeId() && heldStored == stored[k])
                 continue;
@@ -573,12 +650,37 @@ private:
     bool m_checked = false; // a check reads the events of this provider's rows
     const PostingHandler *m_handler = nullptr;
     QList<std::pair<qsizetype, Field>> m_reread; // index in m_columns, and how it goes on the wire
+    std::shared_ptr<const RowValues::Layout> m_layout; // of the rows the postings see
     QString m_rereadColumns;
     mutable QString m_rereadWhere, m_rereadSql; // the last row's condition and statement
     QVarLengthArray<int, 64> m_insertColumns;   // the last insert's columns and statement
     QString m_insertSql;
     mutable QHash<QString, int> m_index;
+    mutable QVarLengthArray<QString, 64> m_lastNames; // of the last row read, by position
+    mutable QVarLengthArray<int, 64> m_lastColumns;
 };
+
+// Reads a row of a delta: its change and its old and new values, the first of each that it names.
+WireRow readRow(ParamsReader &in, const DeltaWriter &writer)
+{
+    WireRow row;
+    bool change = false, oldSeen = false, newSeen = false;
+    in.forEachEntry([&](const QString &key, bool) {
+        if (key == QLatin1String("change") && !change) {
+            row.change = in.value().toString();
+            change = true;
+        } else if (key == QLatin1String("old") && !oldSeen) {
+            row.oldValues = writer.read(in);
+            oldSeen = true;
+        } else if (key == QLatin1String("new") && !newSeen) {
+            row.newValues = writer.read(in);
+            newSeen = true;
+        } else {
+            in.skip();
+        }
+    });
+    return row;
+}
 
 // The writers of a connection's deltas, by provider and statement: a document's lines and header
 // come with every save, and working out how their rows are written costs more than writing them.
@@ -664,7 +766,12 @@ QCborMap applyInOrder(AccountDb &db, const PostingRegistry &postings, QByteArray
                     ++r;
                     if (stopped)
                         return in.skip();
-                    const WireRow row = readRow(in);
+                    // what cannot be read fails the request; what cannot be written, the row
+                    std::optional<WireRow> row;
+                    if (writer)
+                        row = readRow(in, *writer);
+                    else
+                        in.skip();
                     try {
                         if (!writer)
                             throw common::Error(setupError);
@@ -675,7 +782,7 @@ QCborMap applyInOrder(AccountDb &db, const PostingRegistry &postings, QByteArray
                         if (maxErrors != 0)
                             point.emplace(db.connection(), QStringLiteral("row"));
                         QList<RowEvent> rowEvents;
-                        const QCborMap values = writer->write(row, rowEvents);
+                        const QCborMap values = writer->write(*row, rowEvents);
                         if (point)
                             point->release();
                         events += rowEvents;

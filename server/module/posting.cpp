@@ -27,11 +27,52 @@ RowValues::RowValues(const QVariantMap &values)
         m_values.insert(lowerName(it.key()), it.value());
 }
 
-QVariant RowValues::value(const QString &name) const { return m_values.value(lowerName(name)); }
+RowValues::RowValues(std::shared_ptr<const Layout> layout, QList<int> at, QList<QVariant> values,
+                     QHash<QString, QVariant> others)
+    : m_layout(std::move(layout))
+    , m_at(std::move(at))
+    , m_placed(std::move(values))
+    , m_values(std::move(others))
+{ }
 
-bool RowValues::has(const QString &name) const { return m_values.contains(lowerName(name)); }
+qsizetype RowValues::placeOf(const QString &lowerName) const
+{
+    if (!m_layout)
+        return -1;
+    const auto it = m_layout->constFind(lowerName);
+    return it == m_layout->cend() || *it >= m_at.size() ? -1 : *it;
+}
 
-void RowValues::set(const QString &name, const QVariant &v) { m_values.insert(lowerName(name), v); }
+QVariant RowValues::value(const QString &name) const
+{
+    const QString n = lowerName(name);
+    if (const qsizetype i = placeOf(n); i >= 0)
+        return m_at[i] >= 0 ? m_placed[m_at[i]] : QVariant();
+    return m_values.value(n);
+}
+
+bool RowValues::has(const QString &name) const
+{
+    const QString n = lowerName(name);
+    if (const qsizetype i = placeOf(n); i >= 0)
+        return m_at[i] >= 0;
+    return m_values.contains(n);
+}
+
+void RowValues::set(const QString &name, const QVariant &v)
+{
+    const QString n = lowerName(name);
+    if (const qsizetype i = placeOf(n); i >= 0) {
+        if (m_at[i] >= 0) {
+            m_placed[m_at[i]] = v;
+        } else {
+            m_at[i] = int(m_placed.size());
+            m_placed.append(v);
+        }
+        return;
+    }
+    m_values.insert(n, v);
+}
 
 void PostingRegistry::add(const QString &provider, PostingHandler handler)
 {

@@ -3,13 +3,14 @@
 #include <QCborMap>
 #include <QCborValue>
 #include <QHash>
-#include <QSet>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 
 namespace module {
 
@@ -18,14 +19,18 @@ struct Operator;
 
 enum class Change { Insert, Modify, Delete };
 
-// The values of one written row, by column name (names compare without regard to case).
 // A field or provider name in lower case, as the postings keep them; a name that is already is
 // not copied.
 QString lowerName(const QString &name);
 
+// The values of one written row, by column name (names compare without regard to case).
 class RowValues
 {
 public:
+    // Where the values of rows written alike are: the lower-case names of their columns, each
+    // with its place. Made once for all those rows.
+    using Layout = QHash<QString, int>;
+
     RowValues() = default;
     explicit RowValues(const QVariantMap &values);
     // From values whose names are in lower case already.
@@ -33,13 +38,22 @@ public:
         : m_values(std::move(lowerCaseValues))
     {
     }
+    // Values by their layout's places: the value of place i is values[at[i]], and none when
+    // at[i] is -1. `others` holds the values of names that have no place, in lower case.
+    RowValues(std::shared_ptr<const Layout> layout, QList<int> at, QList<QVariant> values,
+              QHash<QString, QVariant> others = {});
     QVariant value(const QString &name) const;
     bool has(const QString &name) const;
     void set(const QString &name, const QVariant &v);
-    const QHash<QString, QVariant> &all() const { return m_values; }
 
 private:
-    QHash<QString, QVariant> m_values; // keys in lower case
+    // the place of a lower-case name in the layout, -1 for none
+    qsizetype placeOf(const QString &lowerName) const;
+
+    std::shared_ptr<const Layout> m_layout;
+    QList<int> m_at;
+    QList<QVariant> m_placed;
+    QHash<QString, QVariant> m_values; // the others; keys in lower case
 };
 
 // One written row as a posting handler sees it: old values for modify and delete, new values
