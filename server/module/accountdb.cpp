@@ -70,9 +70,18 @@ void AccountDb::checkClientWrite(const jetsql::Translation &t) const
 
 void AccountDb::check(const QString &text, const QVariantList &params)
 {
-    const QStringView head = QStringView(text).trimmed().left(6);
-    if (head.compare(QLatin1String("UPDATE"), Qt::CaseInsensitive) == 0
-        && !text.contains(QLatin1String("SET"), Qt::CaseInsensitive)) {
+    // every statement comes by here: its first word is compared a letter at a time
+    const QStringView head = QStringView(text).trimmed();
+    const auto isUpdate = [&head] {
+        static constexpr char16_t word[] = u"update";
+        if (head.size() < 6)
+            return false;
+        for (int k = 0; k < 6; ++k)
+            if ((head[k].unicode() | 0x20) != word[k])
+                return false;
+        return true;
+    };
+    if (isUpdate() && !text.contains(QLatin1String("SET"), Qt::CaseInsensitive)) {
         m_log.record(text, m_source, true);
         throw common::Error(QStringLiteral("Not Execute: 更新语句没有 SET，已取消执行。"));
     }
