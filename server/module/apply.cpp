@@ -1,5 +1,6 @@
 #include "server/module/apply.h"
 
+#include "common/cborin.h"
 #include "common/error.h"
 #include "common/wire.h"
 #include "schema/catalogue.h"
@@ -85,85 +86,161 @@ class ParamsReader
 {
 public:
     // As deep as QCborValue::fromCbor reads containers; deeper ones are refused, also unread.
-    static constexpr int kMaxNesting = 1024;
+    static constexpr int kMaxNesting = wire::CborIn::kMaxDepth;
 
     explicit ParamsReader(QByteArrayView bytes)
-        : m_reader(bytes.data(), bytes.size())
+        : m_bytes(bytes)
+        , m_in(bytes)
     { }
 
-    QCborStreamReader &reader() { return m_reader; }
+    // Whether the next item is a map, and a map of known length.
+    bool atMap() const { return next() == wire::CborIn::Map; }
+    bool atDefiniteMap() const { return atMap() && (quint8(m_bytes[m_in.offset()]) & 0x1f) != 31; }
+    qsizetype offset() const { return m_in.offset(); }
 
-    void check()
+    void check() const
     {
-        if (m_reader.lastError() != QCborError::NoError)
-            throw common::Error(QStringLiteral("malformed params: %1").arg(m_reader.lastError().toString()),
-                                wire::InvalidParams);
+        if (!m_in.ok())
+            malformed(QStringLiteral("an item is not well-formed CBOR"));
     }
     // Goes through the entries of the map at the reader; `entry` reads or skips each value, and is
     // told whether the entry is the map's last. Anything but a map is passed over.
     void forEachEntry(const std::function<void(const QString &key, bool last)> &entry)
     {
-        if (!m_reader.isMap()) {
-            m_reader.next(kMaxNesting);
-            return check();
-        }
-        const qint64 entries = m_reader.isLengthKnown() ? qint64(m_reader.length()) : -1;
-        m_reader.enterContainer();
-        for (qint64 i = 0; m_reader.lastError() == QCborError::NoError && m_reader.hasNext(); ++i) {
+        const quint64 n = enter(wire::CborIn::Map);
+        if (n == kNotThere)
+            return;
+        const qint64 entries = n == wire::CborIn::kIndefinite ? -1 : qint64(n);
+        for (quint64 i = 0; n == wire::CborIn::kIndefinite ? !m_in.takeBreak() : i < n; ++i) {
+            check();
             QString key;
-            if (m_reader.isString())
+            if (next() == wire::CborIn::TextString)
                 key = readKey();
             else
-                m_reader.next(kMaxNesting); // a key that is no text names nothing
-            check();
-            entry(key, i == entries - 1);
+                skip(); // a key that is no text names nothing
+            entry(key, qint64(i) == entries - 1);
             check();
         }
-        check();
-        m_reader.leaveContainer();
         check();
     }
     // The elements of the array at the reader, in order; anything but an array is passed over.
     void forEachElement(const std::function<void()> &element)
     {
-        if (!m_reader.isArray()) {
-            m_reader.next(kMaxNesting);
-            return check();
-        }
-        m_reader.enterContainer();
-        while (m_reader.lastError() == QCborError::NoError && m_reader.hasNext()) {
+        const quint64 n = enter(wire::CborIn::Array);
+        if (n == kNotThere)
+            return;
+        for (quint64 i = 0; n == wire::CborIn::kIndefinite ? !m_in.takeBreak() : i < n; ++i) {
+            check();
             element();
             check();
         }
         check();
-        m_reader.leaveContainer();
-        check();
     }
     QCborValue value()
     {
-        const QCborValue v = QCborValue::fromCbor(m_reader);
-        check();
+        const QByteArrayView item = take();
+        QCborParserError error;
+        const QCborValue v = QCborValue::fromCbor(item.toByteArray(), &error);
+        if (error.error != QCborError::NoError)
+            malformed(error.errorString());
         return v;
     }
     void skip()
     {
-        m_reader.next(kMaxNesting);
+        m_in.skip(kMaxNesting);
         check();
+    }
+    // The value at the reader as the wire gives it (wire::readValue): numbers, texts and yes/no
+    // straight from the bytes, anything else through the wire's own reader.
+    QVariant readValue()
+    {
+        using wire::CborIn;
+        const qsizetype at = m_in.offset();
+        CborIn::Major major;
+        quint64 arg;
+        quint8 info;
+        if (!m_in.peek(major)) {
+            check();
+            malformed(QStringLiteral("a value is missing"));
+        }
+        switch (major) {
+        case CborIn::Unsigned:
+        case CborIn::Negative: {
+            qint64 v;
+            if (m_in.integer(v))
+                return QVariant(v);
+            break; // past qint64: as the wire's reader gives it
+        }
+        case CborIn::Simple: {
+            double d;
+            if (m_in.real(d))
+                return QVariant(d);
+            if (!m_in.head(major, arg, info))
+                check();
+            if (info == 20 || info == 21)
+                return QVariant(info == 21);
+            return {};
+        }
+        case CborIn::TextString: {
+            QByteArrayView utf8;
+            if (!m_in.text(utf8, m_chunks))
+                check();
+            if (!utf8.isValidUtf8())
+                malformed(QStringLiteral("a text is not UTF-8"));
+            return QVariant(QString::fromUtf8(utf8));
+        }
+        default: break;
+        }
+        m_in.seek(at);
+        const QByteArrayView item = take();
+        QCborStreamReader r(item.data(), item.size());
+        QVariant v = wire::readValue(r);
+        if (r.lastError() != QCborError::NoError)
+            malformed(r.lastError().toString());
+        return v;
     }
 
 private:
+    static constexpr quint64 kNotThere = ~quint64(0) - 1;
+
+    [[noreturn]] static void malformed(const QString &why)
+    {
+        throw common::Error(QStringLiteral("malformed params: %1").arg(why), wire::InvalidParams);
+    }
+    wire::CborIn::Major next() const
+    {
+        wire::CborIn::Major major;
+        return m_in.peek(major) ? major : wire::CborIn::Major(0xff);
+    }
+    // Reads the head of the container of type `major` at the reader: its length (kIndefinite for
+    // none), or kNotThere when the item is something else, which is passed over.
+    quint64 enter(wire::CborIn::Major major)
+    {
+        if (next() != major) {
+            skip();
+            return kNotThere;
+        }
+        wire::CborIn::Major m;
+        quint64 n;
+        quint8 info;
+        m_in.head(m, n, info);
+        check();
+        return n;
+    }
+    // The bytes of the item at the reader, which is read past.
+    QByteArrayView take()
+    {
+        const qsizetype at = m_in.offset();
+        skip();
+        return m_bytes.sliced(at, m_in.offset() - at);
+    }
     // The text key at the reader. The rows of a delta name the same fields in the same order: a
     // key seen before is not decoded again.
     QString readKey()
     {
-        if (!m_reader.isLengthKnown() || m_reader.length() > sizeof m_key)
-            return wire::readValue(m_reader).toString();
-        auto chunk = m_reader.readStringChunk(m_key, sizeof m_key);
-        if (chunk.status != QCborStreamReader::Ok)
-            return {};
-        const QByteArrayView bytes(m_key, chunk.data);
-        if (m_reader.readStringChunk(m_key, 0).status != QCborStreamReader::EndOfString)
-            return {};
+        QByteArrayView bytes;
+        if (!m_in.text(bytes, m_chunks))
+            check();
         // mostly the key after the last one found
         const auto found = [&](qsizetype k) {
             if (k < 0 || k >= m_keys.size() || QByteArrayView(m_keys[k].utf8) != bytes)
@@ -190,10 +267,11 @@ private:
         QByteArray utf8;
         QString text;
     };
-    QCborStreamReader m_reader;
+    QByteArrayView m_bytes;
+    wire::CborIn m_in;
+    QByteArray m_chunks; // of a text that comes in pieces
     QList<Key> m_keys;
     qsizetype m_lastKey = -1;
-    char m_key[128];
 };
 
 // Thrown when the params do not come as the client writes them (what a delta holds before its rows,
@@ -284,9 +362,8 @@ public:
     {
         SentValues out(m_columns.size());
         qsizetype position = 0;
-        in.forEachEntry([&](const QString &key, bool) {
-            out.put(columnAt(position++, key), key, wire::readValue(in.reader()));
-        });
+        in.forEachEntry(
+            [&](const QString &key, bool) { out.put(columnAt(position++, key), key, in.readValue()); });
         for (qsizetype i = 0; i < out.at.size(); ++i) {
             const schema::Column &c = *m_columns[i].column;
             if (!out.has(i) || c.secret()) // a password is stored only as its hash
@@ -725,7 +802,7 @@ QCborMap applyInOrder(AccountDb &db, const PostingRegistry &postings, QByteArray
     engine::Transaction transaction(db.connection());
     bool stopped = false;
     ParamsReader in(params);
-    if (!in.reader().isMap() || !in.reader().isLengthKnown())
+    if (!in.atDefiniteMap())
         throw NotInOrder();
     const auto readDeltas = [&] {
         qsizetype d = -1;
@@ -734,7 +811,7 @@ QCborMap applyInOrder(AccountDb &db, const PostingRegistry &postings, QByteArray
             ++d;
             if (stopped)
                 return in.skip();
-            if (in.reader().isMap() && !in.reader().isLengthKnown())
+            if (in.atMap() && !in.atDefiniteMap())
                 throw NotInOrder();
             QCborMap delta; // all but its rows
             std::shared_ptr<DeltaWriter> writer;
@@ -823,7 +900,7 @@ QCborMap applyInOrder(AccountDb &db, const PostingRegistry &postings, QByteArray
             in.skip();
         }
     });
-    if (in.reader().currentOffset() != params.size())
+    if (in.offset() != params.size())
         throw common::Error(QStringLiteral("malformed params: more follows them"), wire::InvalidParams);
     const bool applied = maxErrors < 0 || errors.size() <= maxErrors;
     if (applied) {

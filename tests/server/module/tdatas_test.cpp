@@ -1,3 +1,5 @@
+#include "common/cborout.h"
+#include "common/wire.h"
 #include "tests/support/serverfixture.h"
 #include "tests/support/wsclient.h"
 
@@ -10,6 +12,7 @@
 
 #include <atomic>
 #include <dirent.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -266,6 +269,75 @@ TEST_F(ServerTest, OpenServesTypedFieldsInPackets)
     const QCborArray dated = rowsOf(c, QStringLiteral("select fBeginDate, fIsAudit from CompanyInfo"));
     EXPECT_TRUE(dated.at(0).toArray().at(0).isDateTime() || dated.at(0).toArray().at(0).isTag());
     EXPECT_TRUE(dated.at(0).toArray().at(1).isBool());
+}
+
+// An Apply's rows are read straight from the request's bytes: every form CBOR allows for a value
+// or a name comes out as the value it stands for.
+TEST_F(ServerTest, ApplyReadsEveryFormOfAValue)
+{
+    WsClient c(server.url());
+    c.loginAsSys();
+    using Write = std::function<void(wire::CborOut &)>;
+    const auto name = [](const char *n) { return [n](wire::CborOut &o) { o.utf8(n); }; };
+    const auto inPieces = [](const QList<QByteArray> &pieces) {
+        return [pieces](wire::CborOut &o) {
+            o.raw("\x7f"); // a text of indefinite length
+            for (const QByteArray &p : pieces)
+                o.utf8(p);
+            o.raw("\xff");
+        };
+    };
+    const struct {
+        Write name, value;
+        const char *column;
+        QCborValue stored;
+    } cases[] = {
+        {name("QCJE"), [](wire::CborOut &o) { o.raw(QByteArray::fromHex("f93e00")); }, "QCJE", 1.5},
+        {name("QCJE"), [](wire::CborOut &o) { o.raw(QByteArray::fromHex("fa40100000")); }, "QCJE", 2.25},
+        {name("QCJE"), [](wire::CborOut &o) { o.real(3.125); }, "QCJE", 3.125},
+        {name("QCJE"), [](wire::CborOut &o) { o.integer(-7); }, "QCJE", -7.0},
+        {name("MC"), inPieces({"分", "块"}), "MC", QStringLiteral("分块")},
+        {inPieces({"M", "C"}), [](wire::CborOut &o) { o.text(QStringLiteral("名在块中")); }, "MC",
+         QStringLiteral("名在块中")},
+        {name("mc"), [](wire::CborOut &o) { o.text(QStringLiteral("小写名")); }, "MC",
+         QStringLiteral("小写名")},
+        {name("ZT"), [](wire::CborOut &o) { o.boolean(true); }, "ZT", true},
+        {name("BZ"), [](wire::CborOut &o) { o.null(); }, "BZ", QCborValue(QCborValue::Null)},
+        {name("BZ"), [](wire::CborOut &o) { o.tag(wire::kTagDate), o.utf8("2026-12-16"); }, "BZ",
+         QStringLiteral("2026-12-16")},
+    };
+    QByteArray frame;
+    wire::CborOut o(frame);
+    o.mapHead(3);
+    o.utf8("id"), o.integer(77);
+    o.utf8("method"), o.utf8("Apply");
+    o.utf8("params"), o.mapHead(2);
+    o.utf8("maxErrors"), o.integer(0);
+    o.utf8("deltas"), o.arrayHead(1), o.mapHead(2);
+    o.utf8("provider"), o.utf8("pKh");
+    o.utf8("rows"), o.arrayHead(std::size(cases));
+    int id = 960;
+    for (const auto &k : cases) {
+        o.mapHead(2);
+        o.utf8("change"), o.utf8("insert");
+        o.utf8("new"), o.raw("\xbf"); // a map of indefinite length
+        o.utf8("ID"), o.integer(id);
+        o.utf8("BH"), o.text(QStringLiteral("E%1").arg(id++));
+        k.name(o);
+        k.value(o);
+        o.raw("\xff");
+    }
+    wire::Reply reply;
+    ASSERT_TRUE(c.sendRaw(frame, &reply));
+    ASSERT_TRUE(reply.ok) << qPrintable(reply.errorMessage);
+    ASSERT_TRUE(reply.result.toMap().value(QStringLiteral("applied")).toBool());
+    id = 960;
+    for (const auto &k : cases)
+        EXPECT_EQ(
+            scalar(c,
+                   QStringLiteral("select %1 from KH where ID = %2").arg(QLatin1String(k.column)).arg(id++)),
+            k.stored)
+            << k.column << " of row " << id - 1;
 }
 
 TEST_F(ServerTest, ApplyWritesMatchesAndReportsServerValues)
