@@ -526,24 +526,30 @@ private:
                 found = int(i);
                 break;
             }
-        if (m_index.size() < 4096) // a hostile client's endless names are not all kept
+        // A writer lasts as long as its connection: what it remembers of a hostile client's endless
+        // or long names is bounded.
+        if (m_index.size() < kRememberedNames && name.size() <= kRememberedNameLength)
             m_index.insert(name, found);
         return found;
     }
+    static constexpr qsizetype kRememberedNames = 256, kRememberedNameLength = 64;
 
     // The column of the name at `position` of a row's map: the rows of a delta name the same
     // columns in the same order, and the reader hands out the same text for a name it has seen, so
     // the last row's names are tried first. (They are held, so a text seen again is the same one.)
     int columnAt(qsizetype position, const QString &name) const
     {
-        if (position < m_lastNames.size() && m_lastNames[position].constData() == name.constData()
+        constexpr int kNone = -2; // a place that remembers no name
+        if (position < m_lastNames.size() && m_lastColumns[position] != kNone
+            && m_lastNames[position].constData() == name.constData()
             && m_lastNames[position].size() == name.size())
             return m_lastColumns[position];
         const int i = indexOf(name);
+        const bool keep = name.size() <= kRememberedNameLength;
         if (position < m_lastNames.size()) {
-            m_lastNames[position] = name;
-            m_lastColumns[position] = i;
-        } else if (position == m_lastNames.size() && position < 256) {
+            m_lastNames[position] = keep ? name : QString();
+            m_lastColumns[position] = keep ? i : kNone;
+        } else if (position == m_lastNames.size() && position < kRememberedNames && keep) {
             m_lastNames.append(name);
             m_lastColumns.append(i);
         }
