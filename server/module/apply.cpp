@@ -63,13 +63,24 @@ struct SentValues {
             others.append({name, std::move(value)});
             return;
         }
-        if (!has(i)) {
-            at[i] = int(sent.size());
-            sent.append({name, std::move(value), {}, false});
-        } else if (Value &v = (*this)[i]; name == v.name || name < v.name) {
+        if (!has(i))
+            assign(i, {name, std::move(value), {}, false});
+        else if (Value &v = (*this)[i]; name == v.name || name < v.name) {
             v.name = name;
             v.value = std::move(value);
         }
+    }
+    // Column i's value, in place of any it had.
+    void assign(qsizetype i, Value v)
+    {
+        if (i >= at.size())
+            at.resize(i + 1, -1);
+        if (has(i)) {
+            (*this)[i] = std::move(v);
+            return;
+        }
+        at[i] = int(sent.size());
+        sent.append(std::move(v));
     }
 };
 
@@ -353,10 +364,6 @@ public:
         m_layout = std::move(layout);
     }
 
-    // Writes one row and runs its postings; returns the values the server stored that differ
-    // from what the client sent. The row's event is added to `events` when a check reads it.
-    qsizetype columnCount() const { return m_columns.size(); }
-
     // Reads the values of a row's "old" or "new" map, lined up with the columns.
     SentValues read(ParamsReader &in) const
     {
@@ -379,6 +386,8 @@ public:
         return out;
     }
 
+    // Writes one row and runs its postings; returns the values the server stored that differ
+    // from what the client sent. The row's event is added to `events` when a check reads it.
     QCborMap write(const WireRow &row, QList<RowEvent> &events)
     {
         const QString &change = row.change;
@@ -415,16 +424,9 @@ public:
                 event.newValues = storedForm(newValues);
             } else if (kind == Change::Modify) {
                 SentValues all = oldValues;
-                all.at.resize(m_columns.size(), -1);
                 for (qsizetype i = 0; i < m_columns.size(); ++i)
-                    if (newValues.has(i)) {
-                        if (all.has(i))
-                            all[i] = newValues[i];
-                        else {
-                            all.at[i] = int(all.sent.size());
-                            all.sent.append(newValues[i]);
-                        }
-                    }
+                    if (newValues.has(i))
+                        all.assign(i, newValues[i]);
                 for (const auto &[name, value] : newValues.others)
                     all.put(-1, name, value);
                 event.newValues = storedForm(all);
