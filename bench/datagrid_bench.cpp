@@ -7,6 +7,7 @@
 #include "client/data/clientdataset.h"
 #include "client/data/field.h"
 #include "client/data/remoteconnection.h"
+#include "client/widgets/chinesefonts.h"
 #include "client/widgets/datagrid.h"
 #include "client/widgets/gridfooter.h"
 #include "common/wire.h"
@@ -84,6 +85,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // painted in the client's font (the Windows family names mapped onto the CJK font installed)
+    installChineseFonts();
+    QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
     TableServer server(kColumns, kRows, makeRow);
     RemoteConnection cn;
     cn.setPort(server.port());

@@ -7,6 +7,7 @@
 #include "server/app/appserver.h"
 #include "server/jetsql/translator.h"
 #include "server/module/rpcserver.h"
+#include "server/module/statementlog.h"
 #include "server/posting/averagecost.h"
 #include "server/posting/numbers.h"
 #include "server/posting/postings.h"
@@ -190,6 +191,33 @@ int main(int argc, char **argv)
         qint64 serverSerial, directSerial, serverConcurrent, serverSpread, directConcurrent;
     };
     std::vector<Round> rounds;
+    // PROFILE=N saves N receipts and nothing else, for a profile: through the server (ECHO: with the
+    // statement echo on), then N calls that do nothing (the cost of a call alone); with DIRECT,
+    // directly on SQLite.
+    if (const int n = qEnvironmentVariableIntValue("PROFILE"); n > 0) {
+        timer.start();
+        if (qEnvironmentVariableIsSet("DIRECT")) {
+            Direct d(directPath);
+            for (int k = 1; k <= n; ++k)
+                refused += !d.save(makeReceipt(k));
+            std::printf("%d receipts directly: %.1f per second\n", n, perSecond(n, timer.nsecsElapsed()));
+        } else {
+            Client c(url, demo);
+            server.log().setEcho(qEnvironmentVariableIsSet("ECHO"));
+            timer.start();
+            for (int k = 1; k <= n; ++k)
+                refused += !c.save(makeReceipt(k));
+            std::printf("%d receipts through the server: %.1f per second\n", n,
+                        perSecond(n, timer.nsecsElapsed()));
+            timer.start();
+            for (int k = 1; k <= n; ++k)
+                c.call(QStringLiteral("GetServerDate"), {});
+            std::printf("%d calls of GetServerDate: %.1f us each\n", n,
+                        double(timer.nsecsElapsed()) / 1e3 / n);
+        }
+        server.shutdown();
+        return refused > 0 ? 1 : 0;
+    }
     for (int round = 0; round < kRounds; ++round) {
         const qint64 base = qint64(round) * 10000000;
         const auto ids = [base](int client, int n) { return base + 100000 * (client + 1) + n; };

@@ -8,6 +8,7 @@
 #include "client/data/clientdataset.h"
 #include "client/data/remoteconnection.h"
 #include "client/reports/tfrmcomdczb.h"
+#include "client/shell/clientfonts.h"
 #include "client/shell/datamodules.h"
 #include "client/shell/loginstate.h"
 #include "client/widgets/datagrid.h"
@@ -25,10 +26,19 @@
 
 namespace {
 
+// The events that follow a month's rows (the sums still due, a paint), apart for a profile.
+[[gnu::noinline]] void eventsAfterRows()
+{
+    QApplication::processEvents();
+    asm volatile(""); // a frame of its own in a profile, not a tail call
+}
+
 constexpr int kDocuments = 100000;
 constexpr int kLinesPerDocument = 10;
-// BENCH_ROUNDS overrides the rounds (more of them for a profile)
-const int kRounds = qEnvironmentVariableIsSet("BENCH_ROUNDS") ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 5;
+// BENCH_ROUNDS overrides the rounds (more of them for a profile); SPLIT prints each month's parts
+const bool split = qEnvironmentVariableIsSet("SPLIT");
+const int kRounds =
+    qEnvironmentVariableIsSet("BENCH_ROUNDS") ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 5;
 const QDate kFirstDay(2021, 1, 1); // the receipts spread over five years
 constexpr int kDays = 5 * 365;
 
@@ -150,6 +160,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    shell::setUpClientFonts(); // the grid paints in the client's own font
     QElapsedTimer made;
     made.start();
     AppServerProcess server({}, {}, generate);
@@ -181,13 +192,19 @@ int main(int argc, char **argv)
         QApplication::processEvents();
         w.fromDate()->setDate(from);
         w.toDate()->setDate(to);
+        QApplication::processEvents(); // the dates typed are shown before the range is read
         QElapsedTimer t;
         t.start();
         if (qEnvironmentVariableIsSet("PACKET"))
             w.dataSet()->setPacketRecords(qEnvironmentVariableIntValue("PACKET"));
         w.OpenDataSet();
+        const double opened = double(t.nsecsElapsed()) / 1e6;
         w.dataSet()->fetchAll();
-        QApplication::processEvents(); // the month's sums, if they are still to come, and the paint
+        const double fetched = double(t.nsecsElapsed()) / 1e6;
+        eventsAfterRows(); // the month's sums, if they are still to come, and the paint
+        if (split)         // where the month's time goes
+            std::printf("  open %.2f ms, the rest of the rows %.2f ms, sums and paint %.2f ms\n", opened,
+                        fetched - opened, double(t.nsecsElapsed()) / 1e6 - fetched);
         month += double(t.nsecsElapsed()) / 1e6;
         monthRows = w.dataSet()->recordCount();
         monthHand += handQuery(direct, &from, &to, 0, &handRows);

@@ -8,11 +8,13 @@
 
 #include <QCborArray>
 #include <QCborStreamReader>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStringEncoder>
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace clientdata {
@@ -21,6 +23,9 @@ namespace {
 
 const QString kProvider = QStringLiteral("provider");
 const QString kCommandText = QStringLiteral("commandText");
+// The rows of a packet when every remaining row is read: small enough that reading one overlaps
+// the server's reading of the next, large enough that their calls cost little.
+constexpr int kFetchAllPacket = 256;
 
 schema::FieldType typeFromName(const QString &t)
 {
@@ -428,6 +433,52 @@ void ClientDataSet::appendRows(const QCborArray &rows)
 
 namespace {
 
+// Whether a packet's reply says it is the last, when it says so before its rows (as the server
+// does); nothing when the rows come first (or the reply cannot be read here: appendReply says so).
+std::optional<bool> endToldFirst(const QByteArray &frame)
+{
+    using wire::CborIn;
+    CborIn in(frame);
+    QByteArray chunks;
+    CborIn::Major major;
+    quint64 n = 0;
+    quint8 info = 0;
+    const auto mapHead = [&](quint64 &count) {
+        return in.head(major, count, info) && major == CborIn::Map && count != CborIn::kIndefinite;
+    };
+    quint64 top = 0;
+    if (!mapHead(top))
+        return std::nullopt;
+    for (; top > 0; --top) {
+        QByteArrayView key;
+        if (!in.text(key, chunks))
+            return std::nullopt;
+        if (key != "result") {
+            if (!in.skip())
+                return std::nullopt;
+            continue;
+        }
+        quint64 entries = 0;
+        if (!mapHead(entries))
+            return std::nullopt;
+        for (; entries > 0; --entries) {
+            if (!in.text(key, chunks))
+                return std::nullopt;
+            if (key == "rows")
+                return std::nullopt;
+            if (key == "eof") {
+                if (!in.head(major, n, info) || major != CborIn::Simple || (info != 20 && info != 21))
+                    return std::nullopt;
+                return info == 21;
+            }
+            if (!in.skip())
+                return std::nullopt;
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 // What reading texts straight into the store reuses from one cell to the next.
 struct TextScratch {
     QByteArray utf8;
@@ -673,6 +724,10 @@ void ClientDataSet::showAppended(const std::vector<int> &shown)
 {
     if (shown.empty())
         return;
+    if (m_holdingShown) { // shown at once when the fetch that holds them ends
+        m_heldShown.insert(m_heldShown.end(), shown.begin(), shown.end());
+        return;
+    }
     const int first = int(m_view.size());
     const int last = first + int(shown.size()) - 1;
     if (!controlsDisabled())
@@ -694,12 +749,19 @@ void ClientDataSet::fetchPacket()
     QCborMap p;
     p.insert(QStringLiteral("cursor"), m_cursor);
     p.insert(QStringLiteral("count"), m_packetRecords > 0 ? m_packetRecords : -1);
-    const QScopedValueRollback busy(m_busy, m_busy + 1); // till the rows are in
+    ++m_busy; // till the rows are in
+    const auto done = qScopeGuard([this] { endFetch(); });
     const QCborMap r = appendReply(m_conn->callFrame(QStringLiteral("Fetch"), p), false);
     if (r.value(QStringLiteral("eof")).toBool()) {
         m_allFetched = true;
         m_cursor = 0;
     }
+}
+
+void ClientDataSet::endFetch()
+{
+    if (--m_busy == 0)
+        Q_EMIT fetched();
 }
 
 bool ClientDataSet::fetchMore()
@@ -710,20 +772,51 @@ bool ClientDataSet::fetchMore()
     return true;
 }
 
+void ClientDataSet::fetchRest()
+{
+    // In packets, each asked for before the one in hand is read: the server reads the next rows
+    // while these go into the store.
+    QCborMap p;
+    p.insert(QStringLiteral("cursor"), m_cursor);
+    p.insert(QStringLiteral("count"), kFetchAllPacket);
+    qint64 ahead = m_conn->sendCall(QStringLiteral("Fetch"), p);
+    // a call sent is always taken, also when reading the one before it failed
+    const auto takeAhead = qScopeGuard([&] {
+        if (ahead)
+            try {
+                m_conn->waitFrame(ahead);
+            } catch (const common::Error &) { }
+    });
+    while (ahead) {
+        const QByteArray frame = m_conn->waitFrame(std::exchange(ahead, 0));
+        if (endToldFirst(frame) == false)
+            ahead = m_conn->sendCall(QStringLiteral("Fetch"), p);
+        const QCborMap r = appendReply(frame, false);
+        if (r.value(QStringLiteral("eof")).toBool()) {
+            m_allFetched = true;
+            m_cursor = 0;
+            return;
+        }
+        if (!ahead) // the end came after the rows: the next packet is asked for now
+            ahead = m_conn->sendCall(QStringLiteral("Fetch"), p);
+    }
+}
+
 void ClientDataSet::fetchAll()
 {
     if (!isActive())
         return;
-    const int packet = m_packetRecords;
-    m_packetRecords = -1; // the rest in one request
-    try {
-        while (!m_allFetched)
-            fetchPacket();
-    } catch (...) {
-        m_packetRecords = packet;
-        throw;
+    if (!m_allFetched && m_conn) {
+        ++m_busy;
+        const auto done = qScopeGuard([this] { endFetch(); });
+        // the views hear of the rows once, when they are all in (or the fetch failed)
+        m_holdingShown = true;
+        const auto show = qScopeGuard([this] {
+            m_holdingShown = false;
+            showAppended(std::exchange(m_heldShown, {}));
+        });
+        fetchRest();
     }
-    m_packetRecords = packet;
     if (m_eof && !m_view.empty() && m_cur < int(m_view.size()) - 1)
         m_eof = false;
 }

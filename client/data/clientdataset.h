@@ -110,6 +110,8 @@ public:
     bool bookmarkValid(Bookmark b) const;
     bool locate(QStringView fieldName, const QVariant &value); // from the first row; moves when found
     bool allFetched() const { return m_allFetched; }
+    // Whether a call of this dataset is waiting for the server (other work runs meanwhile).
+    bool isBusy() const { return m_busy > 0; }
     // One more packet, cursor unmoved; false when none was left or a call of this dataset is
     // still waiting for the server (a view laying out inside that wait asks again later).
     bool fetchMore();
@@ -202,6 +204,9 @@ Q_SIGNALS:
     void fieldChanged(clientdata::Field *field);
     void sumsChanged();
     void controlsEnabledChanged(bool enabled);
+    // A fetch of further rows has ended (with its rows in, or failed), no other call of the
+    // dataset waiting.
+    void fetched();
 
 private:
     // Back to browsing after a post or cancel: the edit buffer goes, views and footers follow.
@@ -236,6 +241,8 @@ private:
     void rebuildView();
     void sortView();
     void fetchPacket();
+    void fetchRest(); // every row still on the server
+    void endFetch();
     void ensureFetched(int pos);
     void moveTo(int pos);
     void startInsert(int pos);
@@ -291,7 +298,9 @@ private:
     bool m_filtered = false;
     std::unordered_map<int, double> m_sums; // field index → sum over the visible rows
     int m_disableCount = 0;
-    int m_busy = 0;        // server calls of this dataset under way
+    int m_busy = 0;              // server calls of this dataset under way
+    bool m_holdingShown = false; // rows fetched are put in view only when the fetch ends
+    std::vector<int> m_heldShown;
     qint64 m_openSent = 0; // the Open request of requestOpen(), its reply not yet taken
     int m_lastRefused = 0;
 };

@@ -23,6 +23,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -34,6 +35,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 namespace reports {
 
@@ -208,6 +211,10 @@ void TfrmComDczb::OpenDataSet()
         m_totalsPending->setSingleShot(true);
         connect(m_totalsPending, &QTimer::timeout, this,
                 [this] { shell::guarded(this, [this] { loadTotals(); }); });
+        connect(m_ds, &ClientDataSet::fetched, this, [this] {
+            if (std::exchange(m_totalsAfterFetch, false))
+                m_totalsPending->start(0);
+        });
     }
     m_totalsPending->start(0);
     grid()->clearSortMarkers();
@@ -220,7 +227,17 @@ void TfrmComDczb::OpenDataSet()
 
 void TfrmComDczb::loadTotals()
 {
-    // The sums of the range from the server, not of the rows fetched so far.
+    QElapsedTimer T;
+    T.start();
+    struct P {
+        QElapsedTimer &t;
+        ~P()
+        {
+            if (qEnvironmentVariableIsSet("SPLIT"))
+                fprintf(stderr, "  totals %.2f\n", t.nsecsElapsed() / 1e6);
+        }
+    } pp{T};
+    // The sums of the range, not of the rows fetched so far.
     QStringList fields;
     for (int c = 0; c < grid()->columnCount(); ++c) {
         const QString f = grid()->column(c).fieldName;
@@ -229,22 +246,36 @@ void TfrmComDczb::loadTotals()
     }
     if (fields.isEmpty())
         return;
-    ClientDataSet *ds = shell::GetPoolDataSet();
-    ds->setCommandText(registerTotalsStatement(statement(), fields));
-    ds->open();
+    // rows still coming in (all of them, perhaps): the sums follow them
+    if (m_ds->isBusy()) {
+        m_totalsAfterFetch = true;
+        return;
+    }
+    // Every row of the range in hand, unfiltered and unchanged: their sums are the server's, without
+    // reading the range a second time.
+    const bool inHand = m_ds->isActive() && m_ds->allFetched() && !m_ds->isFiltered()
+        && m_ds->state() == clientdata::DataSetState::Browse && m_ds->changeCount() == 0;
+    QList<double> totals;
+    if (inHand) {
+        for (const QString &f : std::as_const(fields))
+            totals << m_ds->sum(f);
+    } else {
+        ClientDataSet *ds = shell::GetPoolDataSet();
+        ds->setCommandText(registerTotalsStatement(statement(), fields));
+        ds->open();
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            totals << ds->fieldAt(int(i))->asFloat();
+        ds->close();
+    }
     for (int c = 0; c < grid()->columnCount(); ++c) {
-        catalogue::GridColumn col = grid()->column(c);
-        const qsizetype i = fields.indexOf(col.fieldName);
+        const QString &name = grid()->column(c).fieldName;
+        const qsizetype i = fields.indexOf(name);
         if (i < 0)
             continue;
-        const clientdata::Field *f = m_ds->findField(col.fieldName);
-        col.footer = catalogue::FooterKind::Text;
-        col.footerText = clientdata::formatNumber(ds->fieldAt(int(i))->asFloat(),
-                                                  f->displayFormat().isEmpty() ? QStringLiteral("#,0.00")
-                                                                               : f->displayFormat());
-        grid()->setColumn(c, col);
+        const QString format = m_ds->findField(name)->displayFormat();
+        grid()->setFooterText(
+            c, clientdata::formatNumber(totals[i], format.isEmpty() ? QStringLiteral("#,0.00") : format));
     }
-    ds->close();
 }
 
 void TfrmComDczb::setButtons()
@@ -331,6 +362,16 @@ void TfrmComDczb::dsAfterScroll(ClientDataSet &) { m_detailTimer->start(); }
 
 void TfrmComDczb::loadDetail()
 {
+    QElapsedTimer T;
+    T.start();
+    struct P {
+        QElapsedTimer &t;
+        ~P()
+        {
+            if (qEnvironmentVariableIsSet("SPLIT"))
+                fprintf(stderr, "  detail %.2f\n", t.nsecsElapsed() / 1e6);
+        }
+    } pp{T};
     const catalogue::WindowKind *form = catalogue::kindByClass(m_kind.form);
     if (!form || form->tableName.isEmpty() || !m_detail->connection())
         return;

@@ -42,7 +42,8 @@ public:
     // The statement of the rows: select text, date (or " where 1=1 "), status and kind conditions,
     // the order.
     QString statement() const;
-    // The sums under the amount columns: the server's, over every row of the range.
+    // The sums under the amount columns over every row of the range: worked out from the rows when
+    // every one of them is in hand, else asked of the server.
     void loadTotals();
     void OpenDataSet() override;
     // Opens the document form in a mode: "A"/"I" new, "M" the current document, "V" read-only.
@@ -74,6 +75,7 @@ private:
     clientdata::ClientDataSet *m_detail = nullptr;
     QTimer *m_detailTimer = nullptr;
     QTimer *m_totalsPending = nullptr;
+    bool m_totalsAfterFetch = false; // the sums were due while rows came in: they follow them
     QString m_order = QStringLiteral("Z.DJBH");
     bool m_descending = false;
 };

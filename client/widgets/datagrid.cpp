@@ -517,6 +517,14 @@ QString DataGrid::footerText(int columnIndex) const
     return {};
 }
 
+void DataGrid::setFooterText(int column, const QString &text)
+{
+    if (!m_model || column < 0 || column >= columnCount())
+        return;
+    m_model->setFooter(column, FooterKind::Text, text);
+    m_footer->update();
+}
+
 void DataGrid::setSumFooters(const QString &fieldNamePart, const QString &firstText, const QColor &color)
 {
     QList<GridColumn> columns;

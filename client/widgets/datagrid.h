@@ -97,6 +97,8 @@ public:
     bool footerVisible() const { return m_footerVisible; }
     void setFooterColor(const QColor &c);
     QString footerText(int column) const;
+    // A fixed text under a column (the footer alone is painted again).
+    void setFooterText(int column, const QString &text);
     GridFooter *footer() const { return m_footer; }
     // The usual footer of the windows: every column whose field name contains `text` (case as
     // written, "JE") sums its field, the first column shows `firstText` ("合计"), the footer shows

@@ -12,10 +12,7 @@
 #include <QPainter>
 #include <QPersistentModelIndex>
 #include <QPointer>
-#include <QTextLayout>
 #include <QToolButton>
-
-#include <limits>
 
 namespace widgets {
 
@@ -93,7 +90,7 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                          const QModelIndex &index) const
 {
     // Drawn here rather than by the style: a page of a large grid is hundreds of cells, and the
-    // style lays each text out three times where one layout is enough.
+    // style lays each text out three times where none is needed (CellText).
     const GridModel *model = m_grid->gridModel();
     if (!model)
         return;
@@ -120,32 +117,7 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     const QString shown = model->displayText(index.row(), index.column());
     if (!shown.isEmpty()) {
         const clientdata::Field *f = model->fieldOf(index.column());
-        const bool right = f && f->isNumeric();
-        const qreal available = rect.width() - 2 * kTextMargin;
-        QTextLayout layout(shown, option.font, painter->device());
-        const auto lay = [&layout] {
-            QTextOption o;
-            o.setWrapMode(QTextOption::NoWrap);
-            layout.setTextOption(o);
-            layout.beginLayout();
-            QTextLine line = layout.createLine();
-            line.setLineWidth(std::numeric_limits<int>::max() / 4);
-            layout.endLayout();
-            return line.naturalTextWidth();
-        };
-        qreal width = lay();
-        if (width > available && available > 0) {
-            layout.setText(QFontMetrics(option.font).elidedText(shown, Qt::ElideRight, int(available)));
-            width = lay();
-        }
-        const QTextLine line = layout.lineAt(0);
-        const qreal x = right ? rect.right() + 1 - kTextMargin - width : rect.left() + kTextMargin;
-        const qreal y = rect.top() + (rect.height() - line.height()) / 2;
-        painter->save();
-        painter->setPen(text);
-        painter->setClipRect(rect);
-        layout.draw(painter, QPointF(x, y));
-        painter->restore();
+        m_text.draw(painter, option.font, rect, shown, f && f->isNumeric(), kTextMargin, text);
     }
     if (button) {
         QStyleOptionButton b;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/widgets/celltext.h"
+
 #include <QColor>
 #include <QStyledItemDelegate>
 
@@ -69,6 +71,7 @@ private:
 
     DataGrid *m_grid;
     CellColorCallback m_cellColors;
+    mutable CellText m_text;
     bool m_buttonDown = false;
 };
 

@@ -55,6 +55,14 @@ void GridModel::updateGridColumn(int column, const GridColumn &c)
         Q_EMIT dataChanged(index(0, column), index(rowCount() - 1, column));
 }
 
+void GridModel::setFooter(int column, catalogue::FooterKind kind, const QString &text)
+{
+    if (column < 0 || column >= m_columns.size())
+        return;
+    m_columns[column].footer = kind;
+    m_columns[column].footerText = text;
+}
+
 void GridModel::setReadOnly(bool on) { m_readOnly = on; }
 
 QString GridModel::title(int column) const

@@ -22,6 +22,8 @@ public:
     const GridColumn &gridColumn(int column) const { return m_columns.at(column); }
     // Changes a column's description in place (title, format, footer); the views are told.
     void updateGridColumn(int column, const GridColumn &c);
+    // A column's footer, which no cell or title shows: set without telling the views.
+    void setFooter(int column, catalogue::FooterKind kind, const QString &text);
 
     void setReadOnly(bool on);
     bool isReadOnly() const { return m_readOnly; }

@@ -51,15 +51,17 @@ QCborValue packetReply(const QCborArray *fields, const RowCursor::Packet &rows, 
         out.utf8("fields");
         out.raw(fieldBytes);
     }
-    out.utf8("rows");
-    out.arrayHead(quint64(rows.count));
-    out.raw(rows.cbor);
+    // the end is told before the rows: a client that reads every packet asks for the next one
+    // before it reads this one's rows
+    out.utf8("eof");
+    out.boolean(eof);
     if (cursor) {
         out.utf8("cursor");
         out.integer(*cursor);
     }
-    out.utf8("eof");
-    out.boolean(eof);
+    out.utf8("rows");
+    out.arrayHead(quint64(rows.count));
+    out.raw(rows.cbor);
     return wire::preEncoded(std::move(body));
 }
 

@@ -216,6 +216,35 @@ TEST_F(ClientDataSetTest, FetchingEveryRowPacketByPacketCanStopHalfWay)
     EXPECT_FALSE(ds->isActive());
 }
 
+// Every remaining row at once: in packets, the next asked for before the one in hand is read (none
+// past the end), the views told of the rows once, when all are in.
+TEST_F(ClientDataSetTest, FetchingEveryRowAsksForTheNextPacketAheadAndTellsTheViewsOnce)
+{
+    customers(600);
+    ClientDataSet *ds = dataSet(QStringLiteral("pKh"), 5);
+    ds->open();
+    server.clear();
+    QSignalSpy inserted(ds, &ClientDataSet::rowsInserted);
+    QSignalSpy fetched(ds, &ClientDataSet::fetched);
+    ds->fetchAll();
+    EXPECT_TRUE(ds->allFetched());
+    EXPECT_EQ(ds->recordCount(), 600);
+    const QStringList codes = column(ds, "BH");
+    for (int i = 0; i < codes.size(); ++i)
+        ASSERT_EQ(codes[i], QStringLiteral("K%1").arg(i + 1, 3, 10, QLatin1Char('0')));
+    EXPECT_EQ(server.count(QStringLiteral("Fetch")), 3) << "595 rows in packets of 256";
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.first().at(0).toInt(), 5);
+    EXPECT_EQ(inserted.first().at(1).toInt(), 599);
+    EXPECT_EQ(fetched.count(), 1);
+    EXPECT_EQ(ds->packetRecords(), 5);
+    EXPECT_EQ(ds->sum(u"QMJE"), 1000.5 * 600 * 601 / 2);
+    // every call was answered: the connection goes on
+    ClientDataSet *other = dataSet(QStringLiteral("pKh"), -1);
+    other->open();
+    EXPECT_EQ(other->recordCount(), 600);
+}
+
 TEST_F(ClientDataSetTest, CursorBookmarksAndLocate)
 {
     customers(3);

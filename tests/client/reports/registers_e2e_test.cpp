@@ -89,6 +89,17 @@ TEST_F(Registers, ARegisterListsItsKindInTheRangeAndItsStatus)
                                 "order by DJBH")
                      .arg(shell::sqlDate(first), shell::sqlDate(today))));
     EXPECT_GE(w->dataSet()->recordCount(), 3) << "the demo's receipts";
+    // every row of the range in hand: the footer adds them up as the server would
+    ASSERT_TRUE(w->dataSet()->allFetched());
+    QApplication::processEvents();
+    EXPECT_EQ(
+        w->grid()->footerText(w->grid()->columnOf(u"JE")),
+        clientdata::formatNumber(
+            value(QStringLiteral("select sum(JE) from CGSHZB where ID > 0 and CKID > 0 and RQ between %1 "
+                                 "and %2")
+                      .arg(shell::sqlDate(first), shell::sqlDate(today)))
+                .toDouble(),
+            QStringLiteral("#,0.00")));
     // the range is inclusive: one day, the day of the second demo receipt
     const QDate third = std::min(first.addDays(2), today);
     range(*w, third, third);
