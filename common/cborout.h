@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QStringView>
 
+#include <algorithm>
 #include <cstring>
 
 namespace wire {
@@ -20,63 +21,135 @@ public:
 
     void head(quint8 major, quint64 n)
     {
-        const char m = char(major << 5);
-        if (n < 24) {
-            m_out.append(char(m | char(n)));
-        } else if (n <= 0xff) {
-            m_out.append(char(m | 24));
-            m_out.append(char(n));
-        } else if (n <= 0xffff) {
-            m_out.append(char(m | 25));
-            bigEndian(n, 2);
-        } else if (n <= 0xffffffffULL) {
-            m_out.append(char(m | 26));
-            bigEndian(n, 4);
-        } else {
-            m_out.append(char(m | 27));
-            bigEndian(n, 8);
-        }
+        char b[9];
+        put(b, headInto(b, major, n));
     }
-    void null() { m_out.append(char(0xf6)); }
-    void boolean(bool b) { m_out.append(char(b ? 0xf5 : 0xf4)); }
+    void null() { put(char(0xf6)); }
+    void boolean(bool b) { put(char(b ? 0xf5 : 0xf4)); }
     void integer(qint64 v) { v >= 0 ? head(0, quint64(v)) : head(1, quint64(-1 - v)); }
     void real(double d)
     {
         quint64 bits;
         std::memcpy(&bits, &d, sizeof bits);
-        m_out.append(char(0xfb));
-        bigEndian(bits, 8);
+        char b[9];
+        b[0] = char(0xfb);
+        bigEndian(b + 1, bits, 8);
+        put(b, 9);
     }
     // Text already in UTF-8 (the caller makes sure it is valid UTF-8).
-    void utf8(QByteArrayView text)
-    {
-        head(3, quint64(text.size()));
-        m_out.append(text);
-    }
+    void utf8(QByteArrayView text) { headed(3, text); }
     void text(QStringView text) { utf8(text.toUtf8()); }
-    void bytes(QByteArrayView b)
-    {
-        head(2, quint64(b.size()));
-        m_out.append(b);
-    }
+    void bytes(QByteArrayView b) { headed(2, b); }
     void tag(quint64 t) { head(6, t); }
     void arrayHead(quint64 n) { head(4, n); }
     void mapHead(quint64 n) { head(5, n); }
     // An item encoded elsewhere.
-    void raw(QByteArrayView cbor) { m_out.append(cbor); }
+    void raw(QByteArrayView cbor) { put(cbor.data(), cbor.size()); }
 
     QByteArray &bytes() { return m_out; }
 
 private:
-    void bigEndian(quint64 v, int width)
+    static void bigEndian(char *b, quint64 v, int width)
     {
-        char b[8];
         for (int i = width - 1; i >= 0; --i, v >>= 8)
             b[i] = char(v & 0xff);
-        m_out.append(b, width);
+    }
+    // The head's bytes into b (at most 9); their count.
+    static int headInto(char *b, quint8 major, quint64 n)
+    {
+        const char m = char(major << 5);
+        if (n < 24) {
+            b[0] = char(m | char(n));
+            return 1;
+        }
+        const int width = n <= 0xff ? 1 : n <= 0xffff ? 2 : n <= 0xffffffffULL ? 4 : 8;
+        b[0] = char(m | (width == 1 ? 24 : width == 2 ? 25 : width == 4 ? 26 : 27));
+        bigEndian(b + 1, n, width);
+        return 1 + width;
+    }
+    // A head and the bytes it announces.
+    void headed(quint8 major, QByteArrayView payload)
+    {
+        char b[9];
+        const int n = headInto(b, major, quint64(payload.size()));
+        char *to = grow(n + payload.size());
+        std::memcpy(to, b, size_t(n));
+        if (!payload.isEmpty())
+            std::memcpy(to + n, payload.data(), size_t(payload.size()));
+    }
+    void put(char c) { *grow(1) = c; }
+    void put(const char *p, qsizetype n)
+    {
+        if (n <= 0)
+            return;
+        if (p >= m_out.constData() && p < m_out.constData() + m_out.size()) {
+            m_out.append(p, n); // bytes of the array itself, which growing may move
+            return;
+        }
+        std::memcpy(grow(n), p, size_t(n));
+    }
+    // n more bytes at the end, to be written; the array grows by half again when it must, so that
+    // many small items cost few reallocations.
+    char *grow(qsizetype n)
+    {
+        const qsizetype size = m_out.size();
+        if (m_out.capacity() - size < n)
+            m_out.reserve(std::max(size + n, size + size / 2 + 256));
+        m_out.resize(size + n);
+        return m_out.data() + size;
     }
 
     QByteArray &m_out;
 };
+
+// Whether bytes are whole UTF-8 (the shortest form of each character, no surrogates), as
+// QByteArrayView::isValidUtf8 tells it; the short texts of rows are told without a call.
+inline bool validUtf8(QByteArrayView b)
+{
+    const auto *p = reinterpret_cast<const quint8 *>(b.data());
+    const auto *end = p + b.size();
+    while (p < end) {
+        if (end - p >= 8) { // ASCII eight bytes at a time
+            quint64 w;
+            std::memcpy(&w, p, 8);
+            if (!(w & 0x8080808080808080ULL)) {
+                p += 8;
+                continue;
+            }
+        }
+        const quint8 c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        // the lead byte tells the length and the range of the byte after it
+        int n;
+        quint8 low = 0x80, high = 0xbf;
+        if (c >= 0xc2 && c <= 0xdf) {
+            n = 1;
+        } else if (c >= 0xe0 && c <= 0xef) {
+            n = 2;
+            if (c == 0xe0)
+                low = 0xa0; // overlong
+            else if (c == 0xed)
+                high = 0x9f; // surrogates
+        } else if (c >= 0xf0 && c <= 0xf4) {
+            n = 3;
+            if (c == 0xf0)
+                low = 0x90; // overlong
+            else if (c == 0xf4)
+                high = 0x8f; // past U+10FFFF
+        } else {
+            return false;
+        }
+        if (end - p <= n || p[1] < low || p[1] > high)
+            return false;
+        for (int k = 2; k <= n; ++k)
+            if ((p[k] & 0xc0) != 0x80)
+                return false;
+        p += n + 1;
+    }
+    return true;
+}
 
 } // namespace wire

@@ -285,7 +285,7 @@ void writeWire(wire::CborOut &out, const Field &field, const engine::Cursor &row
     const auto slow = [&] { out.raw(toWire(field, rows.value(column)).toCbor()); };
     if (v.kind == Kind::Null)
         return out.null();
-    if (v.kind == Kind::Variant || (v.kind == Kind::Text && !v.bytes.isValidUtf8()))
+    if (v.kind == Kind::Variant || (v.kind == Kind::Text && !wire::validUtf8(v.bytes)))
         return slow();
     // the common pairs of stored value and field type, written as toWire writes them; the rest
     // (numbers kept as text, dates and times to parse) go through toWire itself

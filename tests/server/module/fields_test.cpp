@@ -12,6 +12,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 #include <vector>
 
 using schema::FieldType;
@@ -96,6 +97,36 @@ TEST(FieldsTest, TheWriterEncodesHeadsAndScalarsAsQtDoes)
     QByteArray mine;
     wire::CborOut(mine).text(long300);
     EXPECT_EQ(mine.toHex(), QCborValue(long300).toCbor().toHex());
+}
+
+TEST(FieldsTest, TextsAreToldWholeUtf8AsQtTellsThem)
+{
+    const QByteArray cases[] = {
+        "",
+        "K001",
+        "CS202306",                 // one block of ASCII
+        "CS2023060001-abc",         // two
+        "CS202306\xe4\xb8\xad",     // a character after a block
+        "\xe4\xb8\xad\xe6\x96\x87", // characters only
+        "abc\xe4\xb8\xad"
+        "abcdefghijk",          // one inside the first block
+        "abcdefghij\xe4\xb8",   // cut short at the end
+        "abcdefgh\xc0\x80",     // an overlong form
+        "abcdefghijklmnop\xff", // a byte that never starts one
+        "abc\xed\xa0\x80",      // a surrogate
+    };
+    for (const QByteArray &b : cases)
+        EXPECT_EQ(wire::validUtf8(b), QByteArrayView(b).isValidUtf8()) << b.toHex().toStdString();
+    // and bytes at random, mostly near the edges of the forms
+    std::mt19937 random(7);
+    const quint8 edges[] = {0x00, 0x7f, 0x80, 0x8f, 0x90, 0x9f, 0xa0, 0xbf, 0xc0, 0xc1, 0xc2, 0xdf,
+                            0xe0, 0xe1, 0xec, 0xed, 0xee, 0xef, 0xf0, 0xf1, 0xf3, 0xf4, 0xf5, 0xff};
+    for (int i = 0; i < 200000; ++i) {
+        QByteArray b(int(random() % 12), Qt::Uninitialized);
+        for (char &c : b)
+            c = char(random() % 4 ? edges[random() % std::size(edges)] : quint8(random()));
+        ASSERT_EQ(wire::validUtf8(b), QByteArrayView(b).isValidUtf8()) << b.toHex().toStdString();
+    }
 }
 
 TEST(FieldsTest, ValuesReadFromTheStreamMatchTheValueTree)
