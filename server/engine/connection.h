@@ -6,6 +6,11 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
+
+namespace schema {
+struct Column;
+}
 
 namespace engine {
 
@@ -75,6 +80,26 @@ public:
     }
     // Runs a script of several statements; for the server's own scripts only, never client text.
     virtual void executeScript(const QString &sql) = 0;
+
+    // An engine that can tell whether later statements changed a row it has just inserted: the
+    // row's identity in the engine after an insert (0 when the engine cannot tell), a watch on it,
+    // and whether a statement since changed or deleted it (which ends the watch). An engine that
+    // cannot tell answers 0 and true.
+    virtual qint64 lastInsertedRow() const { return 0; }
+    virtual void watchRow(const QString &table, qint64 row)
+    {
+        Q_UNUSED(table);
+        Q_UNUSED(row);
+    }
+    virtual bool watchedRowChanged() { return true; }
+    // What a column of a table the engine made holds after an insert bound `bound` to it (null:
+    // left out of the insert), when the engine can tell without reading it.
+    virtual std::optional<QVariant> insertedValue(const schema::Column &column, const QVariant &bound) const
+    {
+        Q_UNUSED(column);
+        Q_UNUSED(bound);
+        return std::nullopt;
+    }
 
     // While on, statements a client wrote cannot read or write password columns and cannot reach
     // the engine's own settings or other files. Without usersWritable they cannot change the

@@ -3,6 +3,7 @@
 #include "common/error.h"
 #include "schema/catalogue.h"
 #include "server/engine/chinesecollation.h"
+#include "server/engine/sqliteschema.h"
 #include "server/engine/statementwatch.h"
 
 #include <QDate>
@@ -358,6 +359,7 @@ SqliteConnection::SqliteConnection(const QString &path, Open mode, int busyTimeo
             return 1;
         },
         this);
+    sqlite3_update_hook(m_db, &SqliteConnection::rowChanged, this);
     // Jet reports an unknown name; SQLite would read a double-quoted one as text.
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
@@ -464,6 +466,39 @@ std::unique_ptr<Cursor> SqliteConnection::query(const QString &sql, const QVaria
 }
 
 qint64 SqliteConnection::changes() const { return sqlite3_changes64(m_db); }
+
+qint64 SqliteConnection::lastInsertedRow() const { return sqlite3_last_insert_rowid(m_db); }
+
+void SqliteConnection::watchRow(const QString &table, qint64 row)
+{
+    m_watchedTable = table.toUtf8();
+    m_watchedRow = row;
+    m_watchedChanged = false;
+    m_watching = row != 0;
+}
+
+bool SqliteConnection::watchedRowChanged()
+{
+    const bool changed = !m_watching || m_watchedChanged;
+    m_watching = false;
+    return changed;
+}
+
+std::optional<QVariant> SqliteConnection::insertedValue(const schema::Column &column,
+                                                        const QVariant &bound) const
+{
+    return sqliteInsertedValue(column, bound);
+}
+
+void SqliteConnection::rowChanged(void *self, int op, const char *, const char *table, long long row)
+{
+    // Every row a statement inserts, changes or deletes comes by here (not those a REPLACE
+    // conflict deletes, which no statement of the server uses).
+    auto *c = static_cast<SqliteConnection *>(self);
+    if (c->m_watching && op != SQLITE_INSERT && row == c->m_watchedRow
+        && sqlite3_stricmp(table, c->m_watchedTable.constData()) == 0)
+        c->m_watchedChanged = true;
+}
 
 void SqliteConnection::begin()
 {

@@ -60,6 +60,11 @@ public:
     // Runs a script of several statements; for the server's own scripts only, never client text.
     void executeScript(const QString &sql) override;
 
+    qint64 lastInsertedRow() const override;
+    void watchRow(const QString &table, qint64 row) override;
+    bool watchedRowChanged() override;
+    std::optional<QVariant> insertedValue(const schema::Column &column, const QVariant &bound) const override;
+
     sqlite3 *handle() const { return m_db; }
 
     // Functions and hooks that other layers install on every new connection (the translator's
@@ -74,6 +79,7 @@ public:
 
 private:
     void releaseWriterLock();
+    static void rowChanged(void *self, int op, const char *database, const char *table, long long row);
     sqlite3_stmt *cachedStatement(const QString &sql, const QVariantList &params);
     [[noreturn]] void fail() const;
 
@@ -85,6 +91,10 @@ private:
     std::shared_ptr<StatementWatch> m_watch;
     bool m_usersWritable = true;
     std::shared_ptr<StatementCache> m_cache;
+    // the row watched, and whether a statement changed or deleted it since
+    QByteArray m_watchedTable;
+    qint64 m_watchedRow = 0;
+    bool m_watching = false, m_watchedChanged = false;
 };
 
 // Copies a live database into a new file with SQLite's online backup. An account set on

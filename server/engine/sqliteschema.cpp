@@ -47,6 +47,42 @@ QString uniqueIndex(const schema::Table &t, const QString &suffix, const QString
 
 } // namespace
 
+std::optional<QVariant> sqliteInsertedValue(const schema::Column &c, const QVariant &v)
+{
+    using schema::FieldType;
+    const bool null = !v.isValid() || v.isNull();
+    switch (c.type) {
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+    case FieldType::Boolean: // INTEGER NOT NULL, a null replaced by 0
+        if (null)
+            return QVariant(qint64(0));
+        if (v.typeId() == QMetaType::LongLong)
+            return v;
+        return std::nullopt;
+    case FieldType::Float:
+    case FieldType::Decimal: // REAL NOT NULL: an integer kept as a real number
+        if (null)
+            return QVariant(0.0);
+        if (v.typeId() == QMetaType::Double && qIsFinite(v.toDouble()))
+            return v;
+        if (v.typeId() == QMetaType::LongLong)
+            return QVariant(double(v.toLongLong()));
+        return std::nullopt;
+    case FieldType::Text:
+    case FieldType::Memo:
+    case FieldType::Date:
+    case FieldType::DateTime: // TEXT
+        if (null)
+            return QVariant();
+        if (v.typeId() == QMetaType::QString)
+            return v;
+        return std::nullopt;
+    case FieldType::Blob: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 bool isUniqueCodeIndex(const QString &ddl)
 {
     return ddl.contains(QLatin1Char('_') + QLatin1String(kUniqueCodeSuffix) + QLatin1Char('"'));

@@ -3,6 +3,9 @@
 #include "schema/catalogue.h"
 
 #include <QStringList>
+#include <QVariant>
+
+#include <optional>
 
 namespace engine {
 
@@ -12,6 +15,10 @@ class Connection;
 // are never null (a null written becomes 0), text(n) holds at most n characters and compares
 // without regard to case, dates are ISO text.
 QStringList sqliteTableDdl(const schema::Table &table);
+
+// What a column of such a table holds after an insert bound `bound` to it (null: left out), as
+// the column's type and default make it; nothing where the engine's own conversion would decide.
+std::optional<QVariant> sqliteInsertedValue(const schema::Column &column, const QVariant &bound);
 
 // Creates every table of the list on an empty database.
 void createSqliteTables(Connection &c, const QList<schema::Table> &tables);

@@ -16,6 +16,7 @@
 
 #include <QCborArray>
 #include <QCborStreamReader>
+#include <QScopeGuard>
 
 #include <functional>
 #include <optional>
@@ -342,6 +343,7 @@ public:
         m_hasLevel = m_table->column(u"uFlag") != nullptr;
         m_handler = postings.find(m_provider.name);
         m_checked = postings.checked(m_provider.name);
+        m_afterDelta = postings.afterDelta(m_provider.name);
         // the columns a written row is read back by, once for every row
         QStringList reread;
         for (qsizetype i = 0; i < m_columns.size(); ++i) {
@@ -396,10 +398,17 @@ public:
         const Aligned oldAt = align(oldValues), newAt = align(newValues);
         Aligned merged = oldAt; // the row as the client holds it after the change
         Change kind;
+        bool watched = false; // an inserted row, watched for what its postings change of it
+        const auto unwatch = qScopeGuard([&] {
+            if (watched)
+                m_db.connection().watchedRowChanged();
+        });
         if (change == QLatin1String("insert")) {
             kind = Change::Insert;
             insert(newValues);
             merged = newAt;
+            m_db.connection().watchRow(m_table->name, m_db.connection().lastInsertedRow());
+            watched = true;
         } else if (change == QLatin1String("modify")) {
             kind = Change::Modify;
             modify(oldAt, newValues, newAt);
@@ -415,7 +424,7 @@ public:
         } else {
             throw common::Error(QStringLiteral("unknown change kind “%1”").arg(change), wire::InvalidParams);
         }
-        if (m_handler || m_checked) {
+        if (m_handler || m_checked || m_afterDelta) {
             RowEvent event;
             event.provider = m_provider.name;
             event.change = kind;
@@ -433,11 +442,19 @@ public:
             }
             if (m_handler)
                 (*m_handler)(m_db, event);
-            if (m_checked)
+            if (m_checked || m_afterDelta)
                 events.append(std::move(event));
         }
-        return kind == Change::Delete ? QCborMap() : changedValues(merged);
+        // a new row nothing has changed since it was inserted is known without reading it back
+        const bool asInserted = watched && !m_db.connection().watchedRowChanged();
+        watched = false;
+        return kind == Change::Delete ? QCborMap() : changedValues(merged, asInserted);
     }
+
+    // Whether a request check reads the events of this provider's rows.
+    bool checked() const { return m_checked; }
+    // What runs after a delta of this provider, over the events of its rows; null for nothing.
+    const DeltaHandler *afterDelta() const { return m_afterDelta; }
 
 private:
     // A row's values lined up with m_columns, with the names the client gave them.
@@ -688,27 +705,43 @@ private:
     // Re-reads the written row and answers the columns whose stored values differ from the row as
     // the client holds it (what it read, with its changes): defaults, and the figures postings
     // keep, which the client never sends.
-    QCborMap changedValues(const Aligned &merged) const
+    // `asInserted`: the row was inserted and nothing changed it since, so that what it holds is
+    // what the insert bound (and the columns' defaults), where the engine can tell.
+    QCborMap changedValues(const Aligned &merged, bool asInserted = false) const
     {
         QCborMap out;
         if (m_reread.isEmpty())
             return out;
-        const RowMatcher::Condition where = m_matcher->where(merged.values, RowMatcher::Purpose::Reread);
-        if (where.sql.isEmpty())
-            return out;
-        if (where.sql != m_rereadWhere) {
-            m_rereadWhere = where.sql;
-            m_rereadSql = QStringLiteral("select %1 from %2 where %3 limit 2")
-                              .arg(m_rereadColumns, q(m_table->name), where.sql);
-        }
-        auto rows = m_db.ownQuery(m_rereadSql, where.params);
-        if (!rows->next())
-            return out;
         QVarLengthArray<QVariant, 64> stored;
-        for (qsizetype k = 0; k < m_reread.size(); ++k)
-            stored.append(rows->value(int(k)));
-        if (rows->next())
-            return out; // not one row: nothing reliable to report
+        if (asInserted)
+            for (qsizetype k = 0; k < m_reread.size(); ++k) {
+                const qsizetype i = m_reread[k].first;
+                const bool bound = merged.values[i] && m_columns[i].flag != WriteFlag::R;
+                const std::optional<QVariant> v = m_db.connection().insertedValue(
+                    *m_columns[i].column, bound ? *merged.stored[i] : QVariant());
+                if (!v) {
+                    stored.clear();
+                    break;
+                }
+                stored.append(*v);
+            }
+        if (stored.isEmpty()) {
+            const RowMatcher::Condition where = m_matcher->where(merged.values, RowMatcher::Purpose::Reread);
+            if (where.sql.isEmpty())
+                return out;
+            if (where.sql != m_rereadWhere) {
+                m_rereadWhere = where.sql;
+                m_rereadSql = QStringLiteral("select %1 from %2 where %3 limit 2")
+                                  .arg(m_rereadColumns, q(m_table->name), where.sql);
+            }
+            auto rows = m_db.ownQuery(m_rereadSql, where.params);
+            if (!rows->next())
+                return out;
+            for (qsizetype k = 0; k < m_reread.size(); ++k)
+                stored.append(rows->value(int(k)));
+            if (rows->next())
+                return out; // not one row: nothing reliable to report
+        }
         for (qsizetype k = 0; k < m_reread.size(); ++k) {
             const qsizetype i = m_reread[k].first;
             const Field &f = m_reread[k].second;
@@ -734,7 +767,8 @@ private:
     bool m_hasLevel = false;
     bool m_checked = false; // a check reads the events of this provider's rows
     const PostingHandler *m_handler = nullptr;
-    QList<std::pair<qsizetype, Field>> m_reread; // index in m_columns, and how it goes on the wire
+    const DeltaHandler *m_afterDelta = nullptr;
+    QList<std::pair<qsizetype, Field>> m_reread;       // index in m_columns, and how it goes on the wire
     std::shared_ptr<const RowValues::Layout> m_layout; // of the rows the postings see
     QString m_rereadColumns;
     mutable QString m_rereadWhere, m_rereadSql; // the last row's condition and statement
@@ -846,6 +880,7 @@ QCborMap applyInOrder(AccountDb &db, const PostingRegistry &postings, QByteArray
                     throw NotInOrder();
                 seenRows = true;
                 makeWriter();
+                QList<RowEvent> deltaEvents; // for what runs after the delta
                 qsizetype r = -1;
                 in.forEachElement([&] {
                     ++r;
@@ -870,7 +905,10 @@ QCborMap applyInOrder(AccountDb &db, const PostingRegistry &postings, QByteArray
                         const QCborMap values = writer->write(*row, rowEvents);
                         if (point)
                             point->release();
-                        events += rowEvents;
+                        if (writer->afterDelta())
+                            deltaEvents += rowEvents;
+                        if (writer->checked())
+                            events += std::move(rowEvents);
                         if (!values.isEmpty()) {
                             QCborMap c;
                             c.insert(QStringLiteral("delta"), d);
@@ -888,6 +926,8 @@ QCborMap applyInOrder(AccountDb &db, const PostingRegistry &postings, QByteArray
                             stopped = true;
                     }
                 });
+                if (writer && writer->afterDelta() && !deltaEvents.isEmpty() && !stopped)
+                    (*writer->afterDelta())(db, deltaEvents);
             });
             if (!seenRows)
                 makeWriter(); // a delta without rows (or one that is no map) is still looked at

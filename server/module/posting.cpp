@@ -100,6 +100,17 @@ void PostingRegistry::addCheck(const QStringList &providers, RequestCheck check)
     m_checks.append(std::move(check));
 }
 
+void PostingRegistry::addAfterDelta(const QString &provider, DeltaHandler handler)
+{
+    m_afterDelta.insert(provider.toLower(), std::move(handler));
+}
+
+const DeltaHandler *PostingRegistry::afterDelta(const QString &provider) const
+{
+    const auto it = m_afterDelta.constFind(provider.toLower());
+    return it == m_afterDelta.constEnd() ? nullptr : &it.value();
+}
+
 const PostingHandler *PostingRegistry::find(const QString &provider) const
 {
     auto it = m_handlers.constFind(provider.toLower());

@@ -36,8 +36,7 @@ public:
     // From values whose names are in lower case already.
     explicit RowValues(QHash<QString, QVariant> lowerCaseValues)
         : m_values(std::move(lowerCaseValues))
-    {
-    }
+    { }
     // Values by their layout's places: the value of place i is values[at[i]], and none when
     // at[i] is -1. `others` holds the values of names that have no place, in lower case.
     RowValues(std::shared_ptr<const Layout> layout, QList<int> at, QList<QVariant> values,
@@ -89,6 +88,11 @@ using Operation = std::function<QCborValue(AccountDb &db, const Operator &op, co
 // rows written; throws to refuse the whole request (nothing of it is stored).
 using RequestCheck = std::function<void(PostingContext &, const QList<RowEvent> &events)>;
 
+// Runs when the rows of one delta of a provider are written, before the next delta, over the
+// events of its rows written: what a posting does for many rows at once (one statement for them
+// all). Throws to refuse the whole request.
+using DeltaHandler = std::function<void(PostingContext &, const QList<RowEvent> &events)>;
+
 // Posting handlers by provider name, the request checks and the custom operations; filled once
 // at start, read by every module instance.
 class PostingRegistry
@@ -108,6 +112,10 @@ public:
     // only then.
     bool checked(const QString &provider) const { return m_checked.contains(lowerName(provider)); }
 
+    // The handler that runs after each delta of a provider (in place of one added before).
+    void addAfterDelta(const QString &provider, DeltaHandler handler);
+    const DeltaHandler *afterDelta(const QString &provider) const;
+
     void addOperation(const QString &name, Operation op) { m_operations.insert(name, std::move(op)); }
     const Operation *operation(const QString &name) const;
     QStringList operations() const { return m_operations.keys(); }
@@ -115,7 +123,8 @@ public:
 private:
     QHash<QString, PostingHandler> m_handlers; // lower-case provider names
     QList<RequestCheck> m_checks;
-    QSet<QString> m_checked; // lower-case providers whose events a check reads
+    QSet<QString> m_checked;                   // lower-case providers whose events a check reads
+    QHash<QString, DeltaHandler> m_afterDelta; // lower-case provider names
     QHash<QString, Operation> m_operations;
 };
 

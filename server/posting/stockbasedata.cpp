@@ -30,6 +30,7 @@ void StockBaseData::install(module::PostingRegistry &registry)
                  [posting](PostingContext &ctx, const RowEvent &e) { posting->warehouse(ctx, e); });
     registry.add(QStringLiteral("pHp"),
                  [posting](PostingContext &ctx, const RowEvent &e) { posting->item(ctx, e); });
+    registry.addAfterDelta(QStringLiteral("pHp"), &StockBaseData::newItems);
     registry.add(QStringLiteral("pSjzl"),
                  [posting](PostingContext &ctx, const RowEvent &e) { posting->priceKind(ctx, e); });
 }
@@ -90,21 +91,8 @@ void StockBaseData::warehouse(PostingContext &ctx, const RowEvent &e) const
 
 void StockBaseData::item(PostingContext &ctx, const RowEvent &e) const
 {
-    if (e.change == Change::Insert) {
-        // Every stock statement updates an existing stock row: a new item gets its row in every
-        // warehouse, as a new warehouse gets one for every item.
-        const qint64 id = identifier(e.newValues.value(kId));
-        // A new item mostly has no stock row yet: the rows then go in without the statement
-        // reading the table it writes (which costs SQLite a temporary copy of the rows).
-        if (ctx.value(QStringLiteral("select count(*) from HPKC where HPID = ?"), {id}).toLongLong() == 0)
-            ctx.exec(QStringLiteral("insert into HPKC (CKID, HPID, QCS, JCS) select ID, ?, 0, 0 from CK"),
-                     {id});
-        else
-            ctx.exec(
-                QStringLiteral("insert into HPKC (CKID, HPID, QCS, JCS) select ID, ?, 0, 0 from CK where "
-                               "not exists (select 1 from HPKC where HPKC.HPID = ? and HPKC.CKID = CK.ID)"),
-                {id, id});
-    } else if (e.change == Change::Delete) {
+    // a new item's stock rows come after the rows of its delta (newItems)
+    if (e.change == Change::Delete) {
         const qint64 id = identifier(e.oldValues.value(kId));
         refuseWhileUsed(ctx, QStringLiteral("HPID = ") + numberText(id), m_itemRefs, id,
                         QStringLiteral("该货品还有库存,不能删除！"),
@@ -112,6 +100,43 @@ void StockBaseData::item(PostingContext &ctx, const RowEvent &e) const
         ctx.exec(QStringLiteral("delete from HPKC where HPID = ") + numberText(id));
         ctx.exec(QStringLiteral("delete from HPSJ where HPID = ") + numberText(id));
     }
+}
+
+void StockBaseData::newItems(PostingContext &ctx, const QList<RowEvent> &events)
+{
+    // Every stock statement updates an existing stock row: new items get their rows in every
+    // warehouse, as a new warehouse gets one for every item. They go in before the request's
+    // next delta, so that a document there finds them; an item the delta also deleted gets none.
+    constexpr qsizetype kChunk = 500; // items a statement
+    QVariantList items;
+    for (const RowEvent &e : events) {
+        if (e.change != Change::Insert)
+            continue;
+        items << identifier(e.newValues.value(kId));
+        if (items.size() == kChunk)
+            addStockRows(ctx, std::exchange(items, {}));
+    }
+    if (!items.isEmpty())
+        addStockRows(ctx, items);
+}
+
+void StockBaseData::addStockRows(PostingContext &ctx, const QVariantList &items)
+{
+    QString marks = QStringLiteral("?");
+    for (qsizetype i = 1; i < items.size(); ++i)
+        marks += QStringLiteral(", ?");
+    const QString from = QStringLiteral(" from HP, CK where HP.ID in (%1)").arg(marks);
+    // New items mostly have no stock row yet: their rows then go in without the statement
+    // reading the table it writes (which costs SQLite a temporary copy of the rows).
+    if (number(ctx.value(QStringLiteral("select count(*) from HPKC where HPID in (%1)").arg(marks), items))
+        == 0)
+        ctx.exec(QStringLiteral("insert into HPKC (CKID, HPID, QCS, JCS) select CK.ID, HP.ID, 0, 0") + from,
+                 items);
+    else
+        ctx.exec(QStringLiteral("insert into HPKC (CKID, HPID, QCS, JCS) select CK.ID, HP.ID, 0, 0") + from
+                     + QStringLiteral(" and not exists (select 1 from HPKC K where K.HPID = HP.ID and "
+                                      "K.CKID = CK.ID)"),
+                 items);
 }
 
 void StockBaseData::priceKind(PostingContext &ctx, const RowEvent &e) const

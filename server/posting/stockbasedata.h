@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 namespace module {
 class PostingContext;
@@ -22,6 +23,8 @@ public:
 
     void warehouse(module::PostingContext &ctx, const module::RowEvent &e) const;
     void item(module::PostingContext &ctx, const module::RowEvent &e) const;
+    // After a delta of items: the new ones' stock rows, in a few statements for them all.
+    static void newItems(module::PostingContext &ctx, const QList<module::RowEvent> &events);
     void priceKind(module::PostingContext &ctx, const module::RowEvent &e) const;
 
 private:
@@ -31,6 +34,8 @@ private:
         QStringList columns;
     };
     static QList<Reference> referencesTo(const QStringList &columnNames, const QStringList &except);
+    // The stock rows of these items in every warehouse, those they have already kept.
+    static void addStockRows(module::PostingContext &ctx, const QVariantList &items);
     // Fails the row when stock is left in the stock rows matched by `where`, or a reference names `id`.
     static void refuseWhileUsed(module::PostingContext &ctx, const QString &stockWhere,
                                 const QList<Reference> &refs, qint64 id, const QString &stockMessage,

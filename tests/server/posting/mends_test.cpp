@@ -251,6 +251,26 @@ TEST_F(Mends, NewItemGetsAStockRowInEveryWarehouse)
     EXPECT_EQ(c.figure(QStringLiteral("select count(*) from HPKC where HPID = 98")), warehouses);
     EXPECT_NEAR(c.figure(stock(98, 1, 0).sql), 5, 1e-9);
 
+    // an item and a receipt of it in one save: its stock rows are there when the receipt posts
+    Doc same = doc("pCgshzb", "pCgsh",
+                   {{"ID", 502}, {"DJBH", "CS0502"}, {"GYSID", 2}, {"CKID", 3}, {"CGLX", 2}, {"JE", 14}},
+                   {{{"HPID", 97}, {"SL", 7}, {"DJ", 2}}});
+    QCborArray together{delta(QStringLiteral("pHp"), {insertRow(item(97))})};
+    for (const QCborValue &d : PostingClient::deltasFor({}, same))
+        together.append(d);
+    c.save(together);
+    EXPECT_NEAR(c.figure(stock(97, 3, 0).sql), 7, 1e-9);
+
+    // an item added and deleted in one delta keeps no stock rows; many new items get all of theirs
+    c.save({delta(QStringLiteral("pHp"), {insertRow(item(96)), deleteRow(item(96))})});
+    EXPECT_EQ(c.figure(QStringLiteral("select count(*) from HPKC where HPID = 96")), 0);
+    QCborArray many;
+    for (int id = 2001; id <= 2700; ++id)
+        many.append(insertRow(item(id)));
+    c.save({delta(QStringLiteral("pHp"), many)});
+    EXPECT_EQ(c.figure(QStringLiteral("select count(*) from HPKC where HPID between 2001 and 2700")),
+              700 * warehouses);
+
     // and a new warehouse still gets a row for every item, the new ones included
     c.save({delta(QStringLiteral("pCk"),
                   {insertRow(map({{QStringLiteral("ID"), 9},
@@ -262,6 +282,115 @@ TEST_F(Mends, NewItemGetsAStockRowInEveryWarehouse)
 
 // Deleting a warehouse or an item dropped its stock rows whatever they held, and left documents
 // naming it behind: their lines vanished from every read that joins the item.
+// What an Apply answers for the rows it inserted, laid over what the client sent, is what the
+// tables hold: the columns left out (their defaults), a null number (stored as 0), the figures
+// the postings keep on the row itself (a new customer's balance). (A later delta of the same
+// request may change them again, as the receipt below changes its item's prices: that the client
+// hears of by reading the item again.)
+TEST_F(Mends, InsertedRowsAnswerWhatTheServerStored)
+{
+    PostingClient c(server.url());
+    struct Written {
+        QString table, where;
+        QCborMap sent;
+    };
+    // each request's deltas and the rows written, delta by delta
+    const auto check = [&](const QCborArray &deltas, const QList<QList<Written>> &written) {
+        const auto wire = [](const QCborValue &v) -> QCborValue {
+            if (v.isTag())
+                return v.taggedValue().toString().left(10);
+            if (v.isInteger())
+                return double(v.toInteger());
+            return v;
+        };
+        const QCborMap r = c.apply(deltas);
+        ASSERT_TRUE(r.value(QStringLiteral("applied")).toBool());
+        QHash<QPair<qint64, qint64>, QCborMap> changed;
+        for (const QCborValue &e : r.value(QStringLiteral("changed")).toArray())
+            changed.insert({e[QStringLiteral("delta")].toInteger(), e[QStringLiteral("row")].toInteger()},
+                           e[QStringLiteral("values")].toMap());
+        for (qsizetype d = 0; d < written.size(); ++d)
+            for (qsizetype k = 0; k < written[d].size(); ++k) {
+                const Written &w = written[d][k];
+                const QCborMap stored =
+                    c.ws()
+                        .ok(QStringLiteral("Open"),
+                            map({{QStringLiteral("provider"), QStringLiteral("pTmp")},
+                                 {QStringLiteral("commandText"),
+                                  QStringLiteral("select * from %1 where %2").arg(w.table, w.where)}}))
+                        .toMap();
+                const QCborArray fields = stored.value(QStringLiteral("fields")).toArray();
+                const QCborArray values = stored.value(QStringLiteral("rows")).toArray().at(0).toArray();
+                ASSERT_EQ(fields.size(), values.size()) << qPrintable(w.table);
+                const QCborMap told = changed.value({d, k});
+                for (qsizetype i = 0; i < fields.size(); ++i) {
+                    const QString name = fields.at(i)[QStringLiteral("name")].toString();
+                    if (fields.at(i)[QStringLiteral("long")].toBool())
+                        continue;
+                    QCborValue held = QCborValue(QCborValue::Null);
+                    for (const QCborMap *m : {&told, &w.sent})
+                        for (auto it = m->constBegin(); it != m->constEnd(); ++it)
+                            if (held.isNull() && it.key().toString().compare(name, Qt::CaseInsensitive) == 0)
+                                held = it.value();
+                    EXPECT_EQ(wire(held), wire(values.at(i)))
+                        << qPrintable(w.table) << "." << qPrintable(name) << " (" << qPrintable(w.where)
+                        << ")";
+                }
+            }
+    };
+
+    const QCborMap region =
+        map({{QStringLiteral("ID"), 801}, {QStringLiteral("MC"), QStringLiteral("新区")}});
+    const QCborMap customer = map({{QStringLiteral("ID"), 801},
+                                   {QStringLiteral("BH"), QStringLiteral("C801")},
+                                   {QStringLiteral("MC"), QStringLiteral("新客户")},
+                                   {QStringLiteral("DQID"), 801},
+                                   {QStringLiteral("XYED"), QCborValue(QCborValue::Null)},
+                                   {QStringLiteral("QCJE"), 120.5}}); // the balance follows it
+    const QCborMap item = map({{QStringLiteral("ID"), 801},
+                               {QStringLiteral("BH"), QStringLiteral("N801")},
+                               {QStringLiteral("PM"), QStringLiteral("新货品")},
+                               {QStringLiteral("HPLBID"), 4},
+                               {QStringLiteral("HPSXID"), 1},
+                               {QStringLiteral("JJ"), 2.5}});
+    check({delta(QStringLiteral("pDq"), {insertRow(region)}),
+           delta(QStringLiteral("pKh"), {insertRow(customer)}),
+           delta(QStringLiteral("pHp"), {insertRow(item)})},
+          {{{QStringLiteral("DQ"), QStringLiteral("ID = 801"), region}},
+           {{QStringLiteral("KH"), QStringLiteral("ID = 801"), customer}},
+           {{QStringLiteral("HP"), QStringLiteral("ID = 801"), item}}});
+
+    for (int kind : {1, 2}) { // paid in cash, and on account
+        Doc receipt = doc("pCgshzb", "pCgsh",
+                          {{"ID", 800 + kind},
+                           {"DJBH", QStringLiteral("CS080%1").arg(kind)},
+                           {"RQ", "2031-05-06"},
+                           {"GYSID", 2},
+                           {"CKID", 1},
+                           {"CGLX", kind},
+                           {"ZHID", 1}},
+                          {{{"HPID", 801}, {"SL", 3}, {"DJ", 4}}, {{"HPID", 1}, {"SL", 2}, {"DJ", 5}}});
+        const QCborArray deltas = PostingClient::deltasFor({}, receipt);
+        QList<QList<Written>> written;
+        for (const QCborValue &d : deltas) {
+            const bool lines =
+                d.toMap().value(QStringLiteral("provider")).toString() == QLatin1String("pCgsh");
+            QList<Written> rows;
+            for (const QCborValue &r : d.toMap().value(QStringLiteral("rows")).toArray()) {
+                const QCborMap sent = r.toMap().value(QStringLiteral("new")).toMap();
+                rows.append({lines ? QStringLiteral("CGSH") : QStringLiteral("CGSHZB"),
+                             lines ? QStringLiteral("ZBID = %1 and HH = %2")
+                                         .arg(800 + kind)
+                                         .arg(sent.value(QStringLiteral("HH")).toInteger())
+                                   : QStringLiteral("ID = %1").arg(800 + kind),
+                             sent});
+            }
+            written.append(rows);
+        }
+        check(deltas, written);
+    }
+}
+
 TEST_F(Mends, WarehouseOrItemInUseStays)
 {
     PostingClient c(server.url());
