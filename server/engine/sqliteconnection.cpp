@@ -86,6 +86,12 @@ void bindValue(sqlite3 *db, sqlite3_stmt *st, int i, const QVariant &v)
             rc = sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             break;
         }
+        case QMetaType::QString: {
+            // SQLite makes the UTF-8 itself, in its own copy: no conversion of ours in between
+            const QString &t = *static_cast<const QString *>(v.constData());
+            rc = sqlite3_bind_text16(st, i, t.utf16(), int(t.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+            break;
+        }
         default: {
             const QByteArray t = v.toString().toUtf8();
             rc = sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);

@@ -1,6 +1,7 @@
 #include "server/module/apply.h"
 
 #include "common/cborin.h"
+#include "common/cborout.h"
 #include "common/error.h"
 #include "common/wire.h"
 #include "schema/catalogue.h"
@@ -197,7 +198,7 @@ public:
             QByteArrayView utf8;
             if (!m_in.text(utf8, m_chunks))
                 check();
-            if (!utf8.isValidUtf8())
+            if (!wire::validUtf8(utf8))
                 malformed(QStringLiteral("a text is not UTF-8"));
             return QVariant(QString::fromUtf8(utf8));
         }
@@ -265,7 +266,7 @@ private:
         for (qsizetype k = 0; k < m_keys.size(); ++k)
             if (found(k))
                 return m_keys[k].text;
-        if (!bytes.isValidUtf8())
+        if (!wire::validUtf8(bytes))
             throw common::Error(QStringLiteral("malformed params: a key is not UTF-8"), wire::InvalidParams);
         Key k{bytes.toByteArray(), QString::fromUtf8(bytes)};
         if (m_keys.size() < 256) { // a hostile request's endless names are not all kept
@@ -428,7 +429,8 @@ public:
             RowEvent event;
             event.provider = m_provider.name;
             event.change = kind;
-            event.oldValues = storedForm(oldValues);
+            if (kind != Change::Insert) // a new row has no old values
+                event.oldValues = storedForm(oldValues);
             if (kind == Change::Insert) {
                 event.newValues = storedForm(newValues);
             } else if (kind == Change::Modify) {
@@ -906,7 +908,7 @@ QCborMap applyInOrder(AccountDb &db, const PostingRegistry &postings, QByteArray
                         if (point)
                             point->release();
                         if (writer->afterDelta())
-                            deltaEvents += rowEvents;
+                            deltaEvents += writer->checked() ? rowEvents : std::move(rowEvents);
                         if (writer->checked())
                             events += std::move(rowEvents);
                         if (!values.isEmpty()) {
