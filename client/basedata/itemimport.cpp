@@ -164,14 +164,41 @@ QList<ImportProblem> ItemImport::check(Existing choice)
     if (!problems.isEmpty())
         return problems;
 
+    // each field's column of the file, -1 for none
+    const QList<ItemColumn> &columns = itemColumns();
+    QList<int> fileColumn(columns.size(), -1);
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        fileColumn[i] = m_columns.value(QLatin1String(columns[i].field), -1);
+    const qsizetype bhAt = indexOf("BH"), sxAt = indexOf("SX"), xxAt = indexOf("XX");
+
     // What the account set holds: item codes (compared without regard to case, as the server
-    // compares texts) and the categories by name and code.
+    // compares texts) and the categories by name and code. Of the items, those whose codes lie
+    // between the file's first and last code: in a large account set a file's new items are
+    // mostly a range of their own (codes of letters and digits only are ranged; any other
+    // reads them all).
+    QString first, last;
+    bool ranged = fileColumn[bhAt] >= 0;
+    for (int r = 1; r < m_rows.size() && ranged; ++r) {
+        const QString code = m_rows[r].value(fileColumn[bhAt]).trimmed().toLower();
+        if (code.isEmpty())
+            continue;
+        for (const QChar c : code)
+            ranged = ranged && c.unicode() > 0x20 && c.unicode() < 0x7f;
+        if (first.isEmpty() || code < first)
+            first = code;
+        if (last.isEmpty() || code > last)
+            last = code;
+    }
     QHash<QString, qint64> existing;
     QHash<qint64, QString> names;
     QHash<QString, QVariant> categories;
     {
         ClientDataSet *ds = shell::GetPoolDataSet();
-        ds->setCommandText(QStringLiteral("select ID, BH, PM from HP"));
+        ds->setCommandText(QStringLiteral("select ID, BH, PM from HP")
+                           + (ranged && !first.isEmpty()
+                                  ? QStringLiteral(" where BH between %1 and %2")
+                                        .arg(shell::sqlText(first), shell::sqlText(last))
+                                  : QString()));
         ds->open();
         ds->fetchAll();
         for (ds->first(); !ds->eof(); ds->next()) {
@@ -190,12 +217,6 @@ QList<ImportProblem> ItemImport::check(Existing choice)
         ds->close();
     }
 
-    // each field's column of the file, -1 for none
-    const QList<ItemColumn> &columns = itemColumns();
-    QList<int> fileColumn(columns.size(), -1);
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        fileColumn[i] = m_columns.value(QLatin1String(columns[i].field), -1);
-    const qsizetype bhAt = indexOf("BH"), sxAt = indexOf("SX"), xxAt = indexOf("XX");
     QHash<QString, int> codesInFile; // lower-case code → the row that has it first
     codesInFile.reserve(m_rows.size());
     for (int r = 1; r < m_rows.size(); ++r) {

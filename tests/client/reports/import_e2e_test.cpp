@@ -136,6 +136,25 @@ TEST_F(ItemImportWindow, ExistingCodesAreListedAndSkippedOrUpdatedAsChosen)
     EXPECT_EQ(imported(), 3);
     EXPECT_EQ(value(QStringLiteral("select PM from HP where BH = ") + shell::sqlText(code(1))).toString(),
               QStringLiteral("改过的名称"));
+
+    // codes found whatever their case, among the file's own range of codes and with codes of other
+    // letters among them (then every item is looked at)
+    answer = [](const Shown &) { return false; };
+    const auto duplicatesOf = [&](const QStringList &codes) {
+        QList<QVariantList> again;
+        for (const QString &c : codes)
+            again.append({c, QStringLiteral("再导入"), QString(), QStringLiteral("个"), category, 1});
+        EXPECT_TRUE(w.openFile(writeBook(again, QStringLiteral("codes.xlsx"))));
+        EXPECT_FALSE(w.importData());
+        QStringList found;
+        for (const auto &d : w.duplicates())
+            found << d.code;
+        return found;
+    };
+    EXPECT_EQ(duplicatesOf({code(2).toLower(), code(4)}), QStringList{code(2).toLower()});
+    EXPECT_EQ(duplicatesOf({code(3), code(1) + QStringLiteral("号")}), QStringList{code(3)});
+    EXPECT_EQ(duplicatesOf({QStringLiteral("货") + code(9), code(1)}), QStringList{code(1)});
+    EXPECT_EQ(imported(), 3);
 }
 
 TEST_F(ItemImportWindow, TheUsersMappingAndTheFilesEncodingAreFollowed)
