@@ -21,8 +21,10 @@
 #include <QElapsedTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -38,7 +40,13 @@ constexpr int kLinesPerDocument = 10;
 // BENCH_ROUNDS overrides the rounds (more of them for a profile); SPLIT prints each month's parts
 const bool split = qEnvironmentVariableIsSet("SPLIT");
 const int kRounds =
-    qEnvironmentVariableIsSet("BENCH_ROUNDS") ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 5;
+    qEnvironmentVariableIsSet("BENCH_ROUNDS") ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 9;
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : (v[(v.size() - 1) / 2] + v[v.size() / 2]) / 2;
+}
 const QDate kFirstDay(2021, 1, 1); // the receipts spread over five years
 constexpr int kDays = 5 * 365;
 
@@ -179,7 +187,9 @@ int main(int argc, char **argv)
     check(sqlite3_open_v2(path.constData(), &direct, SQLITE_OPEN_READONLY, nullptr), direct);
 
     const QDate from(2023, 6, 1), to(2023, 6, 30);
-    double month = 0, monthHand = 0, first = 0, firstHand = 0, sums = 0;
+    // each round's times; the medians are printed, and the ratios are the medians of the rounds'
+    // own ratios (this machine's speed changes over seconds, each round's sides ran close together)
+    std::vector<double> month, monthHand, monthRatio, first, firstHand, firstRatio, sums;
     int monthRows = 0, handRows = 0;
     for (int round = 0; round < kRounds; ++round) {
         reports::TfrmComDczb w(*catalogue::kindByMenu(u"mnuCgsh"));
@@ -205,28 +215,31 @@ int main(int argc, char **argv)
         if (split)         // where the month's time goes
             std::printf("  open %.2f ms, the rest of the rows %.2f ms, sums and paint %.2f ms\n", opened,
                         fetched - opened, double(t.nsecsElapsed()) / 1e6 - fetched);
-        month += double(t.nsecsElapsed()) / 1e6;
+        month.push_back(double(t.nsecsElapsed()) / 1e6);
         monthRows = w.dataSet()->recordCount();
-        monthHand += handQuery(direct, &from, &to, 0, &handRows);
+        monthHand.push_back(handQuery(direct, &from, &to, 0, &handRows));
+        monthRatio.push_back(month.back() / monthHand.back());
 
         t.restart();
         w.dateBox()->setChecked(false); // every date: the first packet on screen
         w.grid()->viewport()->repaint();
-        first += double(t.nsecsElapsed()) / 1e6;
+        first.push_back(double(t.nsecsElapsed()) / 1e6);
         t.restart();
         w.loadTotals(); // the sums of every date, which follow the first screen
-        sums += double(t.nsecsElapsed()) / 1e6;
+        sums.push_back(double(t.nsecsElapsed()) / 1e6);
         int firstRows = 0;
-        firstHand += handQuery(direct, nullptr, nullptr, w.dataSet()->recordCount(), &firstRows);
+        firstHand.push_back(handQuery(direct, nullptr, nullptr, w.dataSet()->recordCount(), &firstRows));
+        firstRatio.push_back(first.back() / firstHand.back());
         w.reject();
     }
     sqlite3_close(direct);
     std::printf(
         "one month (%d receipts; hand query %d)  register %7.1f ms   hand query %7.1f ms   ratio %.2f\n",
-        monthRows, handRows, month / kRounds, monthHand / kRounds, month / monthHand);
+        monthRows, handRows, median(month), median(monthHand), median(monthRatio));
     std::printf("every date, first screen              register %7.1f ms   hand query %7.1f ms   ratio %.2f "
                 "(target: under 200 ms)\n",
-                first / kRounds, firstHand / kRounds, first / firstHand);
-    std::printf("every date, the sums that follow      register %7.1f ms\n", sums / kRounds);
+                median(first), median(firstHand), median(firstRatio));
+    std::printf("every date, the sums that follow      register %7.1f ms\n", median(sums));
+    std::printf("medians of %d rounds\n", kRounds);
     return 0;
 }

@@ -138,7 +138,7 @@ void RowReader::prepareNext()
 {
     const auto it = m_cursors.constFind(std::exchange(m_lastCursor, 0));
     if (it != m_cursors.constEnd())
-        (*it)->prepare(m_lastCount);
+        (*it)->prepare(std::max(m_lastCount, kReadAheadRows));
 }
 
 void RowReader::close(qint64 id)

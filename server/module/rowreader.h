@@ -43,9 +43,11 @@ public:
     void close(qint64 cursor);
     // Reads the rest of every open cursor, so that the connection is free for a new statement.
     void drain();
-    // Between requests: encodes the next packet of the cursor read last, of the size asked last,
-    // so that its Fetch is answered at once.
+    // Between requests: encodes the next packet of the cursor read last, of the size asked last
+    // (at least kReadAheadRows: a client that reads every row asks for larger packets after the
+    // first), so that its Fetch is answered at once.
     void prepareNext();
+    static constexpr int kReadAheadRows = 256;
 
 private:
     RowBudget m_budget;
