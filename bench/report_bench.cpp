@@ -38,7 +38,10 @@
 namespace {
 
 // a multiple of 6: as many rounds on each of two processors, and each side first as often on each
-constexpr int kRounds = 6;
+// (BENCH_ROUNDS sets another number, REPORT=n runs only the n-th report: for a profile)
+const int kRounds =
+    qEnvironmentVariableIsSet("BENCH_ROUNDS") ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 6;
+const int kOnly = qEnvironmentVariableIsSet("REPORT") ? qEnvironmentVariableIntValue("REPORT") : -1;
 const QString kAccountSet = QStringLiteral("rpt");
 
 using clientdata::ClientDataSet;
@@ -385,14 +388,16 @@ int main(int argc, char **argv)
         if (pinned)
             pinProcess({cpus[(round + 1) % cpus.size()]});
         for (Measure &m : measures)
-            m.run(round >= 0, (round + 1) % 3);
+            if (kOnly < 0 || &m == &measures[kOnly])
+                m.run(round >= 0, (round + 1) % 3);
     }
     if (pinned)
         pinProcess(cpus);
 
     bool allMet = true;
     for (const Measure &m : measures)
-        allMet = m.print() && allMet;
+        if (kOnly < 0 || &m == &measures[kOnly])
+            allMet = m.print() && allMet;
     std::printf(
         "median of %d rounds (%s), on the clock and (in brackets) processor time of this process; "
         "ratio = the median of the rounds' through the server / the hand-written query; targets: ratio "
