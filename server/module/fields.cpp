@@ -278,11 +278,15 @@ QCborValue toWire(const Field &field, const QVariant &v)
     return wire::toCbor(v);
 }
 
-void writeWire(wire::CborOut &out, const Field &field, const engine::Cursor &rows, int column)
+namespace {
+
+// toWire(field, value).toCbor() for a value at hand; `value` gives it as a variant where the
+// common pairs of stored value and field type do not serve.
+template <typename Value>
+void writeRef(wire::CborOut &out, const Field &field, const engine::ValueRef &v, const Value &value)
 {
     using Kind = engine::ValueRef::Kind;
-    const engine::ValueRef v = rows.valueRef(column);
-    const auto slow = [&] { out.raw(toWire(field, rows.value(column)).toCbor()); };
+    const auto slow = [&] { out.raw(toWire(field, value()).toCbor()); };
     if (v.kind == Kind::Null)
         return out.null();
     if (v.kind == Kind::Variant || (v.kind == Kind::Text && !wire::validUtf8(v.bytes)))
@@ -324,6 +328,45 @@ void writeWire(wire::CborOut &out, const Field &field, const engine::Cursor &row
     default: break;
     }
     slow();
+}
+
+} // namespace
+
+void writeWire(wire::CborOut &out, const Field &field, const engine::Cursor &rows, int column)
+{
+    writeRef(out, field, rows.valueRef(column), [&] { return rows.value(column); });
+}
+
+void writeWire(wire::CborOut &out, const Field &field, const QVariant &stored)
+{
+    using Kind = engine::ValueRef::Kind;
+    engine::ValueRef v;
+    QByteArray utf8;
+    if (!stored.isValid() || stored.isNull()) {
+        v.kind = Kind::Null;
+    } else {
+        switch (stored.typeId()) {
+        case QMetaType::LongLong:
+            v.kind = Kind::Integer;
+            v.integer = stored.toLongLong();
+            break;
+        case QMetaType::Double:
+            v.kind = Kind::Real;
+            v.real = stored.toDouble();
+            break;
+        case QMetaType::QString:
+            utf8 = stored.toString().toUtf8();
+            v.kind = Kind::Text;
+            v.bytes = utf8;
+            break;
+        case QMetaType::QByteArray:
+            v.kind = Kind::Blob;
+            v.bytes = *static_cast<const QByteArray *>(stored.constData());
+            break;
+        default: v.kind = Kind::Variant; break;
+        }
+    }
+    writeRef(out, field, v, [&] { return stored; });
 }
 
 QVariant toStored(const schema::Column &c, const QVariant &v)

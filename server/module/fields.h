@@ -55,6 +55,8 @@ QCborValue toWire(const Field &field, const QVariant &stored);
 // The same for the current row's column of a statement, written straight into a reply: the bytes
 // toWire(field, rows.value(column)).toCbor() gives, without building the value.
 void writeWire(wire::CborOut &out, const Field &field, const engine::Cursor &rows, int column);
+// And for a value of a row read ahead: the bytes toWire(field, stored).toCbor() gives.
+void writeWire(wire::CborOut &out, const Field &field, const QVariant &stored);
 
 // A value from the client as it is stored in a column: ISO text dates, 0/1 yes/no. Throws
 // common::Error for text longer than the column allows.

@@ -82,10 +82,9 @@ void RowCursor::encode(Packet &p, int n, std::vector<qsizetype> *rowEnds, const 
     // the rows read ahead first, from their values
     for (; (n < 0 || p.count < n) && m_next < m_buffer.size();) {
         const QVariantList &row = m_buffer[m_next];
-        QCborArray wireRow;
+        out.arrayHead(quint64(row.size()));
         for (int i = 0; i < row.size(); ++i)
-            wireRow.append(module::toWire(m_fields[i], row[i]));
-        out.raw(wireRow.toCborValue().toCbor());
+            writeWire(out, m_fields[i], row[i]);
         release(bytesOf(row));
         m_buffer[m_next] = QVariantList();
         ++m_next;

@@ -53,11 +53,15 @@ TEST(FieldsTest, ValuesWrittenFromTheStatementMatchTheBuiltValues)
                 module::Field f;
                 f.type = type;
                 f.byValue = byValue;
-                QByteArray fast;
-                wire::CborOut out(fast);
+                QByteArray fast, fromValue;
+                wire::CborOut out(fast), outOfValue(fromValue);
                 module::writeWire(out, f, *rows, 0);
-                EXPECT_EQ(fast.toHex(), module::toWire(f, rows->value(0)).toCbor().toHex())
+                module::writeWire(outOfValue, f, rows->value(0)); // a row read ahead
+                const QByteArray built = module::toWire(f, rows->value(0)).toCbor().toHex();
+                EXPECT_EQ(fast.toHex(), built)
                     << value << " as type " << int(type) << (byValue ? " by value" : "");
+                EXPECT_EQ(fromValue.toHex(), built) << value << " as type " << int(type)
+                                                    << (byValue ? " by value" : "") << ", from its value";
             }
     }
 }
