@@ -23,7 +23,6 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -35,8 +34,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 namespace reports {
 
@@ -227,16 +224,6 @@ void TfrmComDczb::OpenDataSet()
 
 void TfrmComDczb::loadTotals()
 {
-    QElapsedTimer T;
-    T.start();
-    struct P {
-        QElapsedTimer &t;
-        ~P()
-        {
-            if (qEnvironmentVariableIsSet("SPLIT"))
-                fprintf(stderr, "  totals %.2f\n", t.nsecsElapsed() / 1e6);
-        }
-    } pp{T};
     // The sums of the range, not of the rows fetched so far.
     QStringList fields;
     for (int c = 0; c < grid()->columnCount(); ++c) {
@@ -362,16 +349,6 @@ void TfrmComDczb::dsAfterScroll(ClientDataSet &) { m_detailTimer->start(); }
 
 void TfrmComDczb::loadDetail()
 {
-    QElapsedTimer T;
-    T.start();
-    struct P {
-        QElapsedTimer &t;
-        ~P()
-        {
-            if (qEnvironmentVariableIsSet("SPLIT"))
-                fprintf(stderr, "  detail %.2f\n", t.nsecsElapsed() / 1e6);
-        }
-    } pp{T};
     const catalogue::WindowKind *form = catalogue::kindByClass(m_kind.form);
     if (!form || form->tableName.isEmpty() || !m_detail->connection())
         return;
