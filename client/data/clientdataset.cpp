@@ -789,6 +789,8 @@ void ClientDataSet::fetchRest()
     });
     while (ahead) {
         const QByteArray frame = m_conn->waitFrame(std::exchange(ahead, 0));
+        if (!isActive()) // closed meanwhile (by a window that went away): the rows are not wanted
+            return;
         if (endToldFirst(frame) == false)
             ahead = m_conn->sendCall(QStringLiteral("Fetch"), p);
         const QCborMap r = appendReply(frame, false);
