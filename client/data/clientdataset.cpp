@@ -329,6 +329,9 @@ void ClientDataSet::close()
     m_view.clear();
     m_log.clear();
     m_sums.clear();
+    m_heldShown.clear();
+    m_holdingShown = false;
+    ++m_opened;
     m_cur = -1;
     m_bof = m_eof = true;
     m_cursor = 0;
@@ -779,6 +782,7 @@ void ClientDataSet::fetchRest()
     QCborMap p;
     p.insert(QStringLiteral("cursor"), m_cursor);
     p.insert(QStringLiteral("count"), kFetchAllPacket);
+    const quint64 opened = m_opened;
     qint64 ahead = m_conn->sendCall(QStringLiteral("Fetch"), p);
     // a call sent is always taken, also when reading the one before it failed
     const auto takeAhead = qScopeGuard([&] {
@@ -789,7 +793,7 @@ void ClientDataSet::fetchRest()
     });
     while (ahead) {
         const QByteArray frame = m_conn->waitFrame(std::exchange(ahead, 0));
-        if (!isActive()) // closed meanwhile (by a window that went away): the rows are not wanted
+        if (m_opened != opened) // closed meanwhile (by a window that went away): not its rows now
             return;
         if (endToldFirst(frame) == false)
             ahead = m_conn->sendCall(QStringLiteral("Fetch"), p);
@@ -813,7 +817,10 @@ void ClientDataSet::fetchAll()
         const auto done = qScopeGuard([this] { endFetch(); });
         // the views hear of the rows once, when they are all in (or the fetch failed)
         m_holdingShown = true;
-        const auto show = qScopeGuard([this] {
+        const quint64 opened = m_opened;
+        const auto show = qScopeGuard([this, opened] {
+            if (m_opened != opened) // closed meanwhile: what was held went with its rows
+                return;
             m_holdingShown = false;
             showAppended(std::exchange(m_heldShown, {}));
         });

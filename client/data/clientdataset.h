@@ -301,6 +301,7 @@ private:
     int m_busy = 0;              // server calls of this dataset under way
     bool m_holdingShown = false; // rows fetched are put in view only when the fetch ends
     std::vector<int> m_heldShown;
+    quint64 m_opened = 0;  // counts the closes: a fetch under way sees its rows went
     qint64 m_openSent = 0; // the Open request of requestOpen(), its reply not yet taken
     int m_lastRefused = 0;
 };

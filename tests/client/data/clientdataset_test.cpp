@@ -4,6 +4,7 @@
 #include <QCborArray>
 #include <QLocale>
 #include <QSignalSpy>
+#include <QTimer>
 
 using namespace clientdata;
 
@@ -241,6 +242,29 @@ TEST_F(ClientDataSetTest, FetchingEveryRowAsksForTheNextPacketAheadAndTellsTheVi
     EXPECT_EQ(ds->sum(u"QMJE"), 1000.5 * 600 * 601 / 2);
     // every call was answered: the connection goes on
     ClientDataSet *other = dataSet(QStringLiteral("pKh"), -1);
+    other->open();
+    EXPECT_EQ(other->recordCount(), 600);
+
+    // closed while its rows come in (a window that went away meanwhile), and opened again on other
+    // rows: those are what it holds
+    ds->close();
+    ds->open();
+    QTimer::singleShot(0, ds, [&] {
+        ds->close();
+        ds->setCommandText(QStringLiteral("select * from KH where ID <= 3"));
+        ds->open();
+    });
+    ds->fetchAll();
+    EXPECT_TRUE(ds->isActive());
+    EXPECT_EQ(column(ds, "BH"), (QStringList{u"K001"_qs, u"K002"_qs, u"K003"_qs}));
+    EXPECT_EQ(ds->sum(u"QMJE"), 1000.5 * 6);
+    ds->close();
+    ds->setCommandText({});
+    ds->open();
+    QTimer::singleShot(0, ds, [&] { ds->close(); });
+    ds->fetchAll();
+    EXPECT_FALSE(ds->isActive());
+    other->close();
     other->open();
     EXPECT_EQ(other->recordCount(), 600);
 }
