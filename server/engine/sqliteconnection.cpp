@@ -13,10 +13,12 @@
 #include <QHash>
 #include <QMutex>
 #include <QSet>
+#include <QStringEncoder>
 
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <vector>
 
 namespace engine {
 
@@ -87,9 +89,14 @@ void bindValue(sqlite3 *db, sqlite3_stmt *st, int i, const QVariant &v)
             break;
         }
         case QMetaType::QString: {
-            // SQLite makes the UTF-8 itself, in its own copy: no conversion of ours in between
+            // into UTF-8 in a buffer kept for the next text, which SQLite copies
             const QString &t = *static_cast<const QString *>(v.constData());
-            rc = sqlite3_bind_text16(st, i, t.utf16(), int(t.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+            thread_local std::vector<char> utf8;
+            thread_local QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+            if (const size_t need = size_t(encoder.requiredSpace(t.size())); utf8.size() < need)
+                utf8.resize(need); // grows only: what it holds past the text is never read
+            const char *end = encoder.appendToBuffer(utf8.data(), t);
+            rc = sqlite3_bind_text(st, i, utf8.data(), int(end - utf8.data()), SQLITE_TRANSIENT);
             break;
         }
         default: {
