@@ -1624,8 +1624,6 @@ int ClientDataSet::applyDeltas(const QList<ClientDataSet *> &sets, int maxErrors
         }
         const std::vector<int> log = ds->m_log;
         for (int row : log) {
-            const std::vector<QVariant> rowCells = ds->rowValues(row);
-            const QVariant *cells = rowCells.data();
             ChangeKind kind;
             fields.clear();
             switch (ds->m_status[size_t(row)]) {
@@ -1637,10 +1635,17 @@ int ClientDataSet::applyDeltas(const QList<ClientDataSet *> &sets, int maxErrors
                         fields.append(f);
                 out.mapHead(2);
                 out.utf8("new");
-                writeValues(out, fields, cells);
+                // straight from the store: a long import is no variant per value
+                out.mapHead(quint64(fields.size()));
+                for (const Field *f : std::as_const(fields)) {
+                    out.utf8(names[size_t(f->m_index)]);
+                    ds->m_store.writeValue(out, row, f->m_index);
+                }
                 break;
             case Modified: {
                 kind = ChangeKind::Modify;
+                const std::vector<QVariant> rowCells = ds->rowValues(row);
+                const QVariant *cells = rowCells.data();
                 const std::vector<QVariant> &orig = ds->m_original.at(row);
                 for (const Field *f : std::as_const(ds->m_fields))
                     if (f->isWritten() && !sameValue(orig[size_t(f->m_index)], cells[f->m_index]))

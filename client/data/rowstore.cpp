@@ -1,5 +1,8 @@
 #include "client/data/rowstore.h"
 
+#include "common/cborout.h"
+#include "common/wire.h"
+
 #include <QDate>
 #include <QDateTime>
 
@@ -106,6 +109,28 @@ QVariant RowStore::value(int row, int column) const
     case Kind::Variant: return c.variants[r];
     }
     return {};
+}
+
+void RowStore::writeValue(wire::CborOut &out, int row, int column) const
+{
+    const Column &c = m_columns[size_t(column)];
+    const size_t r = size_t(row);
+    if (c.aside[r])
+        return wire::writeValue(out, c.asideValues.at(row));
+    if (c.null[r])
+        return out.null();
+    switch (c.kind) {
+    case Kind::Integer: return out.integer(c.integers[r]);
+    case Kind::Double: return out.real(c.doubles[r]);
+    case Kind::Boolean: return out.boolean(c.booleans[r] != 0);
+    case Kind::Text:
+        return out.text(QStringView(reinterpret_cast<const QChar *>(c.chars.data() + c.starts[r]),
+                                    qsizetype(c.starts[r + 1] - c.starts[r])));
+    case Kind::Variant: return wire::writeValue(out, c.variants[r]);
+    case Kind::Date:
+    case Kind::DateTime: break;
+    }
+    wire::writeValue(out, value(row, column));
 }
 
 double RowStore::number(int row, int column) const

@@ -9,6 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
+namespace wire {
+class CborOut;
+}
+
 namespace clientdata {
 
 // The rows of a client dataset, stored by column in the column's own type: integers, numbers,
@@ -35,6 +39,9 @@ public:
     void setValue(int row, int column, const QVariant &v);
     // The value as a number (null and text 0), without making a variant when it is one.
     double number(int row, int column) const;
+
+    // A value written as wire::writeValue(out, value(row, column)) writes it, without the variant.
+    void writeValue(wire::CborOut &out, int row, int column) const;
 
     // A whole row to and from `width()` variants.
     void readRow(int row, QVariant *out) const;

@@ -1,4 +1,6 @@
 #include "client/data/rowstore.h"
+#include "common/cborout.h"
+#include "common/wire.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -73,6 +75,14 @@ TEST(RowStore, ReadsBackEveryValueAsWritten)
         expectSame(s.value(0, 0), QVariant());
         s.setValue(0, 0, c.value);
         expectSame(s.value(0, 0), c.value);
+        // and it goes on the wire as its value would
+        for (int r = 0; r < 2; ++r) {
+            QByteArray straight, viaValue;
+            wire::CborOut a(straight), b(viaValue);
+            s.writeValue(a, r, 0);
+            wire::writeValue(b, s.value(r, 0));
+            EXPECT_EQ(straight.toHex(), viaValue.toHex()) << "row " << r;
+        }
     }
 }
 
