@@ -38,10 +38,15 @@
 namespace {
 
 // a multiple of 6: as many rounds on each of two processors, and each side first as often on each
-// (BENCH_ROUNDS sets another number, REPORT=n runs only the n-th report: for a profile)
+// (BENCH_ROUNDS sets another number: for a profile)
 const int kRounds =
     qEnvironmentVariableIsSet("BENCH_ROUNDS") ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 6;
-const int kOnly = qEnvironmentVariableIsSet("REPORT") ? qEnvironmentVariableIntValue("REPORT") : -1;
+// REPORT=n[,m...] runs only those reports (numbered from 0 in the order they print)
+bool chosen(int n)
+{
+    return !qEnvironmentVariableIsSet("REPORT")
+        || qEnvironmentVariable("REPORT").split(u',').contains(QString::number(n));
+}
 const QString kAccountSet = QStringLiteral("rpt");
 
 using clientdata::ClientDataSet;
@@ -197,6 +202,10 @@ struct Measure {
     std::function<Check()> server, translated, hand;
     std::vector<double> serverMs, translatedMs, handMs, serverCpu, translatedCpu, handCpu, ratios, cpuRatios;
     Check serverCheck, handCheck;
+    // the hand query again on a connection that maps the file as the server's do: what the server's
+    // reads gain from the map, apart from the rest (runs last, outside the ratio)
+    std::function<Check()> mapped;
+    std::vector<double> mappedMs;
 
     // `first` is which of the three sides runs first this round; the others follow in turn. The
     // translated statement and the hand query share one SQLite connection, so whichever of them runs
@@ -221,7 +230,10 @@ struct Measure {
             default: h = timed(hand, &handCheck, &hc); break;
             }
         }
+        double mc = 0;
+        const double m = mapped ? timed(mapped, &ignored, &mc) : 0;
         if (counted) {
+            mappedMs.push_back(m);
             serverMs.push_back(s), translatedMs.push_back(d), handMs.push_back(h);
             serverCpu.push_back(sc), translatedCpu.push_back(dc), handCpu.push_back(hc);
             ratios.push_back(s / h), cpuRatios.push_back(sc / hc);
@@ -233,10 +245,12 @@ struct Measure {
         const double s = median(serverMs), h = median(handMs), ratio = median(ratios);
         const bool met = ratio <= 1.2 && s < 1000;
         std::printf("%-30s %5d rows  server %7.1f ms (%6.1f)  its SQL on SQLite %7.1f ms (%6.1f)  hand query "
-                    "%7.1f ms (%6.1f)  ratio %5.2f (%4.2f)  %s%s\n",
+                    "%7.1f ms (%6.1f)  ratio %5.2f (%4.2f)  %s%s\n"
+                    "%-30s             hand query on a mapped file %7.1f ms: server / it %5.2f\n",
                     name, serverCheck.rows, s, median(serverCpu), median(translatedMs), median(translatedCpu),
                     h, median(handCpu), ratio, median(cpuRatios), met ? "met" : "NOT met",
-                    serverCheck == handCheck ? "" : "  (the results differ!)");
+                    serverCheck == handCheck ? "" : "  (the results differ!)", "", median(mappedMs),
+                    s / median(mappedMs));
         return met;
     }
 };
@@ -276,6 +290,15 @@ int main(int argc, char **argv)
         return 1;
     }
     engine::installChineseCollation(direct);
+    // the same file mapped as the server maps it
+    sqlite3 *mappedDb = nullptr;
+    if (sqlite3_open_v2(path.constData(), &mappedDb, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot open %s\n", path.constData());
+        return 1;
+    }
+    engine::installChineseCollation(mappedDb);
+    const QByteArray mapPragma = "PRAGMA mmap_size=" + QByteArray::number(settings.limits.memoryMapBytes);
+    sqlite3_exec(mappedDb, mapPragma.constData(), nullptr, nullptr, nullptr);
 
     // the current year of the data, its opening carried from the year before
     reports::ReportInput input;
@@ -314,6 +337,9 @@ int main(int argc, char **argv)
     HandQuery handStock(direct, kStockSummary), handSales(direct, kCustomerSales);
     HandQuery handInfo(direct, kLedgerInfo), handLedger(direct, kLedgerMovements),
         handOpening(direct, kLedgerOpening);
+    HandQuery mappedStock(mappedDb, kStockSummary), mappedSales(mappedDb, kCustomerSales);
+    HandQuery mappedInfo(mappedDb, kLedgerInfo), mappedLedger(mappedDb, kLedgerMovements),
+        mappedOpening(mappedDb, kLedgerOpening);
     const QString openingTo = input.from.addDays(-1).toString(Qt::ISODate);
     const jetsql::Translator translator;
     const auto translated = [&](const QString &jet) {
@@ -358,9 +384,11 @@ int main(int argc, char **argv)
          [&] {
              // as the ledger window reads it: the partner and the opening balance while the
              // movements are read
+             QElapsedTimer lt; lt.start();
              const double opening = reports::openLedger(
                  *ledger, customer, input.from, input.to, *movements, [&] { shell::GetSQLValue(infoSql); },
                  [](const QString &sql) { return shell::GetSQLValue(sql); });
+             if (qEnvironmentVariableIsSet("XTRACE")) fprintf(stderr, "XC ledger %lld us\n", lt.nsecsElapsed() / 1000);
              Check c = checkOf(*movements);
              c.sum += opening;
              return c;
@@ -378,6 +406,15 @@ int main(int argc, char **argv)
              return c;
          }},
     };
+    measures[0].mapped = [&] { return mappedStock.run({from, to}); };
+    measures[1].mapped = [&] { return mappedSales.run({from, to, input.auditLevels}); };
+    measures[2].mapped = [&] { return mappedSales.run({monthFrom, to, input.auditLevels}); };
+    measures[3].mapped = [&] {
+        mappedInfo.run({customer});
+        Check c = mappedLedger.run({customer, from, to});
+        c.sum += mappedOpening.run({customer, openingTo}).sum;
+        return c;
+    };
     // a first round that is not counted, so that every round reads a warm cache
     // Each round on one processor, the rounds taking them in turn (--both-cpus: every round on
     // all of them, where the ledger's reads overlap, and where a ratio may measure which
@@ -388,7 +425,7 @@ int main(int argc, char **argv)
         if (pinned)
             pinProcess({cpus[(round + 1) % cpus.size()]});
         for (Measure &m : measures)
-            if (kOnly < 0 || &m == &measures[kOnly])
+            if (chosen(int(&m - measures)))
                 m.run(round >= 0, (round + 1) % 3);
     }
     if (pinned)
@@ -396,7 +433,7 @@ int main(int argc, char **argv)
 
     bool allMet = true;
     for (const Measure &m : measures)
-        if (kOnly < 0 || &m == &measures[kOnly])
+        if (chosen(int(&m - measures)))
             allMet = m.print() && allMet;
     std::printf(
         "median of %d rounds (%s), on the clock and (in brackets) processor time of this process; "
@@ -404,7 +441,8 @@ int main(int argc, char **argv)
         "<= 1.20 and under 1,000 ms on the clock: %s\n",
         kRounds, pinned ? "each on one processor, the processors in turn" : "on every processor",
         allMet ? "all met" : "NOT all met");
-    sqlite3_close(direct);
+    sqlite3_close_v2(direct);
+    sqlite3_close_v2(mappedDb);
     server.shutdown();
     return 0;
 }

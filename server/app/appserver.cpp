@@ -1,5 +1,6 @@
 #include "server/app/appserver.h"
 
+#include "server/engine/sqliteconnection.h"
 #include "server/jetsql/translator.h"
 #include "server/module/loginthrottle.h"
 #include "server/module/posting.h"
@@ -18,6 +19,7 @@ AppServer::AppServer(const ServerSettings &settings)
 {
     const module::ServerLimits &limits = m_settings.limits;
     jetsql::registerSqliteSupport();
+    engine::SqliteConnection::setMemoryMap(limits.memoryMapBytes);
     m_accounts = std::make_unique<store::AccountStore>(m_settings.dataDir);
     m_accounts->init();
     m_log = std::make_unique<module::StatementLog>(limits.logStatementChars);

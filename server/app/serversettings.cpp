@@ -136,6 +136,7 @@ QString ServerSettings::loadLimits(const QSettings &s)
         {"max-unsent-size", &l.maxUnsentBytes},
         {"max-buffered-rows-size", &l.maxBufferedRowBytes},
         {"translation-cache-size", &l.translationCacheBytes},
+        {"sqlite-mmap-size", &l.memoryMapBytes},
     };
     const auto bad = [](const char *key, const QString &v) {
         return QStringLiteral("bad value of %1: %2").arg(QLatin1String(key), v);

@@ -15,6 +15,9 @@
 #include <QSet>
 #include <QStringEncoder>
 
+#include <algorithm>
+#include <atomic>
+
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -25,6 +28,7 @@ namespace engine {
 namespace {
 
 QMutex setupMutex;
+std::atomic<qint64> memoryMap{0};
 std::vector<SqliteConnection::Setup> &setups()
 {
     static std::vector<SqliteConnection::Setup> s;
@@ -222,26 +226,29 @@ public:
     }
     ValueRef valueRef(int i) const override
     {
+        // One look-up of the column, then its value read in place: each sqlite3_column_* call
+        // finds the column again and takes the connection's lock (none here, but the calls
+        // remain). The value is read by this connection's one thread only, as it must be.
+        sqlite3_value *v = sqlite3_column_value(m_st, i);
         ValueRef r;
-        switch (sqlite3_column_type(m_st, i)) {
+        switch (sqlite3_value_type(v)) {
         case SQLITE_INTEGER:
             r.kind = ValueRef::Kind::Integer;
-            r.integer = sqlite3_column_int64(m_st, i);
+            r.integer = sqlite3_value_int64(v);
             break;
         case SQLITE_FLOAT:
             r.kind = ValueRef::Kind::Real;
-            r.real = sqlite3_column_double(m_st, i);
+            r.real = sqlite3_value_double(v);
             break;
         case SQLITE_TEXT: {
-            const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_st, i));
+            const auto *t = reinterpret_cast<const char *>(sqlite3_value_text(v));
             r.kind = ValueRef::Kind::Text;
-            r.bytes = QByteArrayView(t, sqlite3_column_bytes(m_st, i));
+            r.bytes = QByteArrayView(t, sqlite3_value_bytes(v));
             break;
         }
         case SQLITE_BLOB:
             r.kind = ValueRef::Kind::Blob;
-            r.bytes = QByteArrayView(static_cast<const char *>(sqlite3_column_blob(m_st, i)),
-                                     sqlite3_column_bytes(m_st, i));
+            r.bytes = QByteArrayView(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
             break;
         default: r.kind = ValueRef::Kind::Null; break;
         }
@@ -383,6 +390,10 @@ SqliteConnection::SqliteConnection(const QString &path, Open mode, int busyTimeo
         query(QStringLiteral("PRAGMA journal_mode=WAL"))->next();
         execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
         execute(QStringLiteral("PRAGMA foreign_keys=OFF"));
+        // Reads of a mapped file take the operating system's cached pages in place, where the
+        // page cache of each connection would copy them (one per client of an account set).
+        if (const qint64 bytes = memoryMap.load(std::memory_order_relaxed); bytes > 0)
+            query(QStringLiteral("PRAGMA mmap_size=%1").arg(bytes))->next();
         QMutexLocker lock(&setupMutex);
         for (const auto &s : setups())
             s(*this);
@@ -421,6 +432,8 @@ void SqliteConnection::setWatch(std::shared_ptr<StatementWatch> watch)
 void SqliteConnection::setQueryOnly() { execute(QStringLiteral("PRAGMA query_only = 1")); }
 
 void SqliteConnection::fail() const { engine::fail(m_db, m_watch.get()); }
+
+void SqliteConnection::setMemoryMap(qint64 bytes) { memoryMap.store(std::max<qint64>(0, bytes)); }
 
 void SqliteConnection::addSetup(Setup setup)
 {

@@ -72,6 +72,10 @@ public:
     using Setup = std::function<void(SqliteConnection &)>;
     static void addSetup(Setup setup);
 
+    // How much of each database file connections opened from now on map into memory (0: none;
+    // SQLite caps it at its own limit). A read of a mapped page costs no system call nor copy.
+    static void setMemoryMap(qint64 bytes);
+
     // The longest text or blob a statement may make; longer ones are errors.
     static constexpr int kMaxValueBytes = 256 * 1024 * 1024;
 

@@ -262,3 +262,18 @@ TEST(PostgresCursor, StreamsItsRowsAndStaysOpenAcrossStatements)
     EXPECT_THROW(c.query(QStringLiteral("SELECT * FROM no_such_table")), common::Error);
     EXPECT_EQ(c.rowsHeld(), 0);
 }
+
+// A SQLite connection maps as much of its file as the server's setting says, from the next one
+// opened on; 0 maps none.
+TEST(SqliteMemoryMap, ConnectionsMapWhatTheSettingSays)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("m.db"));
+    const auto mapped = [&](qint64 bytes) {
+        engine::SqliteConnection::setMemoryMap(bytes);
+        engine::SqliteConnection c(path, engine::SqliteConnection::Open::CreateIfMissing);
+        return c.scalar(QStringLiteral("PRAGMA mmap_size")).toLongLong();
+    };
+    EXPECT_EQ(mapped(qint64(64) << 20), qint64(64) << 20);
+    EXPECT_EQ(mapped(0), 0);
+}
