@@ -35,6 +35,17 @@ namespace {
     asm volatile(""); // a frame of its own in a profile, not a tail call
 }
 
+// The month's part that is timed, a frame of its own for a profile.
+[[gnu::noinline]] void readMonth(reports::TfrmComDczb &w, const QElapsedTimer &t, double &opened,
+                                 double &fetched)
+{
+    w.OpenDataSet();
+    opened = double(t.nsecsElapsed()) / 1e6;
+    w.dataSet()->fetchAll();
+    fetched = double(t.nsecsElapsed()) / 1e6;
+    eventsAfterRows(); // the month's sums, if they are still to come, and the paint
+}
+
 constexpr int kDocuments = 100000;
 constexpr int kLinesPerDocument = 10;
 // BENCH_ROUNDS overrides the rounds (more of them for a profile); SPLIT prints each month's parts
@@ -207,11 +218,8 @@ int main(int argc, char **argv)
         t.start();
         if (qEnvironmentVariableIsSet("PACKET"))
             w.dataSet()->setPacketRecords(qEnvironmentVariableIntValue("PACKET"));
-        w.OpenDataSet();
-        const double opened = double(t.nsecsElapsed()) / 1e6;
-        w.dataSet()->fetchAll();
-        const double fetched = double(t.nsecsElapsed()) / 1e6;
-        eventsAfterRows(); // the month's sums, if they are still to come, and the paint
+        double opened = 0, fetched = 0;
+        readMonth(w, t, opened, fetched);
         if (split)         // where the month's time goes
             std::printf("  open %.2f ms, the rest of the rows %.2f ms, sums and paint %.2f ms\n", opened,
                         fetched - opened, double(t.nsecsElapsed()) / 1e6 - fetched);

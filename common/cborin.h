@@ -243,4 +243,77 @@ private:
     bool m_ok = true;
 };
 
+// UTF-8 into UTF-16 at `out`, which has room for utf8.size() units (no text takes more); the
+// units written, or -1 when the bytes are not whole UTF-8 (as QByteArrayView::isValidUtf8 tells
+// it: the shortest form of each character, no surrogates, nothing past U+10FFFF). ASCII goes
+// eight bytes at a time and the three-byte form of CJK text without the general case, where a
+// general decoder costs more to set up for each short text of a row than the text takes.
+inline qsizetype decodeUtf8(QByteArrayView utf8, char16_t *out)
+{
+    const auto *p = reinterpret_cast<const quint8 *>(utf8.data());
+    const auto *end = p + utf8.size();
+    char16_t *o = out;
+    while (p < end) {
+        if (end - p >= 8) {
+            quint64 w;
+            std::memcpy(&w, p, 8);
+            if (!(w & 0x8080808080808080ULL)) {
+                for (int k = 0; k < 8; ++k)
+                    o[k] = p[k];
+                p += 8;
+                o += 8;
+                continue;
+            }
+        }
+        const quint8 c = *p;
+        if (c < 0x80) {
+            *o++ = c;
+            ++p;
+            continue;
+        }
+        if (c >= 0xe1 && c <= 0xef && c != 0xed && end - p >= 3 && (p[1] & 0xc0) == 0x80
+            && (p[2] & 0xc0) == 0x80) {
+            *o++ = char16_t(((c & 0x0f) << 12) | ((p[1] & 0x3f) << 6) | (p[2] & 0x3f));
+            p += 3;
+            continue;
+        }
+        // the lead byte tells the length and the range of the byte after it
+        int n;
+        quint8 low = 0x80, high = 0xbf;
+        char32_t u;
+        if (c >= 0xc2 && c <= 0xdf) {
+            n = 1, u = c & 0x1f;
+        } else if (c >= 0xe0 && c <= 0xef) {
+            n = 2, u = c & 0x0f;
+            if (c == 0xe0)
+                low = 0xa0; // overlong
+            else if (c == 0xed)
+                high = 0x9f; // surrogates
+        } else if (c >= 0xf0 && c <= 0xf4) {
+            n = 3, u = c & 0x07;
+            if (c == 0xf0)
+                low = 0x90; // overlong
+            else if (c == 0xf4)
+                high = 0x8f; // past U+10FFFF
+        } else {
+            return -1;
+        }
+        if (end - p <= n || p[1] < low || p[1] > high)
+            return -1;
+        for (int k = 1; k <= n; ++k) {
+            if ((p[k] & 0xc0) != 0x80)
+                return -1;
+            u = (u << 6) | (p[k] & 0x3f);
+        }
+        p += n + 1;
+        if (u >= 0x10000) {
+            *o++ = char16_t(0xd800 + ((u - 0x10000) >> 10));
+            *o++ = char16_t(0xdc00 + ((u - 0x10000) & 0x3ff));
+        } else {
+            *o++ = char16_t(u);
+        }
+    }
+    return o - out;
+}
+
 } // namespace wire

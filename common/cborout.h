@@ -96,7 +96,8 @@ private:
         if (m_out.capacity() - size < n)
             m_out.reserve(std::max(size + n, size + size / 2 + 256));
         m_out.resize(size + n);
-        return m_out.data() + size;
+        // resize leaves the array unshared: its bytes are ours to write without data()'s check
+        return const_cast<char *>(m_out.constData()) + size;
     }
 
     QByteArray &m_out;

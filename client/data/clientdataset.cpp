@@ -486,18 +486,17 @@ std::optional<bool> endToldFirst(const QByteArray &frame)
 struct TextScratch {
     QByteArray utf8;
     std::vector<char16_t> utf16;
-    QStringDecoder decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
 };
 
 // UTF-8 text decoded into the scratch buffers; false when it is not whole UTF-8.
 bool decodeText(QByteArrayView utf8, TextScratch &scratch, QStringView &out)
 {
-    scratch.utf16.resize(size_t(scratch.decoder.requiredSpace(utf8.size())));
-    QChar *begin = reinterpret_cast<QChar *>(scratch.utf16.data());
-    const QChar *end = scratch.decoder.appendToBuffer(begin, utf8);
-    if (scratch.decoder.hasError())
+    if (scratch.utf16.size() < size_t(utf8.size())) // grown, never shrunk: no fill for each text
+        scratch.utf16.resize(size_t(utf8.size()));
+    const qsizetype n = wire::decodeUtf8(utf8, scratch.utf16.data());
+    if (n < 0)
         return false;
-    out = QStringView(begin, end - begin);
+    out = QStringView(scratch.utf16.data(), n);
     return true;
 }
 
@@ -564,8 +563,15 @@ bool putCell(wire::CborIn &in, const QByteArray &frame, RowStore &store, int row
     case CborIn::TextString:
         if (type == FieldType::Text || type == FieldType::Memo) {
             QByteArrayView utf8;
+            if (!in.text(utf8, scratch.utf8))
+                return false;
+            switch (store.setTextUtf8(row, column, utf8)) {
+            case RowStore::Put::Done: return true;
+            case RowStore::Put::Invalid: return false;
+            case RowStore::Put::Elsewhere: break;
+            }
             QStringView text;
-            if (!in.text(utf8, scratch.utf8) || !decodeText(utf8, scratch, text))
+            if (!decodeText(utf8, scratch, text))
                 return false;
             store.setText(row, column, text);
             return true;
@@ -585,12 +591,14 @@ bool putCell(wire::CborIn &in, const QByteArray &frame, RowStore &store, int row
                 if (m != CborIn::TextString) // no date: the cell stays empty
                     return in.skip();
                 QByteArrayView utf8;
-                QStringView text;
-                if (!in.text(utf8, scratch.utf8) || !decodeText(utf8, scratch, text))
+                if (!in.text(utf8, scratch.utf8))
                     return false;
                 QDate d = isoDate(utf8);
-                if (!d.isValid())
+                if (QStringView text; !d.isValid()) {
+                    if (!decodeText(utf8, scratch, text))
+                        return false;
                     d = QDate::fromString(text, Qt::ISODate);
+                }
                 if (d.isValid())
                     store.setDate(row, column, d);
                 return true;

@@ -1,5 +1,7 @@
 #include "client/data/rowstore.h"
 
+#include "common/cborin.h"
+
 #include "common/cborout.h"
 #include "common/wire.h"
 
@@ -282,6 +284,22 @@ void RowStore::setDouble(int row, int column, double v)
         return setValue(row, column, QVariant(v));
     c.doubles[size_t(row)] = v;
     c.null[size_t(row)] = false;
+}
+
+RowStore::Put RowStore::setTextUtf8(int row, int column, QByteArrayView utf8)
+{
+    Column &c = m_columns[size_t(column)];
+    const size_t r = size_t(row);
+    if (c.kind != Kind::Text || c.aside[r] || row != m_rows - 1 || c.starts[r + 1] != c.chars.size()
+        || c.starts[r] + size_t(utf8.size()) > std::numeric_limits<quint32>::max())
+        return Put::Elsewhere;
+    const size_t start = c.starts[r];
+    c.chars.resize(start + size_t(utf8.size())); // no text has more UTF-16 units than UTF-8 bytes
+    const qsizetype n = wire::decodeUtf8(utf8, c.chars.data() + start);
+    c.chars.resize(start + size_t(std::max<qsizetype>(n, 0)));
+    c.starts[r + 1] = quint32(c.chars.size());
+    c.null[r] = n < 0;
+    return n < 0 ? Put::Invalid : Put::Done;
 }
 
 void RowStore::setText(int row, int column, QStringView v)

@@ -52,6 +52,11 @@ public:
     void setDouble(int row, int column, double v);
     void setDate(int row, int column, QDate v);
     void setText(int row, int column, QStringView v);
+    // A text of the row being filled (the last one), from UTF-8 straight into its column: Done;
+    // Elsewhere when the column does not take it so (write it with setText); Invalid when the
+    // bytes are not whole UTF-8 (the cell is then null).
+    enum class Put { Done, Elsewhere, Invalid };
+    Put setTextUtf8(int row, int column, QByteArrayView utf8);
 
 private:
     enum class Kind : quint8 { Integer, Double, Date, DateTime, Boolean, Text, Variant };

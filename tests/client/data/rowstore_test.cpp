@@ -107,3 +107,25 @@ TEST(RowStore, TextsOfTheLastRowGrowInPlaceAndNumbersSum)
     EXPECT_EQ(s.value(10, 0).toString(), QStringLiteral("行10 changed"));
     EXPECT_EQ(s.value(11, 0).toString(), QStringLiteral("行11"));
 }
+
+// Texts of rows being filled, straight from UTF-8; an earlier row or a column of another kind is
+// written the other way, and bytes that are not UTF-8 leave the cell null.
+TEST(RowStore, TextsOfTheRowBeingFilledGoInFromUtf8)
+{
+    RowStore s;
+    s.reset({FieldType::Text, FieldType::Integer});
+    const int first = s.appendRow();
+    EXPECT_EQ(s.setTextUtf8(first, 0, "CS0001 \xe4\xb8\xad\xe6\x96\x87\xf0\x9f\x98\x80"), RowStore::Put::Done);
+    const int second = s.appendRow();
+    EXPECT_EQ(s.setTextUtf8(second, 0, ""), RowStore::Put::Done);
+    EXPECT_EQ(s.setTextUtf8(first, 0, "late"), RowStore::Put::Elsewhere);
+    EXPECT_EQ(s.setTextUtf8(second, 1, "7"), RowStore::Put::Elsewhere);
+    const int third = s.appendRow();
+    EXPECT_EQ(s.setTextUtf8(third, 0, "abc\xc0\x80"), RowStore::Put::Invalid);
+    EXPECT_EQ(s.setTextUtf8(s.appendRow(), 0, "after"), RowStore::Put::Done);
+    EXPECT_EQ(s.value(first, 0).toString(), QString::fromUtf8("CS0001 \xe4\xb8\xad\xe6\x96\x87\xf0\x9f\x98\x80"));
+    EXPECT_EQ(s.value(second, 0).toString(), QString());
+    EXPECT_FALSE(s.value(second, 0).isNull());
+    EXPECT_TRUE(s.value(third, 0).isNull());
+    EXPECT_EQ(s.value(3, 0).toString(), QStringLiteral("after"));
+}

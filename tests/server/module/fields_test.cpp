@@ -1,6 +1,7 @@
 // Rows written straight from a statement into a reply carry the same bytes as the values built
 // one by one: every pair of stored value and field type the fast writer handles, and the ones it
 // hands back to the general conversion.
+#include "common/cborin.h"
 #include "common/cborout.h"
 #include "common/wire.h"
 #include "server/engine/sqliteconnection.h"
@@ -103,7 +104,19 @@ TEST(FieldsTest, TheWriterEncodesHeadsAndScalarsAsQtDoes)
     EXPECT_EQ(mine.toHex(), QCborValue(long300).toCbor().toHex());
 }
 
-TEST(FieldsTest, TextsAreToldWholeUtf8AsQtTellsThem)
+// Whether bytes are whole UTF-8 as Qt tells it, and the text they decode to as Qt decodes it.
+static void expectUtf8AsQt(const QByteArray &b)
+{
+    const bool valid = QByteArrayView(b).isValidUtf8();
+    ASSERT_EQ(wire::validUtf8(b), valid) << b.toHex().toStdString();
+    std::vector<char16_t> out(size_t(b.size()) + 1);
+    const qsizetype n = wire::decodeUtf8(b, out.data());
+    ASSERT_EQ(n >= 0, valid) << b.toHex().toStdString();
+    if (valid)
+        ASSERT_EQ(QStringView(out.data(), n), QString::fromUtf8(b)) << b.toHex().toStdString();
+}
+
+TEST(FieldsTest, TextsAreToldWholeUtf8AndDecodedAsQtDoes)
 {
     const QByteArray cases[] = {
         "",
@@ -118,9 +131,14 @@ TEST(FieldsTest, TextsAreToldWholeUtf8AsQtTellsThem)
         "abcdefgh\xc0\x80",     // an overlong form
         "abcdefghijklmnop\xff", // a byte that never starts one
         "abc\xed\xa0\x80",      // a surrogate
+        "\xef\xbf\xbd\xe1\x80\x80", // the fast three-byte form at its edges
+        "\xe4\xb8",             // cut short
+        "a\xf0\x9f\x98\x80b", // a character past U+FFFF: two units
+        "\xf4\x8f\xbf\xbf",     // the last one there is
+        "\xee\x80\x80\xcf\x80", // a private one, then a two-byte one
     };
     for (const QByteArray &b : cases)
-        EXPECT_EQ(wire::validUtf8(b), QByteArrayView(b).isValidUtf8()) << b.toHex().toStdString();
+        expectUtf8AsQt(b);
     // and bytes at random, mostly near the edges of the forms
     std::mt19937 random(7);
     const quint8 edges[] = {0x00, 0x7f, 0x80, 0x8f, 0x90, 0x9f, 0xa0, 0xbf, 0xc0, 0xc1, 0xc2, 0xdf,
@@ -129,7 +147,7 @@ TEST(FieldsTest, TextsAreToldWholeUtf8AsQtTellsThem)
         QByteArray b(int(random() % 12), Qt::Uninitialized);
         for (char &c : b)
             c = char(random() % 4 ? edges[random() % std::size(edges)] : quint8(random()));
-        ASSERT_EQ(wire::validUtf8(b), QByteArrayView(b).isValidUtf8()) << b.toHex().toStdString();
+        expectUtf8AsQt(b);
     }
 }
 
