@@ -1,6 +1,7 @@
 // A document register over 100,000 purchase receipts (1,000,000 lines) through a real appserver,
-// as the client opens it: one month's receipts read in full, and the first screen of "every date";
-// against the hand-written SQLite query of the same rows, run in this process on the same file.
+// as the client opens it: one month's receipts read in full (the same month again, and a month not
+// read before), and the first screen of "every date"; against the hand-written SQLite query of the
+// same rows, run in this process on the same file.
 // Prints the times and the ratios measured in this run.
 #include "bench/benchlogin.h"
 #include "bench/benchsqlite.h"
@@ -118,10 +119,13 @@ void generate(const QString &dataDir)
     sqlite3_close(db);
 }
 
-// The same rows as the register's statement, written by hand for SQLite: rows read and summed as the
-// register's grid and footer show them.
-double handQuery(sqlite3 *db, const QDate *from, const QDate *to, int limit, int *rows)
+// The same rows as the register's statement, written by hand for SQLite: rows read, and the month's
+// sums that the register's footer shows added up from them (as the register adds them from its rows).
+// The statement is prepared once and run again with the range bound, as a program would run it
+// (`fresh`: prepared for this run, as for a range the register has not read before).
+double handQuery(sqlite3 *db, const QDate *from, const QDate *to, int limit, int *rows, bool fresh = false)
 {
+    static sqlite3_stmt *kept[2] = {nullptr, nullptr};
     QByteArray sql = "SELECT Z.*, CASE WHEN Z.CGLX = 1 THEN Z.JE ELSE Z.YFJE END AS YFJE1, Z.JE - CASE WHEN "
                      "Z.CGLX = 1 THEN Z.JE "
                      "ELSE Z.YFJE END AS MFJE, CASE Z.CGLX WHEN 1 THEN '现款' WHEN 2 THEN '挂帐' END AS "
@@ -131,45 +135,55 @@ double handQuery(sqlite3 *db, const QDate *from, const QDate *to, int limit, int
                      "C.MC AS aCKMC, S.MC AS aSFKFSMC, H.MC AS aZHMC FROM CGSHZB Z JOIN GYS K ON Z.GYSID = "
                      "K.ID JOIN CK C ON "
                      "Z.CKID = C.ID LEFT JOIN SFKFS S ON Z.SFKFSID = S.ID LEFT JOIN ZH H ON Z.ZHID = H.ID";
-    if (from)
-        sql += " WHERE Z.RQ BETWEEN ?1 AND ?2";
-    sql += from ? " AND Z.ID > 0" : " WHERE Z.ID > 0";
+    sql += from ? " WHERE Z.RQ BETWEEN ?1 AND ?2 AND Z.ID > 0" : " WHERE Z.ID > 0";
     sql += " ORDER BY Z.DJBH";
-    if (limit > 0)
-        sql += " LIMIT " + QByteArray::number(limit);
+    if (!from)
+        sql += " LIMIT ?3";
     QElapsedTimer t;
     t.start();
-    sqlite3_stmt *st = nullptr;
-    check(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), db);
+    sqlite3_stmt *&st = kept[from ? 0 : 1];
+    sqlite3_stmt *once = nullptr;
+    if (fresh)
+        check(sqlite3_prepare_v2(db, sql.constData(), -1, &once, nullptr), db);
+    else if (!st)
+        check(sqlite3_prepare_v3(db, sql.constData(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr), db);
+    sqlite3_stmt *q = fresh ? once : st;
     if (from) {
         const QByteArray a = from->toString(Qt::ISODate).toUtf8(), b = to->toString(Qt::ISODate).toUtf8();
-        sqlite3_bind_text(st, 1, a.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, b.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(q, 1, a.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(q, 2, b.constData(), -1, SQLITE_TRANSIENT);
+    } else {
+        sqlite3_bind_int(q, 3, limit);
     }
     *rows = 0;
-    const int width = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    const int width = sqlite3_column_count(q);
+    int je = -1, owed = -1;
+    for (int c = 0; c < width; ++c) {
+        const QByteArray name = sqlite3_column_name(q, c);
+        if (name == "JE")
+            je = c;
+        else if (name == "YFJE1")
+            owed = c;
+    }
+    double sums[2] = {0, 0};
+    while (sqlite3_step(q) == SQLITE_ROW) {
         for (int c = 0; c < width; ++c)
-            if (sqlite3_column_type(st, c) == SQLITE_TEXT)
-                sqlite3_column_text(st, c);
+            if (sqlite3_column_type(q, c) == SQLITE_TEXT)
+                sqlite3_column_text(q, c);
+        if (from) {
+            sums[0] += sqlite3_column_double(q, je);
+            sums[1] += sqlite3_column_double(q, owed);
+        }
         ++*rows;
     }
-    sqlite3_finalize(st);
-    if (from) { // the footer's sums
-        sqlite3_stmt *sum = nullptr;
-        check(sqlite3_prepare_v2(
-                  db,
-                  "SELECT sum(JE), sum(CASE WHEN CGLX = 1 THEN JE ELSE YFJE END) FROM CGSHZB Z JOIN "
-                  "GYS K ON Z.GYSID = K.ID JOIN CK C ON Z.CKID = C.ID WHERE Z.RQ BETWEEN ?1 AND ?2",
-                  -1, &sum, nullptr),
-              db);
-        const QByteArray a = from->toString(Qt::ISODate).toUtf8(), b = to->toString(Qt::ISODate).toUtf8();
-        sqlite3_bind_text(sum, 1, a.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(sum, 2, b.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(sum);
-        sqlite3_finalize(sum);
-    }
-    return double(t.nsecsElapsed()) / 1e6;
+    if (fresh)
+        sqlite3_finalize(once);
+    else
+        sqlite3_reset(q);
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    static volatile double sink;
+    sink = sums[0] + sums[1];
+    return ms;
 }
 
 } // namespace
@@ -200,7 +214,8 @@ int main(int argc, char **argv)
     const QDate from(2023, 6, 1), to(2023, 6, 30);
     // each round's times; the medians are printed, and the ratios are the medians of the rounds'
     // own ratios (this machine's speed changes over seconds, each round's sides ran close together)
-    std::vector<double> month, monthHand, monthRatio, first, firstHand, firstRatio, sums;
+    std::vector<double> month, monthHand, monthRatio, newMonth, newMonthHand, newMonthRatio, first, firstHand,
+        firstRatio, sums;
     int monthRows = 0, handRows = 0;
     for (int round = 0; round < kRounds; ++round) {
         reports::TfrmComDczb w(*catalogue::kindByMenu(u"mnuCgsh"));
@@ -228,6 +243,18 @@ int main(int argc, char **argv)
         monthHand.push_back(handQuery(direct, &from, &to, 0, &handRows));
         monthRatio.push_back(month.back() / monthHand.back());
 
+        // a month the register has not read before: its statement is new to the server too
+        const QDate newFrom = QDate(2022, 1, 1).addMonths(round), newTo = newFrom.addMonths(1).addDays(-1);
+        w.fromDate()->setDate(newFrom);
+        w.toDate()->setDate(newTo);
+        QApplication::processEvents();
+        t.restart();
+        readMonth(w, t, opened, fetched);
+        newMonth.push_back(double(t.nsecsElapsed()) / 1e6);
+        int newRows = 0;
+        newMonthHand.push_back(handQuery(direct, &newFrom, &newTo, 0, &newRows, true));
+        newMonthRatio.push_back(newMonth.back() / newMonthHand.back());
+
         t.restart();
         w.dateBox()->setChecked(false); // every date: the first packet on screen
         w.grid()->viewport()->repaint();
@@ -240,10 +267,13 @@ int main(int argc, char **argv)
         firstRatio.push_back(first.back() / firstHand.back());
         w.reject();
     }
-    sqlite3_close(direct);
+    sqlite3_close_v2(direct);
     std::printf(
         "one month (%d receipts; hand query %d)  register %7.1f ms   hand query %7.1f ms   ratio %.2f\n",
         monthRows, handRows, median(month), median(monthHand), median(monthRatio));
+    std::printf("a month not read before                register %7.1f ms   hand query %7.1f ms   ratio %.2f "
+                "(both prepare its statement)\n",
+                median(newMonth), median(newMonthHand), median(newMonthRatio));
     std::printf("every date, first screen              register %7.1f ms   hand query %7.1f ms   ratio %.2f "
                 "(target: under 200 ms)\n",
                 median(first), median(firstHand), median(firstRatio));

@@ -245,12 +245,13 @@ struct Measure {
         const double s = median(serverMs), h = median(handMs), ratio = median(ratios);
         const bool met = ratio <= 1.2 && s < 1000;
         std::printf("%-30s %5d rows  server %7.1f ms (%6.1f)  its SQL on SQLite %7.1f ms (%6.1f)  hand query "
-                    "%7.1f ms (%6.1f)  ratio %5.2f (%4.2f)  %s%s\n"
-                    "%-30s             hand query on a mapped file %7.1f ms: server / it %5.2f\n",
+                    "%7.1f ms (%6.1f)  ratio %5.2f (%4.2f)  %s%s\n",
                     name, serverCheck.rows, s, median(serverCpu), median(translatedMs), median(translatedCpu),
                     h, median(handCpu), ratio, median(cpuRatios), met ? "met" : "NOT met",
-                    serverCheck == handCheck ? "" : "  (the results differ!)", "", median(mappedMs),
-                    s / median(mappedMs));
+                    serverCheck == handCheck ? "" : "  (the results differ!)");
+        if (mapped)
+            std::printf("%-30s             hand query on a mapped file %7.1f ms: server / it %5.2f\n", "",
+                        median(mappedMs), s / median(mappedMs));
         return met;
     }
 };
@@ -364,6 +365,7 @@ int main(int argc, char **argv)
         ds->fetchAll();
         return checkOf(*ds);
     };
+    int newRanges = 0; // the days the new range is short of the year's end, one more each round
     Measure measures[] = {
         {"库存总帐 (stock summary)", [&] { return open(&report, stockSql); },
          [&] { return sqlStock->run({}); },
@@ -384,11 +386,9 @@ int main(int argc, char **argv)
          [&] {
              // as the ledger window reads it: the partner and the opening balance while the
              // movements are read
-             QElapsedTimer lt; lt.start();
              const double opening = reports::openLedger(
                  *ledger, customer, input.from, input.to, *movements, [&] { shell::GetSQLValue(infoSql); },
                  [](const QString &sql) { return shell::GetSQLValue(sql); });
-             if (qEnvironmentVariableIsSet("XTRACE")) fprintf(stderr, "XC ledger %lld us\n", lt.nsecsElapsed() / 1000);
              Check c = checkOf(*movements);
              c.sum += opening;
              return c;
@@ -402,6 +402,25 @@ int main(int argc, char **argv)
          [&] {
              handInfo.run({customer});
              Check c = handLedger.run({customer, from, to});
+             c.sum += handOpening.run({customer, openingTo}).sum;
+             return c;
+         }},
+        // the same ledger over a range the server has not read before (a day shorter each run): its
+        // statements are new texts to prepare, where the hand-written ones are kept and bound anew
+        {"应收款明细帐, a new range",
+         [&] {
+             const QDate last = input.to.addDays(-newRanges);
+             const double opening = reports::openLedger(
+                 *ledger, customer, input.from, last, *movements, [&] { shell::GetSQLValue(infoSql); },
+                 [](const QString &sql) { return shell::GetSQLValue(sql); });
+             Check c = checkOf(*movements);
+             c.sum += opening;
+             return c;
+         },
+         [&] { return Check{}; },
+         [&] {
+             handInfo.run({customer});
+             Check c = handLedger.run({customer, from, input.to.addDays(-newRanges).toString(Qt::ISODate)});
              c.sum += handOpening.run({customer, openingTo}).sum;
              return c;
          }},
@@ -422,6 +441,7 @@ int main(int argc, char **argv)
     const QList<int> cpus = allowedCpus();
     const bool pinned = !app.arguments().contains(QStringLiteral("--both-cpus")) && cpus.size() > 1;
     for (int round = -1; round < kRounds; ++round) {
+        newRanges = round + 2;
         if (pinned)
             pinProcess({cpus[(round + 1) % cpus.size()]});
         for (Measure &m : measures)

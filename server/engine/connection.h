@@ -71,8 +71,9 @@ public:
     virtual void release(const QString &name) = 0;
     virtual void rollbackTo(const QString &name) = 0;
 
-    // The server's own statements, which an engine may prepare once and reuse (never a client's
-    // text: that runs under the client guard, which a kept statement would outlive).
+    // The server's own statements, which an engine may prepare once and reuse. A client's text goes
+    // through query() under the client guard; an engine that keeps those too keeps them apart,
+    // reused only under the same guard.
     virtual void executeCached(const QString &sql, const QVariantList &params = {}) { execute(sql, params); }
     virtual std::unique_ptr<Cursor> queryCached(const QString &sql, const QVariantList &params = {})
     {

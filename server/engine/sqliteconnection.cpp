@@ -147,21 +147,59 @@ sqlite3_stmt *prepareOne(sqlite3 *db, const QString &sql, const QVariantList &pa
 
 } // namespace
 
-// Idle prepared statements of the server's own texts. A statement in use is taken out, so the
-// same text may run nested (a fresh one is prepared then); it comes back reset when done.
+// Idle prepared statements. A statement in use is taken out, so the same text may run nested (a
+// fresh one is prepared then); it comes back reset when done. The server's own texts are few and
+// all kept (up to a count); clients' texts are many and may be huge, so their caches keep the
+// latest ones given back within a count and a memory budget (the text and SQLite's own count of
+// the prepared statement's memory), the one idle longest making room, and never one that would
+// take more than a quarter of the budget.
 struct SqliteConnection::StatementCache {
-    static constexpr int kCapacity = 256;
+    explicit StatementCache(int capacity, qint64 budget = 0)
+        : capacity(capacity)
+        , budget(budget)
+    { }
+    const int capacity;
+    const qint64 budget; // 0: no budget, nothing evicted
     bool closed = false;
     QHash<QString, sqlite3_stmt *> idle;
+    struct Kept {
+        QString sql;
+        qint64 bytes;
+    };
+    std::vector<Kept> order; // with a budget: the idle ones, the one given back first first
+    qint64 bytes = 0;
 
-    sqlite3_stmt *take(const QString &sql) { return idle.take(sql); }
+    sqlite3_stmt *take(const QString &sql)
+    {
+        sqlite3_stmt *st = idle.take(sql);
+        if (st && budget > 0) {
+            const auto it = std::find_if(order.begin(), order.end(), [&](const Kept &k) { return k.sql == sql; });
+            bytes -= it->bytes;
+            order.erase(it);
+        }
+        return st;
+    }
     void give(const QString &sql, sqlite3_stmt *st)
     {
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
-        if (closed || idle.contains(sql) || idle.size() >= kCapacity) {
+        if (closed || idle.contains(sql) || (budget == 0 && idle.size() >= capacity)) {
             sqlite3_finalize(st);
             return;
+        }
+        if (budget > 0) {
+            const qint64 cost = qint64(sql.size()) * 2 + sqlite3_stmt_status(st, SQLITE_STMTSTATUS_MEMUSED, 0);
+            if (cost > budget / 4) {
+                sqlite3_finalize(st);
+                return;
+            }
+            while (!order.empty() && (idle.size() >= capacity || bytes + cost > budget)) {
+                sqlite3_finalize(idle.take(order.front().sql));
+                bytes -= order.front().bytes;
+                order.erase(order.begin());
+            }
+            order.push_back({sql, cost});
+            bytes += cost;
         }
         idle.insert(sql, st);
     }
@@ -170,6 +208,8 @@ struct SqliteConnection::StatementCache {
         for (sqlite3_stmt *st : std::as_const(idle))
             sqlite3_finalize(st);
         idle.clear();
+        order.clear();
+        bytes = 0;
     }
 };
 
@@ -194,11 +234,19 @@ public:
             sqlite3_finalize(m_st);
     }
 
+    // Takes the first step now (its row, if any, is the first next()'s): a client's statement
+    // runs its first step under the guard, where SQLite prepares it again if it must.
+    void prime()
+    {
+        m_primed = true;
+        m_primedRc = sqlite3_step(m_st);
+    }
+
     bool next() override
     {
         if (m_done)
             return false;
-        const int rc = sqlite3_step(m_st);
+        const int rc = std::exchange(m_primed, false) ? m_primedRc : sqlite3_step(m_st);
         if (rc == SQLITE_ROW)
             return true;
         m_done = true;
@@ -276,6 +324,8 @@ private:
     std::shared_ptr<StatementWatch> m_watch;
     std::shared_ptr<SqliteConnection::StatementCache> m_cache;
     QString m_key;
+    bool m_primed = false;
+    int m_primedRc = SQLITE_OK;
     bool m_done = false;
 };
 
@@ -300,11 +350,16 @@ const Secrets &secrets()
     return s;
 }
 
-// pUser: whether the tables that hold passwords may be changed at all.
-int clientGuard(void *usersWritable, int action, const char *a, const char *b, const char *, const char *)
+// Installed once for the connection's life (installing an authorizer makes SQLite prepare every
+// kept statement again); it checks while the guard is on, that is while a client's statement
+// is prepared or, for a kept one, takes its first step.
+int clientGuard(void *state, int action, const char *a, const char *b, const char *, const char *)
 {
+    const auto &guard = *static_cast<const SqliteConnection::Guard *>(state);
+    if (!guard.on)
+        return SQLITE_OK;
     auto lower = [](const char *t) { return t ? QByteArray(t).toLower() : QByteArray(); };
-    const bool users = *static_cast<const bool *>(usersWritable);
+    const bool users = guard.usersWritable;
     switch (action) {
     case SQLITE_READ:
         // a pragma read as a table (pragma_database_list) runs its pragma only later: refuse it here
@@ -348,7 +403,9 @@ QString quotedName(const QString &name)
 SqliteConnection::SqliteConnection(const QString &path, Open mode, int busyTimeoutMs)
     : m_path(path)
     , m_busyTimeoutMs(busyTimeoutMs)
-    , m_cache(std::make_shared<StatementCache>())
+    , m_cache(std::make_shared<StatementCache>(kServerStatements))
+    , m_clientCaches{std::make_shared<StatementCache>(kClientStatements, kClientStatementBytes),
+                     std::make_shared<StatementCache>(kClientStatements, kClientStatementBytes)}
 {
     // Counting every allocation takes a lock that all connections of the process share: the
     // threads of different account sets would queue on it.
@@ -380,6 +437,7 @@ SqliteConnection::SqliteConnection(const QString &path, Open mode, int busyTimeo
         },
         this);
     sqlite3_update_hook(m_db, &SqliteConnection::rowChanged, this);
+    sqlite3_set_authorizer(m_db, clientGuard, &m_guard);
     // Jet reports an unknown name; SQLite would read a double-quoted one as text.
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
@@ -406,8 +464,10 @@ SqliteConnection::SqliteConnection(const QString &path, Open mode, int busyTimeo
 
 SqliteConnection::~SqliteConnection()
 {
-    m_cache->closed = true;
-    m_cache->clear();
+    for (const auto &cache : {m_cache, m_clientCaches[0], m_clientCaches[1]}) {
+        cache->closed = true;
+        cache->clear();
+    }
     if (m_db) {
         if (!sqlite3_get_autocommit(m_db))
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -418,8 +478,8 @@ SqliteConnection::~SqliteConnection()
 
 void SqliteConnection::setClientGuard(bool on, bool usersWritable)
 {
-    m_usersWritable = usersWritable;
-    sqlite3_set_authorizer(m_db, on ? clientGuard : nullptr, &m_usersWritable);
+    m_guard.on = on;
+    m_guard.usersWritable = usersWritable;
 }
 
 void SqliteConnection::setWatch(std::shared_ptr<StatementWatch> watch)
@@ -488,6 +548,19 @@ void SqliteConnection::executeScript(const QString &sql)
 
 std::unique_ptr<Cursor> SqliteConnection::query(const QString &sql, const QVariantList &params)
 {
+    // A client's query is kept prepared for the next time the same text comes (a report run again,
+    // a register refreshed, the same look-up): preparing one costs as much as running a small
+    // one. The guard checks a statement as it is prepared, so one prepared under the guard is
+    // only ever reused under the same guard, from a cache of its own.
+    if (m_guard.on && params.isEmpty()) {
+        const std::shared_ptr<StatementCache> &cache = m_clientCaches[m_guard.usersWritable ? 1 : 0];
+        sqlite3_stmt *st = cache->take(sql);
+        if (!st)
+            st = prepareOne(m_db, sql, {}, SQLITE_PREPARE_PERSISTENT);
+        auto cursor = std::make_unique<SqliteCursor>(m_db, st, m_watch, cache, sql);
+        cursor->prime();
+        return cursor;
+    }
     return std::make_unique<SqliteCursor>(m_db, prepareOne(m_db, sql, params), m_watch);
 }
 

@@ -80,6 +80,12 @@ public:
     static constexpr int kMaxValueBytes = 256 * 1024 * 1024;
 
     struct StatementCache;
+    // What the client guard checks: on while a client's statement is prepared; whether the tables
+    // that hold passwords may be changed at all.
+    struct Guard {
+        bool on = false;
+        bool usersWritable = true;
+    };
 
 private:
     void releaseWriterLock();
@@ -93,8 +99,12 @@ private:
     bool m_holdsWriterLock = false;
     int m_busyTimeoutMs;
     std::shared_ptr<StatementWatch> m_watch;
-    bool m_usersWritable = true;
+    Guard m_guard;
+    // prepared statements kept: the server's own, and clients' (one cache for each guard)
+    static constexpr int kServerStatements = 256, kClientStatements = 32;
+    static constexpr qint64 kClientStatementBytes = 512 * 1024;
     std::shared_ptr<StatementCache> m_cache;
+    std::shared_ptr<StatementCache> m_clientCaches[2];
     // the row watched, and whether a statement changed or deleted it since
     QByteArray m_watchedTable;
     qint64 m_watchedRow = 0;

@@ -277,3 +277,60 @@ TEST(SqliteMemoryMap, ConnectionsMapWhatTheSettingSays)
     EXPECT_EQ(mapped(qint64(64) << 20), qint64(64) << 20);
     EXPECT_EQ(mapped(0), 0);
 }
+
+// A client's query is kept prepared for its next run; the guard still holds for it however often
+// it runs, also after the schema changed (SQLite then prepares it again, at its first step, which
+// a kept statement takes under the guard), and it reads the rows as they are now.
+TEST(SqliteClientStatements, KeptOnesStayGuardedAndReadTheRowsOfNow)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("g.db"));
+    engine::SqliteConnection c(path, engine::SqliteConnection::Open::CreateIfMissing);
+    engine::createSqliteTables(c, {*schema::Catalogue::instance().table(QStringLiteral("AppUser"))});
+    c.execute(QStringLiteral("insert into AppUser (ID, uCode, uName, uPassword) values (1, 'SYS', 'a', 'secret')"));
+    const QString sql = QStringLiteral("select uName, uPassword from AppUser where ID = 1");
+    const auto asClient = [&](const QString &text) {
+        c.setClientGuard(true);
+        std::unique_ptr<engine::Cursor> rows;
+        try {
+            rows = c.query(text);
+        } catch (...) {
+            c.setClientGuard(false);
+            throw;
+        }
+        c.setClientGuard(false);
+        EXPECT_TRUE(rows->next());
+        return std::pair{rows->value(0).toString(), rows->value(1)};
+    };
+    const struct Step {
+        const char *what;
+        const char *before; // a statement of the server's own first
+        const char *name;
+    } steps[] = {
+        {"first run", nullptr, "a"},
+        {"kept", nullptr, "a"},
+        {"rows changed", "update AppUser set uName = 'b' where ID = 1", "b"},
+        {"schema changed", "create index AppUserName on AppUser (uName)", "b"},
+        {"schema changed by another connection", nullptr, "b"},
+    };
+    for (const Step &s : steps) {
+        if (s.before)
+            c.execute(QString::fromLatin1(s.before));
+        if (QLatin1String(s.what) == QLatin1String("schema changed by another connection")) {
+            engine::SqliteConnection other(path, engine::SqliteConnection::Open::ExistingOnly);
+            other.execute(QStringLiteral("drop index AppUserName"));
+        }
+        const auto [name, password] = asClient(sql);
+        EXPECT_EQ(name, QString::fromLatin1(s.name)) << s.what;
+        EXPECT_TRUE(password.isNull()) << s.what;
+    }
+    // the server's own read of the same text sees the column, and the client's still does not
+    auto own = c.query(sql);
+    ASSERT_TRUE(own->next());
+    EXPECT_EQ(own->value(1).toString(), QStringLiteral("secret"));
+    own.reset();
+    EXPECT_TRUE(asClient(sql).second.isNull());
+    // what the guard refuses is refused every time
+    for (int i = 0; i < 2; ++i)
+        EXPECT_THROW(asClient(QStringLiteral("select * from pragma_table_info('AppUser')")), common::Error);
+}
