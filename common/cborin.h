@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QtGlobal>
 
+#include "common/utf8.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -277,35 +279,16 @@ inline qsizetype decodeUtf8(QByteArrayView utf8, char16_t *out)
             p += 3;
             continue;
         }
-        // the lead byte tells the length and the range of the byte after it
-        int n;
-        quint8 low = 0x80, high = 0xbf;
-        char32_t u;
-        if (c >= 0xc2 && c <= 0xdf) {
-            n = 1, u = c & 0x1f;
-        } else if (c >= 0xe0 && c <= 0xef) {
-            n = 2, u = c & 0x0f;
-            if (c == 0xe0)
-                low = 0xa0; // overlong
-            else if (c == 0xed)
-                high = 0x9f; // surrogates
-        } else if (c >= 0xf0 && c <= 0xf4) {
-            n = 3, u = c & 0x07;
-            if (c == 0xf0)
-                low = 0x90; // overlong
-            else if (c == 0xf4)
-                high = 0x8f; // past U+10FFFF
-        } else {
+        Utf8Lead lead;
+        if (!utf8Lead(c, lead) || end - p <= lead.follow || p[1] < lead.low || p[1] > lead.high)
             return -1;
-        }
-        if (end - p <= n || p[1] < low || p[1] > high)
-            return -1;
-        for (int k = 1; k <= n; ++k) {
+        char32_t u = lead.bits;
+        for (int k = 1; k <= lead.follow; ++k) {
             if ((p[k] & 0xc0) != 0x80)
                 return -1;
             u = (u << 6) | (p[k] & 0x3f);
         }
-        p += n + 1;
+        p += lead.follow + 1;
         if (u >= 0x10000) {
             *o++ = char16_t(0xd800 + ((u - 0x10000) >> 10));
             *o++ = char16_t(0xdc00 + ((u - 0x10000) & 0x3ff));

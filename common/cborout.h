@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QStringView>
 
+#include "common/utf8.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -123,32 +125,13 @@ inline bool validUtf8(QByteArrayView b)
             ++p;
             continue;
         }
-        // the lead byte tells the length and the range of the byte after it
-        int n;
-        quint8 low = 0x80, high = 0xbf;
-        if (c >= 0xc2 && c <= 0xdf) {
-            n = 1;
-        } else if (c >= 0xe0 && c <= 0xef) {
-            n = 2;
-            if (c == 0xe0)
-                low = 0xa0; // overlong
-            else if (c == 0xed)
-                high = 0x9f; // surrogates
-        } else if (c >= 0xf0 && c <= 0xf4) {
-            n = 3;
-            if (c == 0xf0)
-                low = 0x90; // overlong
-            else if (c == 0xf4)
-                high = 0x8f; // past U+10FFFF
-        } else {
+        Utf8Lead lead;
+        if (!utf8Lead(c, lead) || end - p <= lead.follow || p[1] < lead.low || p[1] > lead.high)
             return false;
-        }
-        if (end - p <= n || p[1] < low || p[1] > high)
-            return false;
-        for (int k = 2; k <= n; ++k)
+        for (int k = 2; k <= lead.follow; ++k)
             if ((p[k] & 0xc0) != 0x80)
                 return false;
-        p += n + 1;
+        p += lead.follow + 1;
     }
     return true;
 }

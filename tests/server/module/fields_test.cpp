@@ -112,8 +112,9 @@ static void expectUtf8AsQt(const QByteArray &b)
     std::vector<char16_t> out(size_t(b.size()) + 1);
     const qsizetype n = wire::decodeUtf8(b, out.data());
     ASSERT_EQ(n >= 0, valid) << b.toHex().toStdString();
-    if (valid)
+    if (valid) {
         ASSERT_EQ(QStringView(out.data(), n), QString::fromUtf8(b)) << b.toHex().toStdString();
+    }
 }
 
 TEST(FieldsTest, TextsAreToldWholeUtf8AndDecodedAsQtDoes)
@@ -133,7 +134,8 @@ TEST(FieldsTest, TextsAreToldWholeUtf8AndDecodedAsQtDoes)
         "abc\xed\xa0\x80",      // a surrogate
         "\xef\xbf\xbd\xe1\x80\x80", // the fast three-byte form at its edges
         "\xe4\xb8",             // cut short
-        "a\xf0\x9f\x98\x80b", // a character past U+FFFF: two units
+        "a\xf0\x9f\x98\x80"
+        "b",                     // a character past U+FFFF: two units
         "\xf4\x8f\xbf\xbf",     // the last one there is
         "\xee\x80\x80\xcf\x80", // a private one, then a two-byte one
     };
