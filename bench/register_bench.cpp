@@ -235,7 +235,7 @@ int main(int argc, char **argv)
             w.dataSet()->setPacketRecords(qEnvironmentVariableIntValue("PACKET"));
         double opened = 0, fetched = 0;
         readMonth(w, t, opened, fetched);
-        if (split)         // where the month's time goes
+        if (split) // where the month's time goes
             std::printf("  open %.2f ms, the rest of the rows %.2f ms, sums and paint %.2f ms\n", opened,
                         fetched - opened, double(t.nsecsElapsed()) / 1e6 - fetched);
         month.push_back(double(t.nsecsElapsed()) / 1e6);

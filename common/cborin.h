@@ -1,10 +1,10 @@
 #pragma once
 
+#include "common/utf8.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QtGlobal>
-
-#include "common/utf8.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,7 +1,6 @@
 #include "client/data/rowstore.h"
 
 #include "common/cborin.h"
-
 #include "common/cborout.h"
 #include "common/wire.h"
 

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <atomic>
-
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -173,7 +172,8 @@ struct SqliteConnection::StatementCache {
     {
         sqlite3_stmt *st = idle.take(sql);
         if (st && budget > 0) {
-            const auto it = std::find_if(order.begin(), order.end(), [&](const Kept &k) { return k.sql == sql; });
+            const auto it =
+                std::find_if(order.begin(), order.end(), [&](const Kept &k) { return k.sql == sql; });
             bytes -= it->bytes;
             order.erase(it);
         }
@@ -188,7 +188,8 @@ struct SqliteConnection::StatementCache {
             return;
         }
         if (budget > 0) {
-            const qint64 cost = qint64(sql.size()) * 2 + sqlite3_stmt_status(st, SQLITE_STMTSTATUS_MEMUSED, 0);
+            const qint64 cost =
+                qint64(sql.size()) * 2 + sqlite3_stmt_status(st, SQLITE_STMTSTATUS_MEMUSED, 0);
             if (cost > budget / 4) {
                 sqlite3_finalize(st);
                 return;
@@ -296,7 +297,8 @@ public:
         }
         case SQLITE_BLOB:
             r.kind = ValueRef::Kind::Blob;
-            r.bytes = QByteArrayView(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+            r.bytes =
+                QByteArrayView(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
             break;
         default: r.kind = ValueRef::Kind::Null; break;
         }

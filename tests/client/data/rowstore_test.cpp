@@ -115,7 +115,8 @@ TEST(RowStore, TextsOfTheRowBeingFilledGoInFromUtf8)
     RowStore s;
     s.reset({FieldType::Text, FieldType::Integer});
     const int first = s.appendRow();
-    EXPECT_EQ(s.setTextUtf8(first, 0, "CS0001 \xe4\xb8\xad\xe6\x96\x87\xf0\x9f\x98\x80"), RowStore::Put::Done);
+    EXPECT_EQ(s.setTextUtf8(first, 0, "CS0001 \xe4\xb8\xad\xe6\x96\x87\xf0\x9f\x98\x80"),
+              RowStore::Put::Done);
     const int second = s.appendRow();
     EXPECT_EQ(s.setTextUtf8(second, 0, ""), RowStore::Put::Done);
     EXPECT_EQ(s.setTextUtf8(first, 0, "late"), RowStore::Put::Elsewhere);
@@ -123,7 +124,8 @@ TEST(RowStore, TextsOfTheRowBeingFilledGoInFromUtf8)
     const int third = s.appendRow();
     EXPECT_EQ(s.setTextUtf8(third, 0, "abc\xc0\x80"), RowStore::Put::Invalid);
     EXPECT_EQ(s.setTextUtf8(s.appendRow(), 0, "after"), RowStore::Put::Done);
-    EXPECT_EQ(s.value(first, 0).toString(), QString::fromUtf8("CS0001 \xe4\xb8\xad\xe6\x96\x87\xf0\x9f\x98\x80"));
+    EXPECT_EQ(s.value(first, 0).toString(),
+              QString::fromUtf8("CS0001 \xe4\xb8\xad\xe6\x96\x87\xf0\x9f\x98\x80"));
     EXPECT_EQ(s.value(second, 0).toString(), QString());
     EXPECT_FALSE(s.value(second, 0).isNull());
     EXPECT_TRUE(s.value(third, 0).isNull());

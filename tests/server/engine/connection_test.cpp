@@ -287,7 +287,8 @@ TEST(SqliteClientStatements, KeptOnesStayGuardedAndReadTheRowsOfNow)
     const QString path = dir.filePath(QStringLiteral("g.db"));
     engine::SqliteConnection c(path, engine::SqliteConnection::Open::CreateIfMissing);
     engine::createSqliteTables(c, {*schema::Catalogue::instance().table(QStringLiteral("AppUser"))});
-    c.execute(QStringLiteral("insert into AppUser (ID, uCode, uName, uPassword) values (1, 'SYS', 'a', 'secret')"));
+    c.execute(
+        QStringLiteral("insert into AppUser (ID, uCode, uName, uPassword) values (1, 'SYS', 'a', 'secret')"));
     const QString sql = QStringLiteral("select uName, uPassword from AppUser where ID = 1");
     const auto asClient = [&](const QString &text) {
         c.setClientGuard(true);

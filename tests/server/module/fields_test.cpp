@@ -127,15 +127,15 @@ TEST(FieldsTest, TextsAreToldWholeUtf8AndDecodedAsQtDoes)
         "CS202306\xe4\xb8\xad",     // a character after a block
         "\xe4\xb8\xad\xe6\x96\x87", // characters only
         "abc\xe4\xb8\xad"
-        "abcdefghijk",          // one inside the first block
-        "abcdefghij\xe4\xb8",   // cut short at the end
-        "abcdefgh\xc0\x80",     // an overlong form
-        "abcdefghijklmnop\xff", // a byte that never starts one
-        "abc\xed\xa0\x80",      // a surrogate
+        "abcdefghijk",              // one inside the first block
+        "abcdefghij\xe4\xb8",       // cut short at the end
+        "abcdefgh\xc0\x80",         // an overlong form
+        "abcdefghijklmnop\xff",     // a byte that never starts one
+        "abc\xed\xa0\x80",          // a surrogate
         "\xef\xbf\xbd\xe1\x80\x80", // the fast three-byte form at its edges
-        "\xe4\xb8",             // cut short
+        "\xe4\xb8",                 // cut short
         "a\xf0\x9f\x98\x80"
-        "b",                     // a character past U+FFFF: two units
+        "b",                    // a character past U+FFFF: two units
         "\xf4\x8f\xbf\xbf",     // the last one there is
         "\xee\x80\x80\xcf\x80", // a private one, then a two-byte one
     };
