@@ -181,8 +181,8 @@ double handQuery(sqlite3 *db, const QDate *from, const QDate *to, int limit, int
     else
         sqlite3_reset(q);
     const double ms = double(t.nsecsElapsed()) / 1e6;
-    static volatile double sink;
-    sink = sums[0] + sums[1];
+    const double both = sums[0] + sums[1];
+    asm volatile("" : : "g"(both)); // the sums are worked out, though nothing shows them
     return ms;
 }
 
