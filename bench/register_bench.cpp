@@ -209,7 +209,9 @@ int main(int argc, char **argv)
 
     sqlite3 *direct = nullptr;
     const QByteArray path = (server.dataPath() + QStringLiteral("/demo/QxData.db")).toUtf8();
-    check(sqlite3_open_v2(path.constData(), &direct, SQLITE_OPEN_READONLY, nullptr), direct);
+    // one thread reads it, without the locks of a connection shared by threads (as the server opens its own)
+    check(sqlite3_open_v2(path.constData(), &direct, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr),
+          direct);
 
     const QDate from(2023, 6, 1), to(2023, 6, 30);
     // each round's times; the medians are printed, and the ratios are the medians of the rounds'

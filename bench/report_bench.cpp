@@ -286,14 +286,17 @@ int main(int argc, char **argv)
 
     sqlite3 *direct = nullptr;
     const QByteArray path = server.accounts().accountSetPath(kAccountSet).toUtf8();
-    if (sqlite3_open_v2(path.constData(), &direct, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    // one thread reads it, without the locks of a connection shared by threads (as the server opens its own)
+    if (sqlite3_open_v2(path.constData(), &direct, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK) {
         std::fprintf(stderr, "cannot open %s\n", path.constData());
         return 1;
     }
     engine::installChineseCollation(direct);
     // the same file mapped as the server maps it
     sqlite3 *mappedDb = nullptr;
-    if (sqlite3_open_v2(path.constData(), &mappedDb, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.constData(), &mappedDb, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK) {
         std::fprintf(stderr, "cannot open %s\n", path.constData());
         return 1;
     }
