@@ -293,7 +293,7 @@ int main(int argc, char **argv)
         return 1;
     }
     engine::installChineseCollation(direct);
-    // the same file mapped as the server maps it
+    // the same file mapped, as the server maps it when sqlite-mmap-size is set
     sqlite3 *mappedDb = nullptr;
     if (sqlite3_open_v2(path.constData(), &mappedDb, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
         != SQLITE_OK) {
@@ -301,7 +301,7 @@ int main(int argc, char **argv)
         return 1;
     }
     engine::installChineseCollation(mappedDb);
-    const QByteArray mapPragma = "PRAGMA mmap_size=" + QByteArray::number(settings.limits.memoryMapBytes);
+    const QByteArray mapPragma = "PRAGMA mmap_size=" + QByteArray::number(qint64(1) << 30);
     sqlite3_exec(mappedDb, mapPragma.constData(), nullptr, nullptr, nullptr);
 
     // the current year of the data, its opening carried from the year before

@@ -32,8 +32,10 @@ struct ServerLimits {
     // Memory of the shared translation cache.
     qint64 translationCacheBytes = 32 * 1024 * 1024;
     // How much of each SQLite account set is read through a memory map: the clients of one account
-    // set share the system's cached pages instead of each copying them into its own cache.
-    qint64 memoryMapBytes = qint64(1) << 30;
+    // set share the system's cached pages instead of each copying them into its own cache. Off
+    // unless set: many clients posting to one account set at once lose more to the map's page
+    // faults than reads gain.
+    qint64 memoryMapBytes = 0;
     // Characters of one statement shown in the statement log (the rest is cut, its length noted).
     int logStatementChars = 2000;
     // The delay before a login answer after failures (doubling from the first, up to the most),
