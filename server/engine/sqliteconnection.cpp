@@ -241,6 +241,10 @@ public:
     {
         m_primed = true;
         m_primedRc = sqlite3_step(m_st);
+        if (m_primedRc != SQLITE_ROW && m_primedRc != SQLITE_DONE) {
+            m_done = true;
+            fail(m_db, m_watch.get()); // now, while SQLite's message is this statement's
+        }
     }
 
     bool next() override
@@ -563,7 +567,10 @@ std::unique_ptr<Cursor> SqliteConnection::query(const QString &sql, const QVaria
         cursor->prime();
         return cursor;
     }
-    return std::make_unique<SqliteCursor>(m_db, prepareOne(m_db, sql, params), m_watch);
+    auto cursor = std::make_unique<SqliteCursor>(m_db, prepareOne(m_db, sql, params), m_watch);
+    if (m_guard.on)
+        cursor->prime();
+    return cursor;
 }
 
 qint64 SqliteConnection::changes() const { return sqlite3_changes64(m_db); }

@@ -100,7 +100,8 @@ private:
     int m_busyTimeoutMs;
     std::shared_ptr<StatementWatch> m_watch;
     Guard m_guard;
-    // prepared statements kept: the server's own, and clients' (one cache for each guard)
+    // prepared statements kept: the server's own, and clients' (a cache for each guard, each of
+    // up to kClientStatements within kClientStatementBytes)
     static constexpr int kServerStatements = 256, kClientStatements = 32;
     static constexpr qint64 kClientStatementBytes = 512 * 1024;
     std::shared_ptr<StatementCache> m_cache;

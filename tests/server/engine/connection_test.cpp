@@ -326,7 +326,7 @@ TEST(SqliteClientStatements, KeptOnesStayGuardedAndReadTheRowsOfNow)
         EXPECT_TRUE(password.isNull()) << s.what;
     }
     // the server's own read of the same text sees the column, and the client's still does not
-    auto own = c.query(sql);
+    auto own = c.queryCached(sql);
     ASSERT_TRUE(own->next());
     EXPECT_EQ(own->value(1).toString(), QStringLiteral("secret"));
     own.reset();
