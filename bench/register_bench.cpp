@@ -141,13 +141,12 @@ double handQuery(sqlite3 *db, const QDate *from, const QDate *to, int limit, int
         sql += " LIMIT ?3";
     QElapsedTimer t;
     t.start();
-    sqlite3_stmt *&st = kept[from ? 0 : 1];
-    sqlite3_stmt *once = nullptr;
-    if (fresh)
-        check(sqlite3_prepare_v2(db, sql.constData(), -1, &once, nullptr), db);
-    else if (!st)
-        check(sqlite3_prepare_v3(db, sql.constData(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr), db);
-    sqlite3_stmt *q = fresh ? once : st;
+    sqlite3_stmt *q = fresh ? nullptr : kept[from ? 0 : 1];
+    if (!q)
+        check(sqlite3_prepare_v3(db, sql.constData(), -1, fresh ? 0 : SQLITE_PREPARE_PERSISTENT, &q, nullptr),
+              db);
+    if (!fresh)
+        kept[from ? 0 : 1] = q;
     if (from) {
         const QByteArray a = from->toString(Qt::ISODate).toUtf8(), b = to->toString(Qt::ISODate).toUtf8();
         sqlite3_bind_text(q, 1, a.constData(), -1, SQLITE_TRANSIENT);
@@ -176,10 +175,7 @@ double handQuery(sqlite3 *db, const QDate *from, const QDate *to, int limit, int
         }
         ++*rows;
     }
-    if (fresh)
-        sqlite3_finalize(once);
-    else
-        sqlite3_reset(q);
+    fresh ? sqlite3_finalize(q) : sqlite3_reset(q);
     const double ms = double(t.nsecsElapsed()) / 1e6;
     const double both = sums[0] + sums[1];
     asm volatile("" : : "g"(both)); // the sums are worked out, though nothing shows them

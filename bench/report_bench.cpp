@@ -202,8 +202,9 @@ struct Measure {
     std::function<Check()> server, translated, hand;
     std::vector<double> serverMs, translatedMs, handMs, serverCpu, translatedCpu, handCpu, ratios, cpuRatios;
     Check serverCheck, handCheck;
-    // the hand query again on a connection that maps the file as the server's do: what the server's
-    // reads gain from the map, apart from the rest (runs last, outside the ratio)
+    // the hand query again on a connection that maps the file (as the server does when
+    // sqlite-mmap-size is set): what a map gains the reads, apart from the rest (runs last,
+    // outside the ratio)
     std::function<Check()> mapped;
     std::vector<double> mappedMs;
 
@@ -284,25 +285,22 @@ int main(int argc, char **argv)
     shell::DataModules modules;
     benchLogIn(modules, server.port(), kAccountSet);
 
-    sqlite3 *direct = nullptr;
+    // The account set for the hand queries: read by one thread, without the locks of a connection
+    // shared by threads (as the server opens its own); and once more mapped into memory.
     const QByteArray path = server.accounts().accountSetPath(kAccountSet).toUtf8();
-    // one thread reads it, without the locks of a connection shared by threads (as the server opens its own)
-    if (sqlite3_open_v2(path.constData(), &direct, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
-        != SQLITE_OK) {
-        std::fprintf(stderr, "cannot open %s\n", path.constData());
-        return 1;
-    }
-    engine::installChineseCollation(direct);
-    // the same file mapped, as the server maps it when sqlite-mmap-size is set
-    sqlite3 *mappedDb = nullptr;
-    if (sqlite3_open_v2(path.constData(), &mappedDb, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
-        != SQLITE_OK) {
-        std::fprintf(stderr, "cannot open %s\n", path.constData());
-        return 1;
-    }
-    engine::installChineseCollation(mappedDb);
-    const QByteArray mapPragma = "PRAGMA mmap_size=" + QByteArray::number(qint64(1) << 30);
-    sqlite3_exec(mappedDb, mapPragma.constData(), nullptr, nullptr, nullptr);
+    const auto openDirect = [&](qint64 mapBytes) -> sqlite3 * {
+        sqlite3 *db = nullptr;
+        if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+            != SQLITE_OK) {
+            std::fprintf(stderr, "cannot open %s\n", path.constData());
+            std::exit(1);
+        }
+        engine::installChineseCollation(db);
+        const QByteArray map = "PRAGMA mmap_size=" + QByteArray::number(mapBytes);
+        sqlite3_exec(db, map.constData(), nullptr, nullptr, nullptr);
+        return db;
+    };
+    sqlite3 *direct = openDirect(0), *mappedDb = openDirect(qint64(1) << 30);
 
     // the current year of the data, its opening carried from the year before
     reports::ReportInput input;
@@ -369,6 +367,23 @@ int main(int argc, char **argv)
         return checkOf(*ds);
     };
     int newRanges = 0; // the days the new range is short of the year's end, one more each round
+    // the ledger as its window reads it: the partner and the opening balance while the movements
+    // are read
+    const auto serverLedger = [&](const QDate &last) {
+        const double opening = reports::openLedger(
+            *ledger, customer, input.from, last, *movements, [&] { shell::GetSQLValue(infoSql); },
+            [](const QString &sql) { return shell::GetSQLValue(sql); });
+        Check c = checkOf(*movements);
+        c.sum += opening;
+        return c;
+    };
+    const auto handLedgerOf = [&](HandQuery &info, HandQuery &movementsQuery, HandQuery &openingQuery,
+                                  const QString &last) {
+        info.run({customer});
+        Check c = movementsQuery.run({customer, from, last});
+        c.sum += openingQuery.run({customer, openingTo}).sum;
+        return c;
+    };
     Measure measures[] = {
         {"库存总帐 (stock summary)", [&] { return open(&report, stockSql); },
          [&] { return sqlStock->run({}); },
@@ -385,58 +400,27 @@ int main(int argc, char **argv)
          [&] {
              return handSales.run({monthFrom, to, input.auditLevels});
          }},
-        {"应收款明细帐 (one customer)",
-         [&] {
-             // as the ledger window reads it: the partner and the opening balance while the
-             // movements are read
-             const double opening = reports::openLedger(
-                 *ledger, customer, input.from, input.to, *movements, [&] { shell::GetSQLValue(infoSql); },
-                 [](const QString &sql) { return shell::GetSQLValue(sql); });
-             Check c = checkOf(*movements);
-             c.sum += opening;
-             return c;
-         },
+        {"应收款明细帐 (one customer)", [&] { return serverLedger(input.to); },
          [&] {
              sqlInfo->run({});
              Check c = sqlLedger->run({});
              c.sum += sqlOpening->run({}).sum;
              return c;
          },
-         [&] {
-             handInfo.run({customer});
-             Check c = handLedger.run({customer, from, to});
-             c.sum += handOpening.run({customer, openingTo}).sum;
-             return c;
-         }},
+         [&] { return handLedgerOf(handInfo, handLedger, handOpening, to); }},
         // the same ledger over a range the server has not read before (a day shorter each run): its
         // statements are new texts to prepare, where the hand-written ones are kept and bound anew
-        {"应收款明细帐, a new range",
-         [&] {
-             const QDate last = input.to.addDays(-newRanges);
-             const double opening = reports::openLedger(
-                 *ledger, customer, input.from, last, *movements, [&] { shell::GetSQLValue(infoSql); },
-                 [](const QString &sql) { return shell::GetSQLValue(sql); });
-             Check c = checkOf(*movements);
-             c.sum += opening;
-             return c;
-         },
+        {"应收款明细帐, a new range", [&] { return serverLedger(input.to.addDays(-newRanges)); },
          [&] { return Check{}; },
          [&] {
-             handInfo.run({customer});
-             Check c = handLedger.run({customer, from, input.to.addDays(-newRanges).toString(Qt::ISODate)});
-             c.sum += handOpening.run({customer, openingTo}).sum;
-             return c;
+             return handLedgerOf(handInfo, handLedger, handOpening,
+                                 input.to.addDays(-newRanges).toString(Qt::ISODate));
          }},
     };
     measures[0].mapped = [&] { return mappedStock.run({from, to}); };
     measures[1].mapped = [&] { return mappedSales.run({from, to, input.auditLevels}); };
     measures[2].mapped = [&] { return mappedSales.run({monthFrom, to, input.auditLevels}); };
-    measures[3].mapped = [&] {
-        mappedInfo.run({customer});
-        Check c = mappedLedger.run({customer, from, to});
-        c.sum += mappedOpening.run({customer, openingTo}).sum;
-        return c;
-    };
+    measures[3].mapped = [&] { return handLedgerOf(mappedInfo, mappedLedger, mappedOpening, to); };
     // a first round that is not counted, so that every round reads a warm cache
     // Each round on one processor, the rounds taking them in turn (--both-cpus: every round on
     // all of them, where the ledger's reads overlap, and where a ratio may measure which

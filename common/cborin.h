@@ -1,7 +1,5 @@
 #pragma once
 
-#include "common/utf8.h"
-
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QtGlobal>
@@ -244,59 +242,5 @@ private:
     const char *m_end;
     bool m_ok = true;
 };
-
-// UTF-8 into UTF-16 at `out`, which has room for utf8.size() units (no text takes more); the
-// units written, or -1 when the bytes are not whole UTF-8 (as QByteArrayView::isValidUtf8 tells
-// it: the shortest form of each character, no surrogates, nothing past U+10FFFF). ASCII goes
-// eight bytes at a time and the three-byte form of CJK text without the general case, where a
-// general decoder costs more to set up for each short text of a row than the text takes.
-inline qsizetype decodeUtf8(QByteArrayView utf8, char16_t *out)
-{
-    const auto *p = reinterpret_cast<const quint8 *>(utf8.data());
-    const auto *end = p + utf8.size();
-    char16_t *o = out;
-    while (p < end) {
-        if (end - p >= 8) {
-            quint64 w;
-            std::memcpy(&w, p, 8);
-            if (!(w & 0x8080808080808080ULL)) {
-                for (int k = 0; k < 8; ++k)
-                    o[k] = p[k];
-                p += 8;
-                o += 8;
-                continue;
-            }
-        }
-        const quint8 c = *p;
-        if (c < 0x80) {
-            *o++ = c;
-            ++p;
-            continue;
-        }
-        if (c >= 0xe1 && c <= 0xef && c != 0xed && end - p >= 3 && (p[1] & 0xc0) == 0x80
-            && (p[2] & 0xc0) == 0x80) {
-            *o++ = char16_t(((c & 0x0f) << 12) | ((p[1] & 0x3f) << 6) | (p[2] & 0x3f));
-            p += 3;
-            continue;
-        }
-        Utf8Lead lead;
-        if (!utf8Lead(c, lead) || end - p <= lead.follow || p[1] < lead.low || p[1] > lead.high)
-            return -1;
-        char32_t u = lead.bits;
-        for (int k = 1; k <= lead.follow; ++k) {
-            if ((p[k] & 0xc0) != 0x80)
-                return -1;
-            u = (u << 6) | (p[k] & 0x3f);
-        }
-        p += lead.follow + 1;
-        if (u >= 0x10000) {
-            *o++ = char16_t(0xd800 + ((u - 0x10000) >> 10));
-            *o++ = char16_t(0xdc00 + ((u - 0x10000) & 0x3ff));
-        } else {
-            *o++ = char16_t(u);
-        }
-    }
-    return o - out;
-}
 
 } // namespace wire

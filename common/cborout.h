@@ -1,7 +1,5 @@
 #pragma once
 
-#include "common/utf8.h"
-
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QStringView>
@@ -104,36 +102,5 @@ private:
 
     QByteArray &m_out;
 };
-
-// Whether bytes are whole UTF-8 (the shortest form of each character, no surrogates), as
-// QByteArrayView::isValidUtf8 tells it; the short texts of rows are told without a call.
-inline bool validUtf8(QByteArrayView b)
-{
-    const auto *p = reinterpret_cast<const quint8 *>(b.data());
-    const auto *end = p + b.size();
-    while (p < end) {
-        if (end - p >= 8) { // ASCII eight bytes at a time
-            quint64 w;
-            std::memcpy(&w, p, 8);
-            if (!(w & 0x8080808080808080ULL)) {
-                p += 8;
-                continue;
-            }
-        }
-        const quint8 c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        Utf8Lead lead;
-        if (!utf8Lead(c, lead) || end - p <= lead.follow || p[1] < lead.low || p[1] > lead.high)
-            return false;
-        for (int k = 2; k <= lead.follow; ++k)
-            if ((p[k] & 0xc0) != 0x80)
-                return false;
-        p += lead.follow + 1;
-    }
-    return true;
-}
 
 } // namespace wire

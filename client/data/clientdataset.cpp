@@ -4,6 +4,7 @@
 #include "client/data/remoteconnection.h"
 #include "common/cborin.h"
 #include "common/cborout.h"
+#include "common/utf8.h"
 #include "common/wire.h"
 
 #include <QCborArray>

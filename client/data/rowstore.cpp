@@ -1,7 +1,7 @@
 #include "client/data/rowstore.h"
 
-#include "common/cborin.h"
 #include "common/cborout.h"
+#include "common/utf8.h"
 #include "common/wire.h"
 
 #include <QDate>

@@ -3,6 +3,7 @@
 #include "common/cborin.h"
 #include "common/cborout.h"
 #include "common/error.h"
+#include "common/utf8.h"
 #include "common/wire.h"
 #include "schema/catalogue.h"
 #include "server/engine/connection.h"

@@ -2,6 +2,7 @@
 
 #include "common/cborout.h"
 #include "common/error.h"
+#include "common/utf8.h"
 #include "common/wire.h"
 #include "server/engine/connection.h"
 

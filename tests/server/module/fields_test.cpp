@@ -1,8 +1,8 @@
 // Rows written straight from a statement into a reply carry the same bytes as the values built
 // one by one: every pair of stored value and field type the fast writer handles, and the ones it
 // hands back to the general conversion.
-#include "common/cborin.h"
 #include "common/cborout.h"
+#include "common/utf8.h"
 #include "common/wire.h"
 #include "server/engine/sqliteconnection.h"
 #include "server/module/fields.h"
