@@ -35,9 +35,10 @@ const QByteArray kSettings =
     "statement-timeout=2\nlogin-timeout=2\nidle-timeout=4\nmax-connections-per-address=8\n"
     "login-delay-ms=200\nmax-login-delay-ms=1600\n";
 
-// A statement that runs for many seconds: four copies of a table of about 130 rows.
-const QString kLongQuery =
-    QStringLiteral("select count(*) as N from AppAction A, AppAction B, AppAction C, AppAction D");
+// A statement that runs for minutes: five copies of a table of about 130 rows (four took about
+// 2 s on a fast machine, no longer than the cases' statement time limit).
+const QString kLongQuery = QStringLiteral(
+    "select count(*) as N from AppAction A, AppAction B, AppAction C, AppAction D, AppAction E");
 
 QHostAddress at(int n) { return QHostAddress(QStringLiteral("127.0.0.%1").arg(n)); }
 
